@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The one command for every test: installs what is missing, builds, and runs every test.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+"$raiz/scripts/instalar-dependencias.sh"
+"$raiz/scripts/compilar.sh"
+cd "$raiz/build"
+ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
