@@ -11,14 +11,14 @@ namespace base {
 // number (3022, 3146, 13 ...); `descricao` is the text a person reads; `origem` names where it
 // was raised. Handlers catch `const base::Erro&`; nothing else is a failure of the program.
 class Erro : public std::runtime_error {
-public:
+  public:
     Erro(int32_t numero, std::string descricao, std::string origem = {});
 
     int32_t numero() const { return numero_; }
     const std::string& descricao() const { return descricao_; }
     const std::string& origem() const { return origem_; }
 
-private:
+  private:
     int32_t numero_;
     std::string descricao_;
     std::string origem_;

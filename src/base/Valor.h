@@ -28,7 +28,7 @@ struct DataSerial {
 // a number or a date, 94 (invalid use of Null) for Null where a value is needed, 6 (overflow)
 // for a number outside the target's range. Empty converts as 0, "" or False.
 class Valor {
-public:
+  public:
     Valor() = default;  // Empty
     static Valor nulo();
     Valor(bool b);
@@ -67,15 +67,14 @@ public:
     // Exact equality of kind and value (not the runtime's loose comparison).
     bool operator==(const Valor& outro) const = default;
 
-private:
+  private:
     struct VazioT {
         bool operator==(const VazioT&) const = default;
     };
     struct NuloT {
         bool operator==(const NuloT&) const = default;
     };
-    std::variant<VazioT, NuloT, bool, int16_t, int32_t, double, Moeda, DataSerial, std::string>
-        v_;
+    std::variant<VazioT, NuloT, bool, int16_t, int32_t, double, Moeda, DataSerial, std::string> v_;
 };
 
 }  // namespace base

@@ -33,7 +33,7 @@ struct ProgramaEncerrado {};
 // access error, 76 path not found, 58 file already exists, 70 permission denied) and a
 // Portuguese description naming the path.
 class Sistema {
-public:
+  public:
     virtual ~Sistema() = default;
 
     // Environment variable, or nothing when unset.

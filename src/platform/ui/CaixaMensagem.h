@@ -23,7 +23,7 @@ struct Mensagem {
 };
 
 class CaixaMensagem {
-public:
+  public:
     virtual ~CaixaMensagem() = default;
     // Shows the box and waits for the user's answer.
     virtual Resposta mostrar(const Mensagem& mensagem) = 0;

@@ -9,7 +9,7 @@
 namespace ui {
 
 class CaixaMensagemRoteirizada : public CaixaMensagem {
-public:
+  public:
     // Queues the answer to the next box; boxes without a queued answer get their default
     // button's answer.
     void responder(Resposta resposta) { respostas_.push_back(resposta); }
@@ -19,7 +19,7 @@ public:
     const std::vector<Mensagem>& mostradas() const { return mostradas_; }
     void limpar() { mostradas_.clear(); }
 
-private:
+  private:
     std::deque<Resposta> respostas_;
     std::vector<Mensagem> mostradas_;
 };
