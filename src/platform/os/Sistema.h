@@ -48,6 +48,8 @@ class Sistema {
     virtual std::optional<Atributos> atributos(const std::string& caminho) const = 0;
     // True when the file could be opened for reading right now (a folder is not a file).
     virtual bool podeAbrirParaLeitura(const std::string& caminho) const = 0;
+    // True when both paths name one existing file (the same name, a link, another spelling).
+    virtual bool mesmoArquivo(const std::string& caminho1, const std::string& caminho2) const = 0;
     virtual void criarPasta(const std::string& pasta) = 0;  // one level
     virtual void apagarArquivo(const std::string& caminho) = 0;
     virtual void renomear(const std::string& origem, const std::string& destino) = 0;
