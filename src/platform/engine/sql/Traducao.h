@@ -1,0 +1,156 @@
+// Traducao: the engine's Access (Jet) SQL dialect, read and turned into SQLite SQL or into a
+// schema-change structure that the engine carries out itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/Erro.h"
+#include "base/Regional.h"
+#include "base/Valor.h"
+#include "platform/engine/TiposCampo.h"
+
+struct sqlite3;
+
+namespace motor::sql {
+
+// Collation that gives text the engine's comparison: without regard to letter case (accented
+// letters included: "á" equals "Á"), accent-sensitive, and ordering accented letters beside
+// their plain letter ("ávila" sorts between "avila" and "b").
+//
+// Contract with the engine: every text column (Texto, Memo) of a user table is declared
+// `COLLATE JET` (the collation name below, as an identifier), so that its comparisons, indexes,
+// ORDER BY, GROUP BY, DISTINCT and MIN/MAX follow the engine. The translated SQL adds the
+// collation itself to the comparisons and sort terms it writes, so expressions (UCASE(x) = 'a')
+// compare the same way. `registrarFuncoes` must run on every connection before it touches such
+// a table.
+inline constexpr const char* nomeColacao = "JET";
+
+enum class TipoConsulta { Selecao, Insercao, Atualizacao, Exclusao };
+
+// A query or data change, translated to SQLite SQL that runs on a connection prepared by
+// `registrarFuncoes`.
+struct ConsultaTraduzida {
+    std::string sql;  // one SQLite statement, no trailing semicolon
+    TipoConsulta tipo = TipoConsulta::Selecao;
+    bool retornaLinhas = false;        // true for a SELECT (and a UNION of them)
+    std::string tabelaDestino;         // INSERT/UPDATE/DELETE: the table changed, as written
+    std::vector<std::string> tabelas;  // every table named by the statement (FROM, JOIN,
+                                       // sub-queries, target), as written, without repeats
+};
+
+// One field of CREATE TABLE / ALTER TABLE ... ADD COLUMN / ALTER COLUMN.
+struct DefinicaoCampo {
+    std::string nome;
+    TipoCampo tipo = TipoCampo::Texto;
+    // Field.Size as the engine reports it: TEXT(n) n, TEXT alone 255; BINARY(n) n, alone 255;
+    // fixed sizes for the others (Byte 1, Integer 2, Long 4, Single 4, Double 8, Currency 8,
+    // Date 8, YesNo 1, Guid 16, Decimal 16); 0 for Memo and LongBinary.
+    int32_t tamanho = 0;
+    bool naoNulo = false;         // NOT NULL
+    bool autoIncremento = false;  // COUNTER / AUTOINCREMENT (tipo is then Longo)
+    int32_t inicioContador = 1;   // COUNTER(inicio, passo)
+    int32_t passoContador = 1;
+    // DEFAULT: the expression's Access text as written (what Field.DefaultValue shows) and the
+    // same expression translated for a SQLite DEFAULT clause, already in parentheses. Both empty
+    // when there is no DEFAULT.
+    std::string padrao;
+    std::string padraoSqlite;
+};
+
+// A PRIMARY KEY or UNIQUE constraint (an index of the table). `nome` is empty when the
+// statement gives none (the engine then names the index itself).
+struct Restricao {
+    enum class Tipo { ChavePrimaria, Unica };
+    Tipo tipo = Tipo::ChavePrimaria;
+    std::string nome;
+    std::vector<std::string> campos;
+};
+
+struct CriarTabela {
+    std::string nome;
+    std::vector<DefinicaoCampo> campos;
+    // Table constraints, and the ones written on a field (`ID COUNTER PRIMARY KEY`,
+    // `COD TEXT(10) CONSTRAINT U UNIQUE`) with that field as their only column.
+    std::vector<Restricao> restricoes;
+};
+
+struct ApagarTabela {
+    std::string nome;
+};
+
+struct CampoIndice {
+    std::string nome;
+    bool descendente = false;  // DESC
+};
+
+struct CriarIndice {
+    std::string nome;
+    std::string tabela;
+    std::vector<CampoIndice> campos;
+    bool unico = false;         // CREATE UNIQUE INDEX
+    bool primario = false;      // WITH PRIMARY (implies unique and no nulls)
+    bool proibirNulos = false;  // WITH DISALLOW NULL
+    bool ignorarNulos = false;  // WITH IGNORE NULL
+};
+
+struct ApagarIndice {
+    std::string nome;
+    std::string tabela;  // DROP INDEX nome ON tabela
+};
+
+struct AlterarTabela {
+    enum class Acao {
+        AdicionarCampo,      // ADD [COLUMN] campo            (campo, restricoes written on it)
+        ApagarCampo,         // DROP [COLUMN] nome            (nome)
+        AlterarCampo,        // ALTER [COLUMN] campo          (campo: the new definition)
+        AdicionarRestricao,  // ADD CONSTRAINT n PRIMARY KEY|UNIQUE (...)   (restricoes[0])
+        ApagarRestricao,     // DROP CONSTRAINT nome          (nome)
+    };
+    std::string tabela;
+    Acao acao = Acao::AdicionarCampo;
+    DefinicaoCampo campo;
+    std::string nome;
+    std::vector<Restricao> restricoes;
+};
+
+using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, CriarIndice,
+                               ApagarIndice, AlterarTabela>;
+
+// Reads one Access SQL statement (an optional trailing ";" is accepted) and returns its
+// translation or its schema-change structure.
+// Fails with base::Erro carrying the engine's numbers and a Portuguese description that shows
+// the offending piece: 3129 not a statement the engine knows, 3131 FROM clause, 3075 an
+// expression (operator missing, bad string or #date#, unbalanced parentheses), 3085 unknown
+// function, 3126 bad bracketing of a name, 3128 DELETE without a table, 3134 INSERT INTO,
+// 3135 JOIN, 3138 ORDER BY, 3141 SELECT list, 3142 text after the end of the statement,
+// 3144 UPDATE, 3289 CONSTRAINT clause, 3290 CREATE TABLE, 3291 CREATE INDEX, 3292 field
+// definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX.
+Instrucao traduzir(std::string_view sqlAccess);
+
+// Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
+// Fails as `traduzir` does, with 3075 / 3085.
+std::string traduzirExpressao(std::string_view expressaoAccess);
+
+// Registers on one connection the collation `nomeColacao` and every function the translated
+// SQL calls (jet_left, jet_like, jet_cvdate, jet_format, jet_first ...). Texts of numbers and
+// dates follow `regional`; NOW(), DATE() and TIME() read `agora` (the date and time of day as
+// a serial). Also turns off SQLite's reading of double-quoted names as texts, so that a
+// misspelled column fails instead of becoming a text. Fails with base::Erro 3035 (out of
+// resources) when SQLite refuses a registration.
+void registrarFuncoes(sqlite3* conexao, const base::Regional& regional,
+                      std::function<base::DataSerial()> agora);
+
+// A registered function reports its failure (CDBL('abc'), 1 \ 0, CVDATE of a text that is no
+// date, a bad LIKE pattern) to SQLite with a message that carries the engine's number. Given
+// the message of a failed sqlite3_step, returns that failure (number and Portuguese
+// description: 13 type mismatch, 11 division by zero, 94 invalid use of Null, 6 overflow,
+// 5 invalid argument, 93 invalid pattern); nothing when the message is SQLite's own.
+std::optional<base::Erro> erroDeFuncao(std::string_view mensagemSqlite);
+
+}  // namespace motor::sql
