@@ -1,0 +1,73 @@
+// DBEngine: the engine's entry point: options, opening and creating database files, errors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Regional.h"
+#include "base/Valor.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Erros.h"
+
+namespace motor {
+
+namespace detalhe {
+struct EstadoMotor;
+}
+
+// Option numbers accepted by SetOption.
+inline constexpr int32_t dbMaxBufferSize = 8;     // cache per opened file, in kilobytes
+inline constexpr int32_t dbMaxLocksPerFile = 62;  // accepted; SQLite needs no lock limit
+
+// One engine: the options and the error list shared by every database it opens. The program
+// uses the process-wide one (Padrao); tests may make their own.
+class DBEngine {
+  public:
+    DBEngine();
+    ~DBEngine();
+    DBEngine(const DBEngine&) = delete;
+    DBEngine& operator=(const DBEngine&) = delete;
+
+    // The process-wide engine, made on first use.
+    static DBEngine& Padrao();
+
+    // Sets an engine-wide option for the databases opened afterwards: dbMaxBufferSize (8) sets
+    // the cache size, dbMaxLocksPerFile (62) is accepted and has no effect. Another option
+    // raises 3001.
+    void SetOption(int32_t opcao, int32_t valor);
+
+    // Opens a database file. `conexao` is the connect text: ";pwd=" and the password (a file
+    // without a password opens whatever is given). Raises 3024 (no such file), 3031 (wrong
+    // password), 3043 (disk or I/O error), 3049 (damaged file), 3343 (not a database file of
+    // this engine: a text file, another program's SQLite file), 3356 (opened exclusively
+    // elsewhere, or `exclusivo` while others have it open), 3050 (the lock file cannot be
+    // made). While it is open a lock file <name>.ldb lies beside it.
+    std::unique_ptr<Database> OpenDatabase(const std::string& caminho, bool exclusivo = false,
+                                           bool somenteLeitura = false,
+                                           const std::string& conexao = {});
+
+    // Makes a new, empty database file (";pwd=..." in `conexao` gives it a password) and
+    // returns it open (not exclusive). Raises 3204 when the file exists, 3043 when it cannot
+    // be written.
+    std::unique_ptr<Database> CreateDatabase(const std::string& caminho,
+                                             const std::string& conexao = {});
+
+    // The entries of the last failure.
+    const motor::Errors& Errors() const;
+
+    // How long a statement waits for another process's lock before it fails with the busy
+    // numbers (3260 and the like). 5000 milliseconds unless set.
+    void DefinirTempoEspera(int32_t milissegundos);
+    // The regional settings by which text values are converted to numbers and dates (Seek
+    // keys, assigned field values, the SQL functions): Brazilian unless set.
+    void DefinirRegional(const base::Regional& regional);
+    // The clock that NOW(), DATE() and TIME() read: the local date and time unless set.
+    void DefinirRelogio(std::function<base::DataSerial()> agora);
+
+  private:
+    std::shared_ptr<detalhe::EstadoMotor> estado_;
+};
+
+}  // namespace motor

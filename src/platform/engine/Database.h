@@ -1,0 +1,85 @@
+// Database: one open database file, its tables, query definitions and statements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
+
+namespace motor {
+
+namespace detalhe {
+class Sessao;
+}
+
+// Made by DBEngine::OpenDatabase or CreateDatabase. It owns its TableDefs and QueryDefs (the
+// references they hand out live as long as the Database object). Once closed, every object
+// that came from it (recordsets included, whoever owns them) raises 3420 when used; the
+// Database itself raises 3420 too, except for Close and Name.
+class Database {
+  public:
+    ~Database();  // closes
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The path it was opened with.
+    const std::string& Name() const;
+
+    // Closes the file: any open recordset is closed, the lock file is released (removed when
+    // no one else has the file open) and a closed file is complete on its own (no -wal file
+    // is needed to read it). Closing twice is harmless.
+    void Close();
+
+    // Runs one action statement in the engine's SQL (INSERT, UPDATE, DELETE, or DDL) as a
+    // whole: on any failure nothing is changed and the engine's error is raised (3022
+    // duplicate key, 3010/3376/3380/3381/3375/3372/3371/3283/3284 schema errors, 3260/3218
+    // when another process holds the file past the busy time-out, 3065 for a SELECT, 3075 for a
+    // statement it cannot read). `opcoes` takes dbFailOnError (128); every statement is
+    // all-or-nothing whatever it says.
+    void Execute(const std::string& sql, int opcoes = 0);
+    // Rows changed by the last successful Execute (0 after DDL).
+    int32_t RecordsAffected() const;
+
+    // Opens `origem`: a local table's name (table-type by default), a query definition's name,
+    // or an SELECT text. `tipo`: 0 for the default (table-type for a local table, dynaset
+    // otherwise), dbOpenTable 1, dbOpenDynaset 2, dbOpenSnapshot 4; `opcoes` takes dbSeeChanges
+    // (512). Raises 3251 for table-type on something that is not a local table, 3078 when a
+    // name is neither a table nor a query definition, 3151 for a server link or pass-through
+    // definition (not reachable yet), 3075 for SQL it cannot read.
+    std::unique_ptr<Recordset> OpenRecordset(const std::string& origem, int tipo = 0,
+                                             int opcoes = 0);
+
+    // Stores a query definition and returns it (3012 when the name is taken, 3001 for an empty
+    // name).
+    QueryDef& CreateQueryDef(const std::string& nome, const std::string& sql = {});
+
+    // Changes the file's password: `antiga` must be the current one (3031 otherwise; any text
+    // for a file without a password); "" as `nova` removes the password. Only on an exclusive
+    // opening (3621 otherwise).
+    void NewPassword(const std::string& antiga, const std::string& nova);
+
+    // A new table definition, not yet stored (TableDefs::Append stores it).
+    std::unique_ptr<TableDef> CreateTableDef(const std::string& nome = {}, int32_t atributos = 0,
+                                             const std::string& tabelaOrigem = {},
+                                             const std::string& conexao = {});
+
+    motor::TableDefs& TableDefs();
+    motor::QueryDefs& QueryDefs();
+
+    // Engine use.
+    explicit Database(std::shared_ptr<detalhe::Sessao> sessao);
+    detalhe::Sessao& sessao() const;
+
+  private:
+    void verificarValido() const;
+
+    std::shared_ptr<detalhe::Sessao> sessao_;
+    std::string nome_;
+    std::unique_ptr<motor::TableDefs> tabelas_;
+    std::unique_ptr<motor::QueryDefs> consultas_;
+};
+
+}  // namespace motor

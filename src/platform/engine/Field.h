@@ -1,0 +1,150 @@
+// Field and Fields: a column of a table definition, a key part of an index, or a column of a
+// recordset's current row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Valor.h"
+#include "platform/engine/TiposCampo.h"
+
+namespace motor {
+
+class Field;
+
+namespace detalhe {
+
+// What a field is, as the catalog keeps it.
+struct DefinicaoCampo {
+    std::string nome;
+    int16_t tipo = static_cast<int16_t>(TipoCampo::Texto);
+    int32_t tamanho = 0;  // characters for Texto; bytes for the others (set from the type)
+    int32_t atributos = 0;
+    std::string valorPadrao;  // the default as written (an expression text), "" for none
+    bool permiteVazio = false;
+    bool obrigatorio = false;
+    bool operator==(const DefinicaoCampo&) const = default;
+};
+
+// The object a field belongs to (a table definition, an index, a recordset). It decides what
+// a change of the field means: a stored table's column is renamed or rebuilt, a recordset's
+// value may only change while its row is being edited. Each hook raises base::Erro to refuse.
+class DonoCampo {
+  public:
+    virtual void verificarValido() const = 0;
+    virtual void definicaoAlterada(const Field& campo, const DefinicaoCampo& anterior) = 0;
+    virtual void valorAtribuido(Field& campo) = 0;
+    virtual bool definicaoSomenteLeitura() const = 0;
+
+  protected:
+    ~DonoCampo() = default;
+};
+
+}  // namespace detalhe
+
+class Field {
+  public:
+    // A new field, not yet in any collection (what TableDef::CreateField and Index::CreateField
+    // give): every property can be set until it is appended. A Texto field without a size gets
+    // 255; the other types get the size of their type.
+    Field(std::string nome, int16_t tipo, int32_t tamanho = 0);
+
+    // The property getters never fail, except that a field whose database has been closed
+    // raises 3420. Setting a property of a field of an appended table definition changes the
+    // stored table at once (Name renames the column: 3191 when the name is in use; Type and
+    // Size change the column and convert its data: a value that does not fit raises the
+    // engine's error and changes nothing); of a recordset field, Value only while the row is
+    // being edited (3020 otherwise), the others raise 3027.
+    const std::string& Name() const;
+    void Name(const std::string& nome);
+    int16_t Type() const;
+    void Type(int16_t tipo);
+    int32_t Size() const;
+    void Size(int32_t tamanho);
+    int32_t Attributes() const;
+    void Attributes(int32_t atributos);
+    const std::string& DefaultValue() const;
+    void DefaultValue(const std::string& valorPadrao);
+    bool AllowZeroLength() const;
+    void AllowZeroLength(bool permite);
+    bool Required() const;
+    void Required(bool obrigatorio);
+
+    // A recordset field: the value in the current row (Null possible; raises 3021 when the
+    // recordset has no current row). A definition's field: Empty.
+    const base::Valor& Value() const;
+    // Assigns the value of the row being edited (Edit/AddNew); raises 3020 outside editing,
+    // 3464 when the value cannot be converted to the field's type, 3163 when a text is longer
+    // than the field's size.
+    void Value(const base::Valor& valor);
+
+    // Engine use.
+    const detalhe::DefinicaoCampo& definicao() const { return def_; }
+    void ligar(detalhe::DonoCampo* dono) { dono_ = dono; }
+    void carregarValor(base::Valor valor, bool temLinha);
+    void definirSemAviso(detalhe::DefinicaoCampo def) { def_ = std::move(def); }
+
+  private:
+    void alterar(detalhe::DefinicaoCampo novo);
+
+    detalhe::DefinicaoCampo def_;
+    base::Valor valor_;
+    bool temLinha_ = false;
+    detalhe::DonoCampo* dono_ = nullptr;  // not owned; null while not in a collection
+};
+
+namespace detalhe {
+// The object a Fields collection belongs to; decides what Append and Delete mean.
+class DonoColecaoCampos {
+  public:
+    virtual void verificarValido() const = 0;
+    virtual void antesDeAcrescentar(const Field& campo) = 0;  // raises to refuse
+    virtual void antesDeExcluir(const Field& campo) = 0;      // raises to refuse
+    virtual DonoCampo* donoDosCampos() = 0;
+
+  protected:
+    ~DonoColecaoCampos() = default;
+};
+}  // namespace detalhe
+
+// The fields of one table definition, index or recordset, in their order.
+class Fields {
+  public:
+    Fields() = default;
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
+
+    int32_t Count() const;
+    // By position from 0, or by name without regard to case; 3265 when there is none.
+    Field& operator()(int32_t indice) const;
+    Field& operator()(std::string_view nome) const;
+    // Null when there is no field of that name.
+    Field* procurar(std::string_view nome) const;
+
+    // Appends a new field and returns it. 3191 when the name is already there; on an appended
+    // table definition the column is added to the stored table at once; a recordset's fields
+    // cannot be appended to (3219).
+    Field& Append(std::unique_ptr<Field> campo);
+    // Removes the field of that name (3265 when absent); on an appended table definition the
+    // column is dropped from the stored table (3280 while an index uses it).
+    void Delete(std::string_view nome);
+    // Nothing to reload: the collection always reflects the catalog.
+    void Refresh() const;
+
+    auto begin() const { return itens_.begin(); }
+    auto end() const { return itens_.end(); }
+
+    // Engine use.
+    void ligar(detalhe::DonoColecaoCampos* dono);
+    void acrescentarSemAviso(std::unique_ptr<Field> campo);
+    void limpar() { itens_.clear(); }
+
+  private:
+    std::vector<std::unique_ptr<Field>> itens_;
+    detalhe::DonoColecaoCampos* dono_ = nullptr;  // not owned
+};
+
+}  // namespace motor

@@ -1,0 +1,133 @@
+// Index and Indexes: the indexes of a table definition.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Field.h"
+
+namespace motor {
+
+namespace detalhe {
+struct DefinicaoIndice {
+    std::string nome;
+    bool primario = false;
+    bool unico = false;  // a primary index is always unique
+    bool ignoraNulos = false;
+    bool obrigatorio = false;         // no key field may be Null
+    std::vector<std::string> campos;  // key fields in order
+    std::vector<bool> descendente;    // per key field
+    bool operator==(const DefinicaoIndice&) const = default;
+};
+
+class DonoIndice {
+  public:
+    virtual void verificarValido() const = 0;
+    virtual void indiceRenomeado(const std::string& anterior, const std::string& novo) = 0;
+    virtual bool indiceGravado(const std::string& nome) const = 0;
+
+  protected:
+    ~DonoIndice() = default;
+};
+}  // namespace detalhe
+
+class Index : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
+  public:
+    explicit Index(std::string nome);
+    ~Index();
+
+    // Getters raise only 3420 (database closed). Of an appended index only Name can be set
+    // (renames it; 3284 when the table has an index of that name); the other setters then
+    // raise 3219.
+    const std::string& Name() const;
+    void Name(const std::string& nome);
+    bool Primary() const;
+    void Primary(bool primario);  // also makes it Unique
+    bool Unique() const;
+    void Unique(bool unico);
+    bool IgnoreNulls() const;
+    void IgnoreNulls(bool ignora);
+    bool Required() const;
+    void Required(bool obrigatorio);
+
+    // The key fields in order. Before Append, fields are added with CreateField and
+    // Fields().Append; Attributes 1 (dbDescending) sorts that key part downwards.
+    motor::Fields& Fields();
+    const motor::Fields& Fields() const;
+    std::unique_ptr<Field> CreateField(const std::string& nome);
+
+    // Engine use.
+    detalhe::DefinicaoIndice definicao() const;
+    void carregar(const detalhe::DefinicaoIndice& def);
+    void ligar(detalhe::DonoIndice* dono) { dono_ = dono; }
+
+  private:
+    void verificarValido() const override;
+    void antesDeAcrescentar(const Field& campo) override;
+    void antesDeExcluir(const Field& campo) override;
+    detalhe::DonoCampo* donoDosCampos() override { return this; }
+    void definicaoAlterada(const Field& campo, const detalhe::DefinicaoCampo& anterior) override;
+    void valorAtribuido(Field& campo) override;
+    bool definicaoSomenteLeitura() const override;
+    void verificarEditavel() const;
+
+    std::string nome_;
+    bool primario_ = false;
+    bool unico_ = false;
+    bool ignoraNulos_ = false;
+    bool obrigatorio_ = false;
+    motor::Fields campos_;
+    detalhe::DonoIndice* dono_ = nullptr;  // not owned; the table definition once appended
+};
+
+namespace detalhe {
+class DonoColecaoIndices {
+  public:
+    virtual void verificarValido() const = 0;
+    virtual void antesDeAcrescentar(const Index& indice) = 0;
+    virtual void antesDeExcluir(const Index& indice) = 0;
+    virtual DonoIndice* donoDosIndices() = 0;
+
+  protected:
+    ~DonoColecaoIndices() = default;
+};
+}  // namespace detalhe
+
+// The indexes of one table definition.
+class Indexes {
+  public:
+    Indexes() = default;
+    Indexes(const Indexes&) = delete;
+    Indexes& operator=(const Indexes&) = delete;
+
+    int32_t Count() const;
+    // By position from 0, or by name without regard to case; 3265 when there is none.
+    Index& operator()(int32_t indice) const;
+    Index& operator()(std::string_view nome) const;
+    Index* procurar(std::string_view nome) const;
+
+    // Appends and, on an appended table definition, builds the index at once. Raises 3375
+    // (the table has an index of that name), 3283 (a second primary index), 3022 (a unique
+    // index over rows that repeat a key), 3264 (an index without fields).
+    Index& Append(std::unique_ptr<Index> indice);
+    // Removes the index of that name and drops it from the stored table (3265 when absent).
+    void Delete(std::string_view nome);
+    void Refresh() const;
+
+    auto begin() const { return itens_.begin(); }
+    auto end() const { return itens_.end(); }
+
+    // Engine use.
+    void ligar(detalhe::DonoColecaoIndices* dono);
+    void acrescentarSemAviso(std::unique_ptr<Index> indice);
+    void limpar() { itens_.clear(); }
+
+  private:
+    std::vector<std::unique_ptr<Index>> itens_;
+    detalhe::DonoColecaoIndices* dono_ = nullptr;  // not owned
+};
+
+}  // namespace motor

@@ -1,0 +1,137 @@
+// TableDef and TableDefs: the tables of a database, local or linked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Field.h"
+#include "platform/engine/Index.h"
+
+namespace motor {
+
+namespace detalhe {
+class Sessao;
+}
+
+class TableDef : private detalhe::DonoCampo,
+                 private detalhe::DonoColecaoCampos,
+                 private detalhe::DonoIndice,
+                 private detalhe::DonoColecaoIndices {
+  public:
+    ~TableDef();
+    TableDef(const TableDef&) = delete;
+    TableDef& operator=(const TableDef&) = delete;
+
+    // Every call on a table definition whose database has been closed raises 3420.
+
+    // Setting Name on an appended definition renames the table (3010 when the name is taken by
+    // a table or a query definition).
+    const std::string& Name() const;
+    void Name(const std::string& nome);
+    // The link's connect text ("ODBC;DSN=...;" for a server table); "" for a local table.
+    // Settable before Append, and on an appended link (takes effect at RefreshLink).
+    const std::string& Connect() const;
+    void Connect(const std::string& conexao);
+    // The table's name on the server, for a link.
+    const std::string& SourceTableName() const;
+    void SourceTableName(const std::string& nome);
+    // atributo_tabela flags; links also carry 0x20000 (keep the user and password) when given.
+    int32_t Attributes() const;
+    void Attributes(int32_t atributos);
+
+    // Reads the server table's fields again into the link's cached fields. Server links
+    // (Connect starting "ODBC;") are not reachable yet and raise 3151; a local table raises
+    // 3219.
+    void RefreshLink();
+
+    motor::Fields& Fields();
+    motor::Indexes& Indexes();
+
+    // A new field or index for this definition, not yet appended.
+    std::unique_ptr<Field> CreateField(const std::string& nome = {},
+                                       int16_t tipo = static_cast<int16_t>(TipoCampo::Texto),
+                                       int32_t tamanho = 0);
+    std::unique_ptr<Field> CreateField(const std::string& nome, TipoCampo tipo,
+                                       int32_t tamanho = 0);
+    std::unique_ptr<Index> CreateIndex(const std::string& nome = {});
+
+    // True for a link (a Connect text is set).
+    bool eVinculada() const { return !conexao_.empty(); }
+
+    // Engine use.
+    TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome);
+    bool gravada() const { return gravada_; }
+    void marcarGravada() { gravada_ = true; }
+    void invalidar() { sessao_.reset(); }
+    void definirLigacao(std::string conexao, std::string origem, int32_t atributos);
+    void verificarValido() const override;
+
+  private:
+    // Field hooks.
+    void definicaoAlterada(const Field& campo, const detalhe::DefinicaoCampo& anterior) override;
+    void valorAtribuido(Field& campo) override;
+    bool definicaoSomenteLeitura() const override;
+    void antesDeAcrescentar(const Field& campo) override;
+    void antesDeExcluir(const Field& campo) override;
+    detalhe::DonoCampo* donoDosCampos() override { return this; }
+    // Index hooks.
+    void indiceRenomeado(const std::string& anterior, const std::string& novo) override;
+    bool indiceGravado(const std::string& nome) const override;
+    void antesDeAcrescentar(const Index& indice) override;
+    void antesDeExcluir(const Index& indice) override;
+    detalhe::DonoIndice* donoDosIndices() override { return this; }
+
+    std::shared_ptr<detalhe::Sessao> sessao_;  // null once the database is closed
+    std::string nome_;
+    std::string conexao_;
+    std::string origem_;
+    int32_t atributos_ = 0;
+    bool gravada_ = false;
+    motor::Fields campos_;
+    motor::Indexes indices_;
+};
+
+// The table definitions of a database: its local tables and its links, in name order.
+class TableDefs {
+  public:
+    TableDefs(const TableDefs&) = delete;
+    TableDefs& operator=(const TableDefs&) = delete;
+
+    // Raise 3420 once the database is closed.
+    int32_t Count() const;
+    // By position from 0, or by name without regard to case; 3265 when there is none.
+    TableDef& operator()(int32_t indice) const;
+    TableDef& operator()(std::string_view nome) const;
+    TableDef* procurar(std::string_view nome) const;
+
+    // Stores a new definition and returns it: a local table is created with its fields and
+    // indexes (3264 without fields; 3010 when the name is taken); a link is stored with its
+    // connect text and source table (its fields are read from the server by RefreshLink).
+    TableDef& Append(std::unique_ptr<TableDef> tabela);
+    // Drops the table (or removes the link) of that name: 3265 when absent. A reference to the
+    // deleted definition raises 3420 afterwards.
+    void Delete(std::string_view nome);
+    // Reloads the list from the file (tables another program created appear; references to
+    // definitions that still exist stay valid).
+    void Refresh();
+
+    auto begin() const { return itens_.begin(); }
+    auto end() const { return itens_.end(); }
+
+    // Engine use.
+    explicit TableDefs(std::shared_ptr<detalhe::Sessao> sessao);
+    ~TableDefs();
+    void invalidar();
+
+  private:
+    void verificarValido() const;
+
+    std::shared_ptr<detalhe::Sessao> sessao_;
+    std::vector<std::unique_ptr<TableDef>> itens_;
+    std::vector<std::unique_ptr<TableDef>> excluidos_;  // kept so that old references fail cleanly
+};
+
+}  // namespace motor
