@@ -32,4 +32,8 @@ inline constexpr int32_t ArgumentoInvalido = 5;
 inline constexpr int32_t UsoInvalidoDeNulo = 94;
 }  // namespace erros
 
+// The runtime's own failure `numero` (one of erros::) with the runtime's Portuguese description
+// ("Estouro", "Tipos incompatíveis" ...), to be thrown.
+Erro ErroDeExecucao(int32_t numero, std::string origem);
+
 }  // namespace base

@@ -11,30 +11,36 @@ namespace base {
 
 // Format(valor, padrao): the text of `valor` by `padrao` under the settings `r`.
 // - "" gives the plain text form (Valor::texto); Null and Empty give "".
-// - Number patterns of "0" (a digit always written), "#" (a digit written when significant),
-//   "." (the regional decimal separator) and "," (thousands grouping when between digit
-//   places, as in "#,##0.00"); other characters are copied. The value is rounded half away
-//   from zero to the pattern's decimals: Format(5, "00") = "05", Format(1234.5, "#,##0.00")
-//   = "1.234,50" under Brazilian settings. A negative number is preceded by "-".
-// - Named formats (any letter case): "Standard" (thousands separators, two decimals) and
-//   "Currency" ("R$ 1.234,56", negative "-R$ 1,00" under Brazilian settings; "$" otherwise).
-// - Date patterns: D DD M MM MMM MMMM (Portuguese month names in lower case) YY YYYY Q W WW
-//   H HH N NN S SS, letters in any case; "M"/"MM" right after "H:" or "HH:" mean minutes; any
-//   other character is copied as it is.
-// A text that reads as a number (or, with a date pattern, as a date) is formatted as that;
-// any other text is returned unchanged. Booleans are -1 or 0 in number patterns.
+// - Number patterns (any pattern holding "0" or "#"): "0" a digit always written, "#" a digit
+//   written when significant, "." the regional decimal separator (always written when in the
+//   pattern: Format(5, "0.##") = "5,"), "," thousands grouping when it stands between digit
+//   places ("#,##0.00"); other characters are copied in place ("00000-000"). The number is
+//   rounded half up on its 15 significant digits: Format(5, "00") = "05", Format(1.005, "0.00")
+//   = "1,01", Format(1234.5, "#,##0.00") = "1.234,50" under Brazilian settings. A negative
+//   number is preceded by "-", a number rounded to zero is not.
+// - Named formats (any letter case): "Standard" ("#,##0.00") and "Currency" (the settings'
+//   currency prefix, then "#,##0.00": "R$ 1.234,56", negative "-R$ 1,00" under Brazilian ones).
+// - Date patterns (no digit placeholder, some date letter): D DD, M MM, MMM (jan ...),
+//   MMMM (janeiro ...), Y (day of the year), YY, YYYY, Q, W (Sunday = 1), WW, H HH, N NN, S SS,
+//   letters in any case; "M"/"MM" right after an hour ("HH:MM") mean minutes; "/" is the
+//   settings' date separator; any other character is copied. A longer run of one letter
+//   ("DDD") raises 5.
+// A text that reads as a number (or, with a date pattern, as a date or a serial) is formatted as
+// that; any other text is returned unchanged. Booleans are -1 or 0 in number patterns. A number
+// outside the dates' range under a date pattern raises 6.
 std::string Format(const Valor& valor, std::string_view padrao, const Regional& r);
 
-// IsNumeric: True for numbers, and for a text that reads as a number under the settings (blanks
-// around it, a sign, the regional decimal and thousands separators, an exponent). False for
-// "", Null, Empty, dates and other texts.
+// IsNumeric: True for numbers (Booleans included), for Empty (as the runtime says), and for a
+// text that LerNumero reads under the settings (blanks around it, a sign, the regional decimal
+// and thousands separators, an exponent). False for "", Null, dates and other texts.
 bool IsNumeric(const Valor& valor, const Regional& r);
 
 // IsDate: True for dates and for a text that LerData accepts; False otherwise.
 bool IsDate(const Valor& valor, const Regional& r);
 
-// Val: the number at the start of `s`, read with "." as the decimal point and blanks skipped
-// anywhere in it ("1 2.5" is 12.5); "12abc" is 12, "abc" and "" are 0. Never fails.
+// Val: the number at the start of `s`, read with "." as the decimal point, an optional exponent
+// (E or D) and blanks, tabs and line breaks skipped anywhere in it ("1 2.5" is 12.5); "12abc"
+// is 12, "abc" and "" are 0. A number too large for a Double raises 6.
 double Val(std::string_view s);
 
 }  // namespace base

@@ -1,0 +1,110 @@
+// DatasTexto: date texts read in the regional order and written as the runtime writes them.
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Datas.h"
+#include "base/Erro.h"
+#include "base/Texto.h"
+
+namespace base {
+
+namespace {
+
+// A field of 1 to `maximo` digits; -1 when `campo` is anything else.
+int32_t numeroDoCampo(std::string_view campo, size_t maximo) {
+    if (campo.empty() || campo.size() > maximo) return -1;
+    int32_t n = 0;
+    for (char c : campo) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::vector<std::string_view> partirEm(std::string_view s, char separador) {
+    std::vector<std::string_view> partes;
+    size_t pos = 0;
+    for (size_t achado; (achado = s.find(separador, pos)) != std::string_view::npos;
+         pos = achado + 1) {
+        partes.push_back(s.substr(pos, achado - pos));
+    }
+    partes.push_back(s.substr(pos));
+    return partes;
+}
+
+// "HH:MM" or "HH:MM:SS" as a fraction of a day.
+std::optional<double> lerHora(std::string_view s) {
+    const std::vector<std::string_view> p = partirEm(s, ':');
+    if (p.size() < 2 || p.size() > 3) return std::nullopt;
+    const int32_t h = numeroDoCampo(p[0], 2);
+    const int32_t m = numeroDoCampo(p[1], 2);
+    const int32_t seg = p.size() == 3 ? numeroDoCampo(p[2], 2) : 0;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || seg < 0 || seg > 59) return std::nullopt;
+    return (h * 3600 + m * 60 + seg) / 86400.0;
+}
+
+// A day, month and year separated by "/", "-" or "." (one kind in one text).
+std::optional<double> lerDia(std::string_view s, const Regional& r) {
+    const size_t separador = s.find_first_of("/-.");
+    if (separador == std::string_view::npos) return std::nullopt;
+    const std::vector<std::string_view> p = partirEm(s, s[separador]);
+    if (p.size() != 3) return std::nullopt;
+    const OrdemData ordem = p[0].size() >= 3 ? OrdemData::AnoMesDia : r.ordemData;
+    const auto [iAno, iMes, iDia] = ordem == OrdemData::DiaMesAno   ? std::array{2, 1, 0}
+                                    : ordem == OrdemData::MesDiaAno ? std::array{2, 0, 1}
+                                                                    : std::array{0, 1, 2};
+    int32_t ano = numeroDoCampo(p[iAno], 4);
+    const int32_t mes = numeroDoCampo(p[iMes], 2);
+    const int32_t dia = numeroDoCampo(p[iDia], 2);
+    if (ano < 0 || mes < 1 || mes > 12 || dia < 1 || dia > 31) return std::nullopt;
+    if (p[iAno].size() <= 2) ano += ano < 30 ? 2000 : 1900;
+    if (ano < 100) return std::nullopt;
+    const double serial = DateSerial(ano, mes, dia);
+    if (Day(serial) != dia) return std::nullopt;  // 31/02 and the like
+    return serial;
+}
+
+std::string doisDigitos(int32_t n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d", n);
+    return buffer;
+}
+
+}  // namespace
+
+std::optional<double> LerData(std::string_view texto, const Regional& r) {
+    const std::string limpo = Trim(texto);
+    const std::string_view s = limpo;
+    if (s.empty()) return std::nullopt;
+    const size_t branco = s.find(' ');
+    if (branco == std::string_view::npos) {
+        if (s.find(':') != std::string_view::npos) return lerHora(s);
+        return lerDia(s, r);
+    }
+    const std::optional<double> dia = lerDia(s.substr(0, branco), r);
+    const std::optional<double> hora = lerHora(LTrim(s.substr(branco)));
+    if (!dia || !hora) return std::nullopt;
+    return *dia < 0 ? *dia - *hora : *dia + *hora;
+}
+
+std::string TextoData(double serial, const Regional& r) {
+    const PartesData p = Partes(serial);
+    const std::string hora =
+        doisDigitos(p.hora) + ":" + doisDigitos(p.minuto) + ":" + doisDigitos(p.segundo);
+    if (p.ano == 1899 && p.mes == 12 && p.dia == 30) return hora;
+    const std::string dd = doisDigitos(p.dia);
+    const std::string mm = doisDigitos(p.mes);
+    char ano[8];
+    std::snprintf(ano, sizeof ano, "%04d", p.ano);
+    const std::string& sep = r.separadorData;
+    const std::string data = r.ordemData == OrdemData::DiaMesAno   ? dd + sep + mm + sep + ano
+                             : r.ordemData == OrdemData::MesDiaAno ? mm + sep + dd + sep + ano
+                                                                   : ano + sep + mm + sep + dd;
+    const bool meiaNoite = p.hora == 0 && p.minuto == 0 && p.segundo == 0;
+    return meiaNoite ? data : data + " " + hora;
+}
+
+}  // namespace base
