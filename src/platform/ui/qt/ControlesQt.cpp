@@ -1,0 +1,142 @@
+// ControlesQt: the simple controls, progress bar, menu, dialog and window on Qt 6 Widgets.
+#include "platform/ui/qt/ControlesQt.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "base/Texto.h"
+#include "platform/ui/ErrosControle.h"
+
+namespace ui {
+
+QString paraQt(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+std::string deQt(const QString& texto) {
+    return texto.toStdString();
+}
+
+void RotuloQt::definirTexto(const std::string& texto) {
+    rotulo_->setText(paraQt(texto));
+    if (autoAjuste_) rotulo_->adjustSize();
+    // Shown at once: the window may be busy and not letting events run.
+    rotulo_->repaint();
+}
+
+BotaoQt::BotaoQt(QPushButton* botao) : ControleQt(botao) {
+    QObject::connect(botao, &QPushButton::clicked, [this] {
+        if (clique_) clique_();
+    });
+}
+
+std::string BotaoQt::texto() const {
+    return deQt(static_cast<QPushButton*>(w_)->text());
+}
+
+void BotaoQt::definirTexto(const std::string& texto) {
+    static_cast<QPushButton*>(w_)->setText(paraQt(texto));
+}
+
+namespace {
+
+// Turns a left click on a widget into a notification.
+class FiltroClique : public QObject {
+  public:
+    FiltroClique(QObject* pai, std::function<void()> acao) : QObject(pai), acao_(std::move(acao)) {}
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+            acao_();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> acao_;
+};
+
+}  // namespace
+
+ImagemQt::ImagemQt(QLabel* imagem) : ControleQt(imagem) {
+    imagem->installEventFilter(new FiltroClique(imagem, [this] {
+        if (clique_ && w_->isEnabled()) clique_();
+    }));
+}
+
+BarraProgressoQt::BarraProgressoQt(QProgressBar* barra) : barra_(barra) {
+    barra_->setTextVisible(false);
+    mostrar();
+}
+
+void BarraProgressoQt::definirMinimo(int minimo) {
+    validarFaixaProgresso(minimo, maximo_);
+    minimo_ = minimo;
+    valor_ = std::max(valor_, minimo_);
+    mostrar();
+}
+
+void BarraProgressoQt::definirMaximo(int maximo) {
+    validarFaixaProgresso(minimo_, maximo);
+    maximo_ = maximo;
+    valor_ = std::min(valor_, maximo_);
+    mostrar();
+}
+
+void BarraProgressoQt::definirValor(int valor) {
+    validarValorProgresso(minimo_, maximo_, valor);
+    valor_ = valor;
+    mostrar();
+}
+
+void BarraProgressoQt::mostrar() {
+    barra_->setRange(minimo_, std::max(maximo_, minimo_ + 1));
+    barra_->setValue(valor_);
+    barra_->repaint();
+}
+
+ItemMenuQt::ItemMenuQt(QAction* acao) {
+    QObject::connect(acao, &QAction::triggered, [this] {
+        if (clique_) clique_();
+    });
+}
+
+void MenuSuspensoQt::mostrarNoPonteiro() {
+    menu_->exec(QCursor::pos());
+}
+
+QStringList filtrosQt(const std::string& filtro) {
+    QStringList filtros;
+    const auto partes = base::Split(filtro, "|");
+    for (size_t i = 0; i + 1 < partes.size(); i += 2)
+        filtros << paraQt(base::Trim(partes[i]) + " (" + base::Trim(partes[i + 1]) + ")");
+    return filtros;
+}
+
+void DialogoAbrirArquivoQt::mostrarAbrir() {
+    QFileDialog dialogo(pai_, paraQt(titulo_));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setNameFilters(filtrosQt(filtro_));
+    const QFileInfo inicial(paraQt(nome_));
+    dialogo.setDirectory(inicial.absolutePath());
+    dialogo.selectFile(inicial.fileName());
+    if (dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
+        nome_ = deQt(dialogo.selectedFiles().front());
+}
+
+void JanelaQt::definirPonteiroOcupado(bool sim) {
+    if (sim == ocupado_) return;
+    ocupado_ = sim;
+    if (sim)
+        janela_->setCursor(Qt::WaitCursor);
+    else
+        janela_->unsetCursor();
+}
+
+}  // namespace ui

@@ -1,0 +1,155 @@
+// ControlesQt: the simple controls, the progress bar, the menu, the open-file dialog and the
+// window on Qt 6 Widgets. Each wraps a widget that its parent widget owns.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/BarraProgresso.h"
+#include "platform/ui/Controles.h"
+#include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/Janela.h"
+#include "platform/ui/Menu.h"
+
+namespace ui {
+
+QString paraQt(const std::string& texto);
+std::string deQt(const QString& texto);
+
+// Enabled, visible and focus of any widget.
+template <typename Base>
+class ControleQt : public Base {
+  public:
+    explicit ControleQt(QWidget* w) : w_(w) {}
+    bool habilitado() const override { return w_->isEnabled(); }
+    void habilitar(bool sim) override { w_->setEnabled(sim); }
+    // Whether the control is meant to be shown (its window may still be hidden).
+    bool visivel() const override { return !w_->isHidden(); }
+    void definirVisivel(bool sim) override { w_->setVisible(sim); }
+    void focar() override { w_->setFocus(Qt::OtherFocusReason); }
+
+  protected:
+    QWidget* w_;
+};
+
+// A label; `autoAjuste` resizes it to its caption, keeping its position.
+class RotuloQt : public Rotulo {
+  public:
+    RotuloQt(QLabel* rotulo, bool autoAjuste) : rotulo_(rotulo), autoAjuste_(autoAjuste) {}
+    std::string texto() const override { return deQt(rotulo_->text()); }
+    void definirTexto(const std::string& texto) override;
+
+  private:
+    QLabel* rotulo_;
+    bool autoAjuste_;
+};
+
+class BotaoQt : public ControleQt<Botao> {
+  public:
+    explicit BotaoQt(QPushButton* botao);
+    std::string texto() const override;
+    void definirTexto(const std::string& texto) override;
+    void aoClicar(Notificacao n) override { clique_ = std::move(n); }
+
+  private:
+    Notificacao clique_;
+};
+
+// A picture that raises a click notification on a left click.
+class ImagemQt : public ControleQt<Clicavel> {
+  public:
+    explicit ImagemQt(QLabel* imagem);
+    void aoClicar(Notificacao n) override { clique_ = std::move(n); }
+
+  private:
+    Notificacao clique_;
+};
+
+class CaixaTextoQt : public ControleQt<CaixaTexto> {
+  public:
+    explicit CaixaTextoQt(QLineEdit* caixa) : ControleQt(caixa), caixa_(caixa) {}
+    std::string texto() const override { return deQt(caixa_->text()); }
+    void definirTexto(const std::string& texto) override { caixa_->setText(paraQt(texto)); }
+
+  private:
+    QLineEdit* caixa_;
+};
+
+// The bar keeps the range the program set; an empty range (minimum = maximum) is drawn as an
+// empty bar rather than Qt's busy animation.
+class BarraProgressoQt : public BarraProgresso {
+  public:
+    explicit BarraProgressoQt(QProgressBar* barra);
+    int minimo() const override { return minimo_; }
+    int maximo() const override { return maximo_; }
+    int valor() const override { return valor_; }
+    void definirMinimo(int minimo) override;
+    void definirMaximo(int maximo) override;
+    void definirValor(int valor) override;
+
+  private:
+    void mostrar();
+    QProgressBar* barra_;
+    int minimo_ = 0;
+    int maximo_ = 100;
+    int valor_ = 0;
+};
+
+class ItemMenuQt : public ItemMenu {
+  public:
+    explicit ItemMenuQt(QAction* acao);
+    void aoClicar(Notificacao n) override { clique_ = std::move(n); }
+
+  private:
+    Notificacao clique_;
+};
+
+class MenuSuspensoQt : public MenuSuspenso {
+  public:
+    explicit MenuSuspensoQt(QMenu* menu) : menu_(menu) {}
+    void mostrarNoPonteiro() override;
+
+  private:
+    QMenu* menu_;
+};
+
+// A modal open-file dialog over the window. The runtime's filter "Descrição|*.ext|..." is shown
+// as Qt's "Descrição (*.ext)".
+class DialogoAbrirArquivoQt : public DialogoAbrirArquivo {
+  public:
+    explicit DialogoAbrirArquivoQt(QWidget* pai) : pai_(pai) {}
+    void definirTitulo(const std::string& titulo) override { titulo_ = titulo; }
+    void definirFiltro(const std::string& filtro) override { filtro_ = filtro; }
+    void definirNomeArquivo(const std::string& nome) override { nome_ = nome; }
+    std::string nomeArquivo() const override { return nome_; }
+    void mostrarAbrir() override;
+
+  private:
+    QWidget* pai_;
+    std::string titulo_;
+    std::string filtro_;
+    std::string nome_;
+};
+
+// Qt's name filters for the runtime's filter text.
+QStringList filtrosQt(const std::string& filtro);
+
+class JanelaQt : public Janela {
+  public:
+    explicit JanelaQt(QWidget* janela) : janela_(janela) {}
+    void definirPonteiroOcupado(bool sim) override;
+    bool ponteiroOcupado() const override { return ocupado_; }
+    void redesenhar() override { janela_->repaint(); }
+
+  private:
+    QWidget* janela_;
+    bool ocupado_ = false;
+};
+
+}  // namespace ui
