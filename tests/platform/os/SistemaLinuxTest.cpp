@@ -1,0 +1,207 @@
+// Tests of SistemaLinux's environment, current folder, programs, clocks, Rnd and ending.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Erro.h"
+#include "platform/os/Apoio.h"
+#include "platform/os/SistemaLinux.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts back what was there.
+class VariavelTemporaria {
+  public:
+    VariavelTemporaria(std::string nome, const std::optional<std::string>& valor)
+        : nome_(std::move(nome)) {
+        if (const char* antes = std::getenv(nome_.c_str())) antes_ = antes;
+        definir(valor);
+    }
+    VariavelTemporaria(const VariavelTemporaria&) = delete;
+    VariavelTemporaria& operator=(const VariavelTemporaria&) = delete;
+    ~VariavelTemporaria() { definir(antes_); }
+
+  private:
+    void definir(const std::optional<std::string>& valor) {
+        if (valor) {
+            ::setenv(nome_.c_str(), valor->c_str(), 1);
+        } else {
+            ::unsetenv(nome_.c_str());
+        }
+        ::tzset();
+    }
+    std::string nome_;
+    std::optional<std::string> antes_;
+};
+
+os::SistemaLinux novoSistema() {
+    return os::SistemaLinux(os::informacaoAlterarCClassTrib());
+}
+
+struct CasoPerfil {
+    std::string nome;
+    std::optional<std::string> userprofile;
+    std::optional<std::string> home;
+    std::string perfil;
+};
+
+class PastaPerfil : public ::testing::TestWithParam<CasoPerfil> {};
+
+TEST_P(PastaPerfil, VemDeUserprofileOuDeHomeSemBarraNoFim) {
+    VariavelTemporaria userprofile("USERPROFILE", GetParam().userprofile);
+    VariavelTemporaria home("HOME", GetParam().home);
+    EXPECT_EQ(novoSistema().pastaPerfil(), GetParam().perfil);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PastaPerfil,
+    ::testing::Values(CasoPerfil{"Userprofile", "/perfil/joao", "/home/joao", "/perfil/joao"},
+                      CasoPerfil{"BarraNoFim", "/perfil/joao/", "/home/joao", "/perfil/joao"},
+                      CasoPerfil{"SoHome", std::nullopt, "/home/joao/", "/home/joao"},
+                      CasoPerfil{"UserprofileVazio", "", "/home/joao", "/home/joao"},
+                      CasoPerfil{"Raiz", std::nullopt, "/", ""},
+                      CasoPerfil{"Nenhum", std::nullopt, std::nullopt, ""}),
+    [](const auto& caso) { return caso.param.nome; });
+
+TEST(SistemaLinux, PastaAtual) {
+    teste::PastaTemporaria pasta;
+    auto sistema = novoSistema();
+    const std::string antes = sistema.pastaAtual();
+
+    sistema.definirPastaAtual(pasta.caminho());
+    const std::string durante = sistema.pastaAtual();
+    int numero = 0;
+    try {
+        sistema.definirPastaAtual(pasta / "falta");
+    } catch (const base::Erro& e) {
+        numero = e.numero();
+    }
+    const std::string depoisDaFalha = sistema.pastaAtual();
+    sistema.definirPastaAtual(antes);
+
+    EXPECT_EQ(durante, pasta.caminho());
+    EXPECT_EQ(numero, 76);
+    EXPECT_EQ(depoisDaFalha, pasta.caminho());
+}
+
+TEST(SistemaLinux, RndSemSementeDaAMesmaSequenciaDoRuntime) {
+    auto sistema = novoSistema();
+    EXPECT_FLOAT_EQ(sistema.rnd(), 0.7055475f);
+    EXPECT_FLOAT_EQ(sistema.rnd(), 0.533424f);
+    EXPECT_FLOAT_EQ(sistema.rnd(), 0.5795186f);
+    for (int i = 0; i < 1000; ++i) {
+        const float valor = sistema.rnd();
+        ASSERT_GE(valor, 0.0f);
+        ASSERT_LT(valor, 1.0f);
+    }
+}
+
+// The date serial of a moment, written in UTC and moved by `horas`.
+double serialUtc(std::time_t instante, int horas) {
+    return (instante + horas * 3600) / 86400.0 + 25569.0;
+}
+
+TEST(SistemaLinux, AgoraEstaNaHoraLocal) {
+    auto sistema = novoSistema();
+    for (const auto& [fuso, horas] :
+         std::vector<std::pair<std::string, int>>{{"UTC0", 0}, {"BRT3", -3}}) {
+        VariavelTemporaria tz("TZ", fuso);
+        const std::time_t antes = std::time(nullptr);
+        const double agora = sistema.agora().dias;
+        const std::time_t depois = std::time(nullptr);
+        EXPECT_GE(agora, serialUtc(antes, horas) - 1e-9) << fuso;
+        EXPECT_LE(agora, serialUtc(depois, horas) + 1e-9) << fuso;
+    }
+}
+
+TEST(SistemaLinux, InformacaoDoProduto) {
+    const auto sistema = novoSistema();
+    EXPECT_EQ(sistema.tituloAplicacao(), "Alterar cClassTrib");
+    EXPECT_EQ(sistema.nomeExecutavel(), "AlterarCClassTrib");
+    EXPECT_EQ(sistema.versao().major, 11);
+    EXPECT_EQ(sistema.versao().minor, 2);
+    EXPECT_EQ(sistema.versao().revisao, 2);
+    EXPECT_EQ(sistema.regional().separadorDecimal, ",");
+}
+
+TEST(SistemaLinux, ProcessarEventosChamaOProcessadorInstalado) {
+    auto sistema = novoSistema();
+    sistema.processarEventos();  // none installed: nothing happens
+    int vezes = 0;
+    sistema.definirProcessadorEventos([&] { ++vezes; });
+    sistema.processarEventos();
+    sistema.processarEventos();
+    EXPECT_EQ(vezes, 2);
+}
+
+// Waits for the file a started program writes; empty when it never comes.
+std::string esperarArquivo(const std::string& caminho) {
+    for (int i = 0; i < 6000 && !teste::existe(caminho); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return teste::ler(caminho);
+}
+
+TEST(SistemaLinux, IniciaProgramaComOsArgumentosIntactos) {
+    teste::PastaTemporaria pasta;
+    auto sistema = novoSistema();
+    const std::vector<std::string> argumentos = {"C:\\Talvo\\Dlls\\Talvo 11.mdb",
+                                                 "com  dois  brancos",
+                                                 "$HOME `id` $(id)",
+                                                 "a;b|c&d>e",
+                                                 "\"aspas\" e 'apóstrofos'",
+                                                 "*",
+                                                 ""};
+    std::vector<std::string> argv = {PROGRAMA_ESCREVER_ARGUMENTOS, pasta / "recebidos"};
+    argv.insert(argv.end(), argumentos.begin(), argumentos.end());
+
+    sistema.iniciarPrograma(argv);
+
+    std::string esperado;
+    for (const auto& a : argumentos) esperado += a + '\0';
+    EXPECT_EQ(esperarArquivo(pasta / "recebidos"), esperado);
+}
+
+TEST(SistemaLinux, ProgramaQueNaoExisteNaoIniciaEODizEmPortugues) {
+    teste::PastaTemporaria pasta;
+    auto sistema = novoSistema();
+    try {
+        sistema.iniciarPrograma({pasta / "Dlls/AtualizaDB6x7.DLL", "base"});
+        FAIL() << "deveria falhar";
+    } catch (const base::Erro& e) {
+        EXPECT_EQ(e.numero(), 76);
+        EXPECT_EQ(e.descricao(), "Não foi possível iniciar o programa. Caminho não encontrado: '" +
+                                     (pasta / "Dlls/AtualizaDB6x7.DLL") + "'");
+    }
+    teste::escrever(pasta / "texto.txt", "não sou um programa");
+    for (const auto& [caminho, numero] : std::vector<std::pair<std::string, int>>{
+             {pasta / "falta", 53}, {pasta / "texto.txt", 70}}) {
+        try {
+            sistema.iniciarPrograma({caminho});
+            ADD_FAILURE() << caminho << " não deveria iniciar";
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), numero) << caminho;
+        }
+    }
+    EXPECT_THROW(sistema.iniciarPrograma({}), base::Erro);
+}
+
+TEST(SistemaLinuxMorte, EncerrarTerminaJaSemRodarOsManipuladoresDeSaida) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("manipulador de saída\n", stderr); });
+            std::fputs("antes do fim\n", stderr);
+            novoSistema().encerrar();
+        },
+        ::testing::ExitedWithCode(0), "^antes do fim\n$");
+}
+
+}  // namespace
