@@ -56,6 +56,17 @@ class OutroProcessoSegurando {
     int fim_[2] = {-1, -1};
 };
 
+// Whether the file system of `pasta` grants write leases (how the copy tells a file in use).
+bool arrendamentosFuncionam(const std::string& pasta) {
+    const std::string arquivo = pasta + "/.teste-arrendamento";
+    escrever(arquivo, "");
+    const int fd = ::open(arquivo.c_str(), O_RDONLY);
+    const bool funcionam = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    if (fd >= 0) ::close(fd);
+    ::unlink(arquivo.c_str());
+    return funcionam;
+}
+
 class ArquivosLinux : public ::testing::Test {
   protected:
     teste::PastaTemporaria pasta;
@@ -105,6 +116,10 @@ TEST_F(ArquivosLinux, ErrosDaCopia) {
 }
 
 TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaEnquantoOutroProcessoTemODestinoAberto) {
+    if (!arrendamentosFuncionam(pasta.caminho())) {
+        GTEST_SKIP()
+            << "o sistema de arquivos não concede arrendamentos: a cópia não vê quem o usa";
+    }
     escrever(pasta / "origem", "novo");
     escrever(pasta / "destino", "antigo");
     {
@@ -124,6 +139,10 @@ TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaEnquantoOutroProcessoTemODestinoAb
 }
 
 TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaComODestinoAbertoNesteProcesso) {
+    if (!arrendamentosFuncionam(pasta.caminho())) {
+        GTEST_SKIP()
+            << "o sistema de arquivos não concede arrendamentos: a cópia não vê quem o usa";
+    }
     escrever(pasta / "origem", "novo");
     escrever(pasta / "destino", "antigo");
     const int aberto = ::open((pasta / "destino").c_str(), O_RDWR);

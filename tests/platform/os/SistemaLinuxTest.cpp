@@ -103,6 +103,11 @@ TEST(SistemaLinux, RndSemSementeDaAMesmaSequenciaDoRuntime) {
     }
 }
 
+// The clock's seconds, read as agora() reads them (time() may lag behind by a fraction).
+std::time_t segundosDoRelogio() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 // The date serial of a moment, written in UTC and moved by `horas`.
 double serialUtc(std::time_t instante, int horas) {
     return (instante + horas * 3600) / 86400.0 + 25569.0;
@@ -113,9 +118,9 @@ TEST(SistemaLinux, AgoraEstaNaHoraLocal) {
     for (const auto& [fuso, horas] :
          std::vector<std::pair<std::string, int>>{{"UTC0", 0}, {"BRT3", -3}}) {
         VariavelTemporaria tz("TZ", fuso);
-        const std::time_t antes = std::time(nullptr);
+        const std::time_t antes = segundosDoRelogio();
         const double agora = sistema.agora().dias;
-        const std::time_t depois = std::time(nullptr);
+        const std::time_t depois = segundosDoRelogio();
         EXPECT_GE(agora, serialUtc(antes, horas) - 1e-9) << fuso;
         EXPECT_LE(agora, serialUtc(depois, horas) + 1e-9) << fuso;
     }
