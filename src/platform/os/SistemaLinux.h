@@ -30,6 +30,7 @@ class SistemaLinux : public Sistema {
                           base::Regional regional = base::Regional::brasileiro());
 
     std::optional<std::string> variavelAmbiente(const std::string& nome) const override;
+    // An empty USERPROFILE counts as unset; "" when neither variable is set.
     std::string pastaPerfil() const override;
 
     // The current folder as the system gives it ("/" at the root); a folder that cannot be
