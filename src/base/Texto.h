@@ -32,7 +32,8 @@ int32_t InStr(std::string_view s, std::string_view procurado);
 int32_t InStr(int32_t inicio, std::string_view s, std::string_view procurado);
 
 // UCase / LCase: ASCII letters and the accented letters of Latin-1 Supplement and Latin
-// Extended-A (á↔Á, ç↔Ç, ã↔Ã, ü↔Ü, ñ↔Ñ, ő↔Ő ...); every other character is kept as it is.
+// Extended-A (á↔Á, ç↔Ç, ã↔Ã, ü↔Ü, ñ↔Ñ, ő↔Ő, ÿ↔Ÿ ...); every other character is kept as it is,
+// among them ß, ı and İ, whose case pairs lie outside these letters.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 
@@ -51,18 +52,23 @@ std::vector<std::string> Split(std::string_view s, std::string_view delimitador)
 
 // Text comparison without regard to letter case (the letters UCase knows): negative when `a`
 // sorts before `b`, 0 when equal, positive after. Characters compare by code point after
-// folding to upper case; invalid bytes compare by their byte value.
+// folding to upper case (accents count: "a" differs from "á"); an invalid byte compares as the
+// code LerCaractere gives it.
 int CompararSemCaixa(std::string_view a, std::string_view b);
 bool IguaisSemCaixa(std::string_view a, std::string_view b);
 
-// The character at byte `pos` of `s`: its code point (the byte value for an invalid byte, which
-// is then taken as U+DC80 + byte - 0x80 so that it matches no real letter) and its length in
-// bytes (at least 1). Used by the engine to walk text for LIKE. `pos` must be < s.size().
+// The character at byte `pos` of `s`: its code point and its length in bytes (at least 1). An
+// invalid byte is one character whose code is U+DC00 plus the byte (U+DC80 to U+DCFF, codes that
+// well-formed text never holds). Used by the engine to walk text for LIKE. `pos` must be less
+// than s.size().
 struct CaractereUtf8 {
     char32_t codigo;
     size_t bytes;
 };
 CaractereUtf8 LerCaractere(std::string_view s, size_t pos);
+
+// The UTF-8 bytes of code point `codigo` (at most U+10FFFF).
+std::string Utf8De(char32_t codigo);
 
 // The code point folded to upper case, as UCase does for one character.
 char32_t MaiusculaDe(char32_t c);

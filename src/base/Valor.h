@@ -26,7 +26,8 @@ struct DataSerial {
 
 // Conversions raise Erro with the runtime's numbers: 13 (type mismatch) for a text that is not
 // a number or a date, 94 (invalid use of Null) for Null where a value is needed, 6 (overflow)
-// for a number outside the target's range. Empty converts as 0, "" or False.
+// for a number outside the target's range. Empty converts as 0, "" or False (and as the serial
+// 0 to a date).
 class Valor {
   public:
     Valor() = default;  // Empty
@@ -45,23 +46,26 @@ class Valor {
     bool eNulo() const { return tipo() == TipoValor::Nulo; }
     bool eNumerico() const;  // Boolean, Integer, Long, Double, Currency
 
-    // CStr: numbers with the regional decimal separator and no thousands separator
-    // (12,5; -0,25; 1E+20 as the runtime writes it), True/False as "Verdadeiro"/"Falso",
-    // dates day first as the settings order them, with " HH:MM:SS" when the time is not
-    // midnight (a time alone is written "HH:MM:SS"). Null raises 94.
+    // CStr: numbers with the regional decimal separator and no thousands separator, a Double
+    // with up to 15 significant digits (12,5; -0,25; 1E+20; see TextoNumero), a Currency with
+    // up to four decimals; True/False as the settings' texts ("Verdadeiro"/"Falso"); dates as
+    // TextoData writes them (31/01/2024, with " HH:MM:SS" when the time is not midnight, a time
+    // alone as "HH:MM:SS"). Empty gives "". Null raises 94.
     std::string texto(const Regional& r) const;
-    // CDbl: a text is read with the regional decimal and thousands separators; True is -1.
+    // CDbl: a text is read by LerNumero with the regional separators (under Brazilian settings
+    // "12.5" is 125, the dot being the thousands separator); True is -1; a date is its serial.
     double duplo(const Regional& r) const;
     // CInt / CLng: rounded half to even, as the runtime does; out of range raises 6.
     int16_t inteiro(const Regional& r) const;
     int32_t longo(const Regional& r) const;
-    // CCur: rounded to four decimal places.
+    // CCur: rounded half to even to four decimal places; out of range raises 6.
     Moeda moeda(const Regional& r) const;
-    // CBool: a number is True when not 0; the texts "True"/"False", "Verdadeiro"/"Falso"
-    // (any case) and numbers written as text are accepted.
+    // CBool: a number is True when not 0; the texts "True"/"False" and the settings' texts
+    // ("Verdadeiro"/"Falso"), in any case and with blanks around, and numbers written as text
+    // are accepted.
     bool booleano(const Regional& r) const;
-    // CDate: a date text in the settings' order, optionally with a time of day; a number is
-    // taken as a serial.
+    // CDate: a text as LerData reads it (the settings' order, optionally with a time of day);
+    // a number is taken as a serial (outside 01/01/100 to 31/12/9999 raises 6).
     DataSerial data(const Regional& r) const;
 
     // Exact equality of kind and value (not the runtime's loose comparison).
