@@ -1,0 +1,232 @@
+// Camada_BaseDados: the data layer over one open database, Access file or SQL Server through
+// linked tables, with its settings, error reporting, queries, commands, editing and builders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Erro.h"
+#include "base/Valor.h"
+#include "common/Rotinas.h"
+#include "data/Camada_BaseDados_Estrutura.h"
+#include "data/dialect/ConstrutoresSql.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/os/Sistema.h"
+#include "platform/ui/CaixaMensagem.h"
+
+namespace dados {
+
+// What the layer stands on. The references must outlive the layer.
+struct DependenciasCamada {
+    os::Sistema& sistema;
+    ui::CaixaMensagem& caixa;
+    motor::DBEngine& motor;
+    // The start-up folder without a trailing separator (where the converter's "Dlls" lies).
+    std::string sPastaSistema;
+    // The database path given to the converter when none is named; empty in this program.
+    std::string sBaseAtual;
+};
+
+// Operations that take vRotinaQueChamaTemTratamentoErro follow one protocol: with no open
+// database they return at once; they clear the error fields; with the flag True every failure
+// propagates as base::Erro unchanged; with it False the layer captures the failure into
+// ErroNumero/ErroDescricao, reports it through the message box and returns its empty result.
+// os::ProgramaEncerrado (the test platform's end of the program) always propagates.
+class Camada_BaseDados : public ConstrutoresSql {
+  public:
+    // Sets the engine options 62 = 120000 and 8 = 60000 and starts with no database.
+    explicit Camada_BaseDados(const DependenciasCamada& dependencias);
+    // Releases the queues and closes the database; never raises.
+    ~Camada_BaseDados() override;
+    Camada_BaseDados(const Camada_BaseDados&) = delete;
+    Camada_BaseDados& operator=(const Camada_BaseDados&) = delete;
+
+    // ---- public fields, in their fixed order ------------------------------------------
+    std::unique_ptr<motor::Database> BancoDados;
+    std::string BancoDados_Local;
+    std::string BancoDados_Senha;  // ";pwd=" and the password; never shown or logged
+    int32_t RegistrosAfetados = 0;
+    int32_t ErroNumero = 0;
+    std::string ErroDescricao;
+    int32_t TipoBancoDados = 0;  // 0 Access, 1 SQL Server
+    std::string SQL_Servidor;
+    std::string SQL_User;
+    std::string SQL_Base;
+    std::string SQL_Password;
+    std::string cConsultaExecutar;
+    std::string cConsultaPadrao;
+    std::vector<Camada_BaseDados_Estrutura> EstruturaTabela;
+    std::vector<Camada_BaseDados_Estrutura> EstruturaCampo;
+    std::vector<Camada_BaseDados_Estrutura> EstruturaIndice;
+    std::vector<Camada_BaseDados_Estrutura> EditarCampoValor;
+    std::string CodigoFluxoTemp;
+    std::string CodigoMovTemp;
+    std::string CodigoMovBancariaTemp;
+    std::string CodigoChequeTemp;
+    std::string CodigoCreditoTemp;
+    std::string CodigoSenhaTemp;
+    std::string CodigoCupomTemp;
+    int16_t MinhaUN = 0;
+    std::string MinhaMaquina;
+    std::string VersaoBase;
+    std::string VersaoCompletaBase;
+    bool EmTransacao = false;
+    std::string vBancoOriginal_Conexao;
+
+    // ---- the object's small services ----------------------------------------------------
+    // Replaces the pending field/value list by an empty one.
+    void EDITAR_Limpar();
+    // The machine number: always "99".
+    static std::string Outros_BuscarNumeroMaquinas();
+    // True when the path is a folder; never raises.
+    bool Outros_Arquivos_ExisteDiretorio(const std::string& vDiretorio);
+    // Lets window events run, then True when the file opens for reading; never raises.
+    bool Outros_Arquivos_ExisteArquivo(const std::string& vPath);
+    // The file-name part of a path ("" when it ends with the separator).
+    static std::string Outros_Arquivos_RetornaBanco(const std::string& vLocalBanco);
+
+    // ---- opening ----------------------------------------------------------------------
+    // Opens vLocal (";pwd=..." in vSenha), decides the kind, on SQL Server may work on a
+    // private copy under the profile, and loads the configuration values. On failure with
+    // vRotinaQueChamaTemTratamentoErro False it reports (with the failing line number) and ends
+    // the program; with it True the failure propagates. vLocal is rewritten to the copy's
+    // path, and the caller's vCopiarSQLParaTemp/vTenhoDadosBancoOriginal to False/True, when
+    // vForcarUtilizacaoSQLServerLocal is True. Pass variables to see the rewritten flags.
+    void BASE_Definir(std::string& vLocal, const std::string& vSenha,
+                      bool vRotinaQueChamaTemTratamentoErro, bool& vCopiarSQLParaTemp,
+                      bool& vTenhoDadosBancoOriginal, bool vTrocarSenha = false,
+                      bool vSQLServerNaoExcluirTemporario = false,
+                      bool vForcarUtilizacaoSQLServerLocal = false);
+    void BASE_Definir(std::string& vLocal, const std::string& vSenha,
+                      bool vRotinaQueChamaTemTratamentoErro = false,
+                      const bool& vCopiarSQLParaTemp = true,
+                      const bool& vTenhoDadosBancoOriginal = false, bool vTrocarSenha = false,
+                      bool vSQLServerNaoExcluirTemporario = false,
+                      bool vForcarUtilizacaoSQLServerLocal = false);
+    // Reopens BancoDados_Local with BancoDados_Senha (reporting and ending on failure).
+    void BASE_Refresh();
+    // Loads MinhaUN, VersaoBase and VersaoCompletaBase from TABELA_CONFIG; always 0. Failures
+    // propagate.
+    int16_t Outros_Buscar_Dados_CFG();
+    // True when the TABELA_CONFIG link of the file differs from vConexao (trimmed, upper-cased)
+    // or when anything fails on the way.
+    bool pConexaoDiferente(const std::string& vArquivoBanco, const std::string& vConexao);
+
+    // ---- version hand-off ---------------------------------------------------------------
+    // Starts the converter for vBase and ends the program; when it cannot be started because
+    // of a failure, shows it and returns.
+    void Atualizar_6x7(std::string& vBase);
+
+    // ---- errors -----------------------------------------------------------------------
+    void Erro_Limpar();
+    // Captures the pending error into ErroNumero/ErroDescricao (on SQL Server a 3146 takes the
+    // engine list's first entry) and drops the pending field/value list.
+    void Erro_Carregar();
+    // On SQL Server the engine's error list as "(n-descrição)..." and a line break; "" else.
+    std::string Func_Get_Error_DAO();
+    // Composes the message into ErroDescricao and decides: 4 try again, 2 give up, 0 for an
+    // unknown kind; ends the program on a lost SQL Server connection. sSql is not shown.
+    int16_t Erro_Tratar(bool vMostrarErro, const std::string& vRotinaErro,
+                        const std::string& vDetalhe = {}, bool vAtualizacao = false,
+                        bool vLinkDuplicado = false, bool vMsgMovimentacao = true,
+                        const std::string& sSql = {});
+
+    // ---- queries ----------------------------------------------------------------------
+    // A recordset of vSQL (or of a bare table name), or nullptr when there is no database,
+    // for an unknown kind, or when the layer reported a failure.
+    std::unique_ptr<motor::Recordset> CONSULTA_Carregar(
+        std::string vSQL, bool vEdit = false, bool vRotinaQueChamaTemTratamentoErro = true,
+        int16_t vTimeOut = 270);
+    // Makes sure the pass-through definition for commands (vExecutar) or queries exists.
+    void CONSULTA_CriarConsultaPassagem(bool vExecutar = false);
+    // Deletes the program's pass-through definitions; never fails.
+    void CONSULTA_Limpar();
+    // Makes a one-row count exact by moving to the last row and back; failures propagate.
+    void CONSULTA_Refresh(motor::Recordset& vRecordset, bool vNoAccess = false,
+                          bool vNoSQLServer = false);
+    // The declared size of a text column, -1 when it cannot be told.
+    int16_t CONSULTA_TamanhoCampo(const std::string& vTabela, const std::string& vCampo);
+
+    // ---- commands and editing -----------------------------------------------------------
+    // Runs one action statement; RegistrosAfetados is its row count. On the SQL Server
+    // pass-through path vSQL receives the wrapped text that was sent.
+    void COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaTemTratamentoErro = true,
+                          bool vRodarComoAccess = false, bool vDefinirIdioma = true,
+                          int16_t vTimeOut = 270);
+    // Appends a pair with the value written as SQL of the open dialect (kinds 0 to 6). Raises
+    // base::Erro for a value that cannot be written (the list is then left as it was).
+    void EDITAR_CampoValor(const std::string& vCampo, const base::Valor& vValor, int32_t vTipo);
+    // Builds the UPDATE of the pending pairs, runs it through COMANDO_Executar and empties the
+    // list; refuses (with a box) an UPDATE without condition outside TABELA_NF/TABELA_CONFIG.
+    void EDITAR_Executar_UPDATE(const std::string& vTabela, const std::string& vWhere,
+                                bool vRotinaQueChamaTemTratamentoErro = true,
+                                bool vRodarComoAccess = false, int16_t vTimeOut = 3);
+    // The UPDATE text EDITAR_Executar_UPDATE would run; runs nothing, changes nothing.
+    std::string Func_Get_SQL_EDITAR_Executar_UPDATE(const std::string& vTabela,
+                                                    const std::string& vWhere,
+                                                    bool vRotinaQueChamaTemTratamentoErro = true,
+                                                    bool vRodarComoAccess = false,
+                                                    int16_t vTimeOut = 3) const;
+
+    // ---- schema inspection (False or 0 on any failure; nothing shown or raised) ---------
+    bool Existe_Tabela(const std::string& vTabela);
+    bool Existe_Campo(const std::string& vTabela, const std::string& vCampo);
+    bool Existe_Indice(const std::string& vTabela, const std::string& vIndice);
+    bool Existe_Indice_PrimarioExclusivo(const std::string& vTabela, const std::string& vIndice);
+    int16_t Tipo_Campo_Tabela(const std::string& vTabela, const std::string& vCampo);
+    int16_t Tamanho_Campo(const std::string& vTabela, const std::string& vCampo);
+    // True when no index of that name stands in the way of one with these properties; False
+    // (the reason appended to vMensagem) when it exists with others. Used by the index repair.
+    bool Func_Tabela_tem_este_Indice(const std::string& vTabela, const std::string& vIndice,
+                                     std::string& vMensagem, bool vPrimario, bool vUnico,
+                                     bool vIgnoreNulls);
+
+  protected:
+    int32_t tipoDialeto() const override { return TipoBancoDados; }
+    const base::Regional& regionalDialeto() const override { return sistema_.regional(); }
+
+  private:
+    // The opening's steps; `linha` holds the number of the step being run.
+    void definirBase(std::string& vLocal, const std::string& vSenha, bool& vCopiarSQLParaTemp,
+                     bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
+                     bool vSQLServerNaoExcluirTemporario, bool vForcarUtilizacaoSQLServerLocal,
+                     bool vRotinaQueChamaTemTratamentoErro, int& linha);
+    void ramoCopia(std::string& vLocal, const std::string& vSenha,
+                   bool vRotinaQueChamaTemTratamentoErro, bool vSQLServerNaoExcluirTemporario,
+                   int& linha);
+    void tratarFalhaBaseDefinir(const std::string& vLocal, int linha);
+    // The open database; raises base::Erro 91 when there is none.
+    motor::Database& banco();
+    std::string pastaTemporaria() const;
+    std::string conexaoTabelaConfig();
+    bool existeBloqueio(const std::string& pasta, const std::string& nomeBloqueio);
+    void pExcluirArquivoLocal(const std::string& vArquivo);
+
+    void pTrocarSenha(const std::string& vLocal, const std::string& vSenha);
+    void mostrarEEncerrar(const std::string& texto);
+    std::string senhaAnterior(const char* variavel) const;
+
+    bool pExisteConsulta(const std::string& nome);
+    motor::TableDef* tabelaDef(const std::string& vTabela);
+    std::string juntarAtribuicoes() const;
+    void mostrarErroRotina(const base::Erro& e, const std::string& rotina);
+
+    os::Sistema& sistema_;
+    ui::CaixaMensagem& caixa_;
+    motor::DBEngine& motor_;
+    Rotinas rotinas_;
+    std::string sPastaSistema_;
+    std::string sBaseAtual_;
+
+    std::string vBancoOriginal_Local;
+    std::string vBancoCopia_Local;
+    std::string vBancoCopia_Conexao;
+
+    // The error being handled, from the handler's catch until Erro_Limpar.
+    std::optional<base::Erro> erroPendente_;
+};
+
+}  // namespace dados

@@ -1,0 +1,80 @@
+// Error capture and reporting: Erro_Limpar, Erro_Carregar, Func_Get_Error_DAO, Erro_Tratar.
+#include "base/Texto.h"
+#include "data/Camada_BaseDados.h"
+#include "data/connection/MensagemErro.h"
+
+namespace dados {
+
+void Camada_BaseDados::Erro_Limpar() {
+    erroPendente_.reset();
+    ErroNumero = 0;
+    ErroDescricao.clear();
+}
+
+void Camada_BaseDados::Erro_Carregar() {
+    if (erroPendente_) {
+        const motor::Errors& lista = motor_.Errors();
+        if (erroPendente_->numero() == motor::erro::ChamadaOdbcFalhou && TipoBancoDados != 0 &&
+            lista.Count() > 0) {
+            ErroNumero = lista(0).Number();
+            ErroDescricao = lista(0).Description();
+        } else {
+            ErroNumero = erroPendente_->numero();
+            ErroDescricao = erroPendente_->descricao();
+        }
+    }
+    EDITAR_Limpar();
+}
+
+std::string Camada_BaseDados::Func_Get_Error_DAO() {
+    if (TipoBancoDados != 1) return {};
+    try {
+        const motor::Errors& lista = motor_.Errors();
+        std::string texto;
+        for (int32_t i = 0; i < lista.Count(); ++i) {
+            texto += "(" + std::to_string(lista(i).Number()) + "-" + lista(i).Description() + ")";
+        }
+        if (!base::Trim(texto).empty()) texto += kQuebra;
+        return texto;
+    } catch (const base::Erro& e) {
+        mostrarErroRotina(e, "Camada_BaseDados.Func_Get_Error_DAO");
+        return {};
+    }
+}
+
+void Camada_BaseDados::mostrarErroRotina(const base::Erro& e, const std::string& rotina) {
+    caixa_.mostrar({MensagemErroRotina(e.numero(), e.descricao(), rotina),
+                    ui::Icone::Nenhum,
+                    ui::Botoes::OK,
+                    1,
+                    {}});
+}
+
+int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRotinaErro,
+                                      const std::string& vDetalhe, bool vAtualizacao,
+                                      bool vLinkDuplicado, bool vMsgMovimentacao,
+                                      const std::string& /*sSql: never shown*/) {
+    ErroDescricao = ComporMensagemErro(TipoBancoDados, ErroNumero, ErroDescricao, vRotinaErro,
+                                       vDetalhe, vAtualizacao, vMsgMovimentacao);
+    if (TipoBancoDados != 0 && TipoBancoDados != 1) return 0;
+    const bool sqlServer = TipoBancoDados == 1;
+
+    if (ENumeroOcupado(ErroNumero)) {
+        const std::string texto =
+            std::string("A movimentação não pode ser efetuada pois a base de dados está ocupada!") +
+            kQuebra + kQuebra + ErroDescricao;
+        return static_cast<int16_t>(
+            caixa_.mostrar({texto, ui::Icone::Aviso, ui::Botoes::RepetirCancelar, 1, {}}));
+    }
+    if (vLinkDuplicado && (ErroNumero == 3022 || (sqlServer && ErroNumero == 2601))) return 4;
+    if (sqlServer && ErroNumero == 1205) return 4;
+    if (sqlServer && ENumeroConexaoPerdida(ErroNumero)) {
+        caixa_.mostrar({ErroDescricao + kQuebra + kQuebra + "O programa será encerrado!",
+                        ui::Icone::Erro, ui::Botoes::OK, 1, "A T E N Ç Ã O"});
+        sistema_.encerrar();
+    }
+    if (vMostrarErro) caixa_.mostrar({ErroDescricao, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+    return 2;
+}
+
+}  // namespace dados
