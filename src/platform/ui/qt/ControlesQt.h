@@ -53,6 +53,7 @@ class RotuloQt : public Rotulo {
 class BotaoQt : public ControleQt<Botao> {
   public:
     explicit BotaoQt(QPushButton* botao);
+    BotaoQt(const BotaoQt&) = delete;  // its signal handler holds this object
     std::string texto() const override;
     void definirTexto(const std::string& texto) override;
     void aoClicar(Notificacao n) override { clique_ = std::move(n); }
@@ -65,6 +66,7 @@ class BotaoQt : public ControleQt<Botao> {
 class ImagemQt : public ControleQt<Clicavel> {
   public:
     explicit ImagemQt(QLabel* imagem);
+    ImagemQt(const ImagemQt&) = delete;
     void aoClicar(Notificacao n) override { clique_ = std::move(n); }
 
   private:
@@ -104,6 +106,7 @@ class BarraProgressoQt : public BarraProgresso {
 class ItemMenuQt : public ItemMenu {
   public:
     explicit ItemMenuQt(QAction* acao);
+    ItemMenuQt(const ItemMenuQt&) = delete;
     void aoClicar(Notificacao n) override { clique_ = std::move(n); }
 
   private:

@@ -29,6 +29,12 @@ class FiltroMouseLista : public QObject {
     ListaMarcavelQt& lista_;
 };
 
+void WidgetListaMarcavel::focusInEvent(QFocusEvent* evento) {
+    // QAbstractItemView would make the first row current here.
+    QAbstractScrollArea::focusInEvent(evento);
+    viewport()->update();
+}
+
 ListaMarcavelQt::ListaMarcavelQt(QListWidget* lista) : ControleQt(lista), lista_(lista) {
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     QObject::connect(lista_, &QListWidget::itemChanged, [this](QListWidgetItem*) { notificar(); });

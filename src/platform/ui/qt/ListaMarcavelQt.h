@@ -9,6 +9,16 @@
 
 namespace ui {
 
+// The list widget for ListaMarcavelQt: taking the focus does not make the first row current,
+// so that only the user and the program move the current row.
+class WidgetListaMarcavel : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* evento) override;
+};
+
 // The user's changes of a check mark or of the current row raise the click notification, as do
 // the program's (marcar, definirLinhaAtual); adding rows, clearing the list and changing a row's
 // text do not. A right button pressed over the list reaches the mouse handler and does not move
@@ -16,6 +26,7 @@ namespace ui {
 class ListaMarcavelQt : public ControleQt<ListaMarcavel> {
   public:
     explicit ListaMarcavelQt(QListWidget* lista);
+    ListaMarcavelQt(const ListaMarcavelQt&) = delete;  // its signal handlers hold this object
 
     int adicionar(const std::string& texto) override;
     void limpar() override;

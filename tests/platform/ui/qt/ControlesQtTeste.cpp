@@ -1,0 +1,186 @@
+// Tests of the Qt toolkit: the check-box list's notifications and mouse handling, message boxes
+// with Portuguese buttons and default buttons, the progress bar's limits, the file filter.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTest>
+
+#include "base/Erro.h"
+#include "platform/ui/ErrosControle.h"
+#include "platform/ui/qt/AplicacaoTeste.h"
+#include "platform/ui/qt/CaixaMensagemQt.h"
+#include "platform/ui/qt/ControlesQt.h"
+#include "platform/ui/qt/ListaMarcavelQt.h"
+
+namespace {
+
+class ListaQt : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        teste::aplicacaoQt();
+        widget = std::make_unique<ui::WidgetListaMarcavel>();
+        widget->resize(300, 200);
+        lista = std::make_unique<ui::ListaMarcavelQt>(widget.get());
+        lista->aoClicar([this] { ++cliques; });
+        lista->aoPressionarMouse([this](ui::BotaoMouse b) { botoes.push_back(b); });
+        for (const char* t : {"a", "b", "c"}) lista->adicionar(t);
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    }
+    QPoint centroDaLinha(int linha) { return widget->visualItemRect(widget->item(linha)).center(); }
+
+    std::unique_ptr<ui::WidgetListaMarcavel> widget;
+    std::unique_ptr<ui::ListaMarcavelQt> lista;
+    int cliques = 0;
+    std::vector<ui::BotaoMouse> botoes;
+};
+
+TEST_F(ListaQt, AdicionarELimparNaoNotificam) {
+    EXPECT_EQ(cliques, 0);
+    EXPECT_EQ(lista->quantidade(), 3);
+    EXPECT_EQ(lista->linhaAtual(), -1);
+    lista->definirTexto(1, "b - 3 localizado(s)");
+    EXPECT_EQ(cliques, 0);
+    lista->limpar();
+    EXPECT_EQ(cliques, 0);
+    EXPECT_EQ(lista->quantidade(), 0);
+    EXPECT_EQ(lista->linhaAtual(), -1);
+}
+
+TEST_F(ListaQt, MarcasELinhaAtualDoProgramaNotificam) {
+    lista->marcar(2, true);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_TRUE(lista->marcada(2));
+    EXPECT_EQ(widget->item(2)->checkState(), Qt::Checked);
+    lista->definirLinhaAtual(0);
+    EXPECT_EQ(cliques, 2);
+    EXPECT_EQ(widget->currentRow(), 0);
+}
+
+TEST_F(ListaQt, MudancasDoUsuarioNotificam) {
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, centroDaLinha(1));
+    EXPECT_EQ(lista->linhaAtual(), 1);
+    EXPECT_GE(cliques, 1);
+    const int antes = cliques;
+    QTest::keyClick(widget.get(), Qt::Key_Space);  // the user flips the current row's mark
+    EXPECT_TRUE(lista->marcada(1));
+    EXPECT_GT(cliques, antes);
+}
+
+TEST_F(ListaQt, BotaoDireitoChegaAoManipuladorSemMoverALinhaAtual) {
+    lista->definirLinhaAtual(0);
+    const int antes = cliques;
+    QTest::mousePress(widget->viewport(), Qt::RightButton, {}, centroDaLinha(2));
+    ASSERT_EQ(botoes.size(), 1u);
+    EXPECT_EQ(botoes[0], ui::BotaoMouse::Direito);
+    EXPECT_EQ(lista->linhaAtual(), 0);
+    EXPECT_EQ(cliques, antes);
+    EXPECT_FALSE(lista->marcada(2));
+}
+
+TEST_F(ListaQt, LinhaInexistenteEErro381) {
+    try {
+        lista->marcar(3, true);
+        FAIL() << "sem erro";
+    } catch (const base::Erro& e) {
+        EXPECT_EQ(e.numero(), ui::erros::IndiceInvalido);
+    }
+}
+
+struct CasoCaixa {
+    ui::Botoes botoes;
+    int padrao;
+    QStringList legendas;
+    QString legendaPadrao;
+    ui::Resposta aoEnter;
+};
+
+class CaixaQt : public ::testing::TestWithParam<CasoCaixa> {};
+
+TEST_P(CaixaQt, BotoesEmPortuguesPadraoTituloEIcone) {
+    teste::aplicacaoQt();
+    const CasoCaixa& caso = GetParam();
+    ui::CaixaMensagemQt caixa(nullptr, "Alterar cClassTrib");
+    QStringList legendas;
+    QString padrao, titulo;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        auto* m = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(m, nullptr);
+        legendas = teste::legendasDosBotoes(m);
+        padrao = m->defaultButton()->text();
+        titulo = m->windowTitle();
+        icone = m->icon();
+        QTest::keyClick(m, Qt::Key_Return);
+    });
+    const auto resposta =
+        caixa.mostrar({"Texto", ui::Icone::Pergunta, caso.botoes, caso.padrao, ""});
+    legendas.sort();
+    QStringList esperadas = caso.legendas;
+    esperadas.sort();
+    EXPECT_EQ(legendas, esperadas);
+    EXPECT_EQ(padrao, caso.legendaPadrao);
+    EXPECT_EQ(titulo, "Alterar cClassTrib");
+    EXPECT_EQ(icone, QMessageBox::Question);
+    EXPECT_EQ(resposta, caso.aoEnter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Botoes, CaixaQt,
+    ::testing::Values(
+        CasoCaixa{ui::Botoes::OK, 1, {"OK"}, "OK", ui::Resposta::OK},
+        CasoCaixa{
+            ui::Botoes::SimNao, 1, {"Sim", QString::fromUtf8("Não")}, "Sim", ui::Resposta::Sim},
+        CasoCaixa{ui::Botoes::SimNao,
+                  2,
+                  {"Sim", QString::fromUtf8("Não")},
+                  QString::fromUtf8("Não"),
+                  ui::Resposta::Nao},
+        CasoCaixa{ui::Botoes::RepetirCancelar,
+                  1,
+                  {"Repetir", "Cancelar"},
+                  "Repetir",
+                  ui::Resposta::Repetir},
+        CasoCaixa{ui::Botoes::RepetirCancelar,
+                  2,
+                  {"Repetir", "Cancelar"},
+                  "Cancelar",
+                  ui::Resposta::Cancelar}));
+
+TEST(CaixaQtTitulo, TituloProprioEIconeDeErro) {
+    teste::aplicacaoQt();
+    ui::CaixaMensagemQt caixa(nullptr, "Alterar cClassTrib");
+    QString titulo;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        titulo = modal->windowTitle();
+        icone = qobject_cast<QMessageBox*>(modal)->icon();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(caixa.mostrar({"x", ui::Icone::Erro, ui::Botoes::OK, 1, "Outro"}), ui::Resposta::OK);
+    EXPECT_EQ(titulo, "Outro");
+    EXPECT_EQ(icone, QMessageBox::Critical);
+}
+
+TEST(BarraProgressoQt, LimitesEFaixaVazia) {
+    teste::aplicacaoQt();
+    QProgressBar widget;
+    ui::BarraProgressoQt barra(&widget);
+    barra.definirMaximo(3);
+    barra.definirValor(3);
+    EXPECT_EQ(widget.value(), 3);
+    EXPECT_THROW(barra.definirValor(4), base::Erro);
+    EXPECT_EQ(barra.valor(), 3);
+    barra.definirMaximo(0);  // an empty list: an empty bar, not Qt's busy animation
+    EXPECT_EQ(barra.valor(), 0);
+    EXPECT_GT(widget.maximum(), widget.minimum());
+}
+
+TEST(FiltroQt, FiltroDoRuntimeViraFiltroDoQt) {
+    EXPECT_EQ(ui::filtrosQt("Arquivo TXT |*.txt"), QStringList{"Arquivo TXT (*.txt)"});
+    EXPECT_EQ(ui::filtrosQt("A|*.a|B|*.b"), (QStringList{"A (*.a)", "B (*.b)"}));
+}
+
+}  // namespace
