@@ -67,8 +67,17 @@ struct DiaEHora {
     int64_t segundos;
 };
 
+// The whole day of a serial; a serial outside 01/01/100 to 31/12/9999 (or not a number) is no
+// date and raises 6, as converting it to a date does.
+double diaInteiro(double serial) {
+    if (!(serial > SerialMinimo - 1 && serial < SerialMaximo + 1)) {
+        throw ErroDeExecucao(erros::Overflow, "Data");
+    }
+    return std::trunc(serial);
+}
+
 DiaEHora separar(double serial) {
-    const double inteiro = std::trunc(serial);
+    const double inteiro = diaInteiro(serial);
     int64_t dia = static_cast<int64_t>(inteiro);
     int64_t segundos = std::llround(std::fabs(serial - inteiro) * 86400.0);
     if (segundos >= 86400) {
@@ -189,7 +198,7 @@ double DateAdd(std::string_view intervalo, double quantidade, double serial) {
     const double inteiro = std::trunc(quantidade);
     if (std::fabs(inteiro) > 1e7) foraDoIntervalo("DateAdd");
     const int64_t n = static_cast<int64_t>(inteiro);
-    const int64_t dia = static_cast<int64_t>(std::trunc(serial));
+    const int64_t dia = static_cast<int64_t>(diaInteiro(serial));
     const double fracao = fracaoDe(serial);
     if (tipo == Intervalo::Dia) return validado(dia + n, fracao, "DateAdd");
     const Civil c = civilDoDia(dia);

@@ -13,7 +13,8 @@ namespace base {
 // A serial counts days from 30/12/1899 (day 0; 31/12/1899 is 1, 01/01/1900 is 2). The fraction
 // is the time of day whatever the sign: -1.25 is 29/12/1899 06:00 (the date part is the whole
 // part towards zero, the time the absolute value of the fraction). Valid dates run from
-// 01/01/100 to 31/12/9999; routines that build a date outside that range raise 5.
+// 01/01/100 to 31/12/9999: routines given a serial outside that range raise 6 (overflow), as
+// converting such a number to a date does; routines that would build a date outside it raise 5.
 
 // The calendar parts of a serial, the time rounded to the nearest second.
 struct PartesData {

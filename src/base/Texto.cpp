@@ -165,6 +165,7 @@ int32_t InStr(std::string_view s, std::string_view procurado) {
 
 int32_t InStr(int32_t inicio, std::string_view s, std::string_view procurado) {
     if (inicio < 1) exigirNaoNegativo(-1, "InStr");
+    if (s.empty()) return 0;
     if (procurado.empty()) return inicio <= Len(s) + 1 ? inicio : 0;
     const size_t achado = acharInteiro(s, procurado, deslocamentoDe(s, inicio - 1));
     return achado == std::string_view::npos ? 0 : Len(s.substr(0, achado)) + 1;

@@ -26,8 +26,9 @@ std::string Mid(std::string_view s, int32_t inicio);
 std::string Mid(std::string_view s, int32_t inicio, int32_t tamanho);
 
 // InStr: the 1-based character position of the first `procurado` in `s` at or after character
-// `inicio`, comparing bytes exactly; 0 when absent. An empty `procurado` gives `inicio` (0 when
-// `inicio` lies past the end plus one), as the runtime does. `inicio` < 1 raises 5.
+// `inicio`, comparing bytes exactly; 0 when absent. As the runtime: an empty `s` gives 0, an
+// empty `procurado` gives `inicio` (0 when `inicio` lies past the end plus one). `inicio` < 1
+// raises 5.
 int32_t InStr(std::string_view s, std::string_view procurado);
 int32_t InStr(int32_t inicio, std::string_view s, std::string_view procurado);
 

@@ -43,6 +43,11 @@ TEST(Datas, SeriaisEPartes) {
         EXPECT_EQ(p.segundo, c.partes.segundo);
         EXPECT_EQ(Weekday(c.serial), c.diaDaSemana);
     }
+    for (double foraDoIntervalo : {-657435.0, 2958466.0, 1e300, std::nan("")}) {
+        SCOPED_TRACE(foraDoIntervalo);
+        esperarErro(erros::Overflow, [=] { Partes(foraDoIntervalo); });
+        esperarErro(erros::Overflow, [=] { DateAdd("d", 1, foraDoIntervalo); });
+    }
     EXPECT_EQ(Year(45322 + Hora102030), 2024);
     EXPECT_EQ(Minute(45322 + Hora102030), 20);
 }

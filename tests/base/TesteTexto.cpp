@@ -80,17 +80,13 @@ TEST(Texto, InStrContaCaracteresEComparaBytes) {
         int32_t esperado;
     };
     const Caso casos[] = {
-        {1, "ação de graça", "ç", 2},
-        {3, "ação de graça", "ç", 12},
+        {1, "ação de graça", "ç", 2}, {3, "ação de graça", "ç", 12},
         {1, "ação", "ÇÃ", 0},  // binary compare: case matters
-        {1, "ação", "ão", 3},
-        {1, "ação", "x", 0},
-        {5, "ação", "", 5},
-        {6, "ação", "", 0},
-        {9, "ação", "o", 0},
+        {1, "ação", "ão", 3},         {1, "ação", "x", 0},
+        {5, "ação", "", 5},           {6, "ação", "", 0},
+        {9, "ação", "o", 0},          {1, "", "", 0},
         {1, "ç", "\xA7", 0},  // an invalid byte never matches the inside of "ç"
-        {1, Invalido, "\xFF", 4},
-        {1, Invalido, "\xC3", 2},
+        {1, Invalido, "\xFF", 4},     {1, Invalido, "\xC3", 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto + " / " + c.procurado);
