@@ -70,9 +70,7 @@ struct DiaEHora {
 // The whole day of a serial; a serial outside 01/01/100 to 31/12/9999 (or not a number) is no
 // date and raises 6, as converting it to a date does.
 double diaInteiro(double serial) {
-    if (!(serial > SerialMinimo - 1 && serial < SerialMaximo + 1)) {
-        throw ErroDeExecucao(erros::Overflow, "Data");
-    }
+    if (!SerialValido(serial)) throw ErroDeExecucao(erros::Overflow, "Data");
     return std::trunc(serial);
 }
 
@@ -119,6 +117,10 @@ Intervalo intervaloDe(std::string_view texto, const char* origem) {
 }
 
 }  // namespace
+
+bool SerialValido(double serial) {
+    return serial > SerialMinimo - 1 && serial < SerialMaximo + 1;
+}
 
 PartesData Partes(double serial) {
     const DiaEHora d = separar(serial);

@@ -16,6 +16,10 @@ namespace base {
 // 01/01/100 to 31/12/9999: routines given a serial outside that range raise 6 (overflow), as
 // converting such a number to a date does; routines that would build a date outside it raise 5.
 
+// True when `serial` lies within the valid range (a number, more than -657435 and less than
+// 2958466).
+bool SerialValido(double serial);
+
 // The calendar parts of a serial, the time rounded to the nearest second.
 struct PartesData {
     int32_t ano, mes, dia, hora, minuto, segundo;

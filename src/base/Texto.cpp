@@ -7,10 +7,12 @@ namespace base {
 
 namespace {
 
+[[noreturn]] void argumentoInvalido(const char* funcao) {
+    throw ErroDeExecucao(erros::ArgumentoInvalido, funcao);
+}
+
 void exigirNaoNegativo(int32_t n, const char* funcao) {
-    if (n < 0) {
-        throw ErroDeExecucao(erros::ArgumentoInvalido, funcao);
-    }
+    if (n < 0) argumentoInvalido(funcao);
 }
 
 // Byte offset of character `n` (0-based) of `s`, or s.size() when `s` has fewer characters.
@@ -150,7 +152,7 @@ std::string Right(std::string_view s, int32_t n) {
 }
 
 std::string Mid(std::string_view s, int32_t inicio) {
-    if (inicio < 1) exigirNaoNegativo(-1, "Mid");
+    if (inicio < 1) argumentoInvalido("Mid");
     return std::string(s.substr(deslocamentoDe(s, inicio - 1)));
 }
 
@@ -164,7 +166,7 @@ int32_t InStr(std::string_view s, std::string_view procurado) {
 }
 
 int32_t InStr(int32_t inicio, std::string_view s, std::string_view procurado) {
-    if (inicio < 1) exigirNaoNegativo(-1, "InStr");
+    if (inicio < 1) argumentoInvalido("InStr");
     if (s.empty()) return 0;
     if (procurado.empty()) return inicio <= Len(s) + 1 ? inicio : 0;
     const size_t achado = acharInteiro(s, procurado, deslocamentoDe(s, inicio - 1));

@@ -163,7 +163,7 @@ DataSerial Valor::data(const Regional& r) const {
         }
         default: {
             const double serial = duplo(r);
-            if (!(serial > -657435.0 && serial < 2958466.0)) falhar(erros::Overflow, "CDate");
+            if (!SerialValido(serial)) falhar(erros::Overflow, "CDate");
             return DataSerial{serial};
         }
     }
