@@ -1,0 +1,140 @@
+// Analisador: token handling, names, failures and the choice of statement kind.
+#include "platform/engine/sql/Analisador.h"
+
+#include <array>
+
+#include "platform/engine/sql/ErrosSintaxe.h"
+
+namespace motor::sql {
+
+namespace {
+
+// Words that end an expression or a name: never read as the name of a column or table.
+constexpr std::array reservadas = {
+    "ALL",    "ALTER",  "AND",     "AS",       "ASC",         "BETWEEN", "BY",     "CONSTRAINT",
+    "CREATE", "DELETE", "DESC",    "DISTINCT", "DISTINCTROW", "DROP",    "EXISTS", "FROM",
+    "FULL",   "GROUP",  "HAVING",  "IN",       "INNER",       "INSERT",  "INTO",   "IS",
+    "JOIN",   "LEFT",   "LIKE",    "MOD",      "NOT",         "NULL",    "ON",     "OR",
+    "ORDER",  "OUTER",  "PERCENT", "RIGHT",    "SELECT",      "SET",     "TOP",    "UNION",
+    "UPDATE", "VALUES", "WHERE",   "WITH",     "XOR",         "TRUE",    "FALSE"};
+
+bool eReservada(const Token& t) {
+    if (t.tipo != TipoToken::Nome) return false;
+    for (const char* r : reservadas)
+        if (ePalavra(t, r)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string identificador(std::string_view nome) {
+    std::string r = "\"";
+    for (char c : nome) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    r += '"';
+    return r;
+}
+
+std::string literalTexto(std::string_view texto) {
+    std::string r = "'";
+    for (char c : texto) {
+        if (c == '\'') r += '\'';
+        r += c;
+    }
+    r += '\'';
+    return r;
+}
+
+Analisador::Analisador(std::string_view sql) : fonte_(sql), tokens_(separarTokens(sql)) {}
+
+const Token& Analisador::seguinte(size_t k) const {
+    const size_t i = pos_ + k;
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+}
+
+bool Analisador::aceitarPalavra(std::string_view p) {
+    if (!palavra(p)) return false;
+    avancar();
+    return true;
+}
+
+bool Analisador::simbolo(std::string_view s) const {
+    return atual().tipo == TipoToken::Simbolo && atual().texto == s;
+}
+
+bool Analisador::aceitarSimbolo(std::string_view s) {
+    if (!simbolo(s)) return false;
+    avancar();
+    return true;
+}
+
+bool Analisador::eNome() const {
+    return atual().tipo == TipoToken::NomeColchete ||
+           (atual().tipo == TipoToken::Nome && !eReservada(atual()));
+}
+
+std::string Analisador::lerNome(int32_t numeroErro, std::string_view oQue) {
+    if (!eNome()) {
+        const std::string achado = fim() ? std::string("o fim da instrução")
+                                         : "'" + trechoParaMensagem(atual().texto) + "'";
+        falharSintaxe(numeroErro, mensagemDe(numeroErro) + ": esperava " + std::string(oQue) +
+                                      " e encontrou " + achado + " em '" +
+                                      trechoParaMensagem(trechoAte(inicioClausula_)) + "'.");
+    }
+    std::string nome = atual().texto;
+    avancar();
+    return nome;
+}
+
+std::string_view Analisador::trechoAte(size_t inicio) const {
+    const size_t fim = atual().fim;
+    if (inicio >= fim) return fonte_.substr(inicio < fonte_.size() ? inicio : fonte_.size());
+    return fonte_.substr(inicio, fim - inicio);
+}
+
+void Analisador::falhar(int32_t numero, std::string_view contexto, size_t inicio) const {
+    std::string d = mensagemDe(numero);
+    if (!contexto.empty()) d += " (" + std::string(contexto) + ")";
+    d += ": '" + trechoParaMensagem(trechoAte(inicio)) + "'.";
+    falharSintaxe(numero, d);
+}
+
+void Analisador::exigirFimDaInstrucao() {
+    aceitarSimbolo(";");
+    if (!fim())
+        falharSintaxe(sintaxe::TextoAposFim,
+                      "Caracteres encontrados após o fim da instrução SQL: '" +
+                          trechoParaMensagem(fonte_.substr(atual().inicio)) + "'.");
+}
+
+void Analisador::registrarTabela(const std::string& nome) {
+    const std::string chave = maiusculasAscii(nome);
+    for (const std::string& t : tabelas_)
+        if (maiusculasAscii(t) == chave) return;
+    tabelas_.push_back(nome);
+}
+
+Instrucao Analisador::instrucao() {
+    inicioClausula_ = 0;
+    if (palavra("SELECT")) return selecao();
+    if (palavra("INSERT")) return insercao();
+    if (palavra("UPDATE")) return atualizacao();
+    if (palavra("DELETE")) return exclusao();
+    if (palavra("CREATE")) return criacao();
+    if (palavra("DROP")) return remocao();
+    if (palavra("ALTER")) return alterarTabela();
+    falharSintaxe(sintaxe::InstrucaoInvalida,
+                  "Instrução SQL inválida; esperava DELETE, INSERT, SELECT, UPDATE, CREATE, "
+                  "DROP ou ALTER: '" +
+                      trechoParaMensagem(fonte_) + "'.");
+}
+
+std::string Analisador::expressaoIsolada() {
+    Expr e = expressaoDeClausula();
+    if (!fim()) falhar(sintaxe::Expressao, "operador faltando", 0);
+    return comoValor(e);
+}
+
+}  // namespace motor::sql

@@ -1,0 +1,120 @@
+// Analisador: the parser of the Access SQL dialect. It reads the tokens of one statement and
+// writes its SQLite form while it reads (expressions, queries, data changes), or fills the
+// schema-change structure (DDL).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/sql/Lexico.h"
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor::sql {
+
+// One translated expression.
+struct Expr {
+    std::string sql;
+    bool condicao = false;        // SQLite's truth value (1/0/Null): comparisons, LIKE, AND ...
+    bool numerico = false;        // known to be a number
+    bool inteiroLiteral = false;  // a bare whole number (a column position in ORDER BY)
+    bool coluna = false;          // a column reference
+};
+
+class Analisador {
+  public:
+    explicit Analisador(std::string_view sql);
+
+    Instrucao instrucao();
+    std::string expressaoIsolada();
+
+  private:
+    // Tokens.
+    const Token& atual() const { return tokens_[pos_]; }
+    const Token& seguinte(size_t k = 1) const;
+    bool palavra(std::string_view p) const { return ePalavra(atual(), p); }
+    bool aceitarPalavra(std::string_view p);
+    bool simbolo(std::string_view s) const;
+    bool aceitarSimbolo(std::string_view s);
+    bool fim() const { return atual().tipo == TipoToken::Fim; }
+    void avancar() {
+        if (!fim()) ++pos_;
+    }
+    // A name (plain or bracketed, not a reserved word); fails with `numeroErro`.
+    std::string lerNome(int32_t numeroErro, std::string_view oQue);
+    bool eNome() const;
+    // The text of the statement from byte `inicio` up to the end of the current token.
+    std::string_view trechoAte(size_t inicio) const;
+    [[noreturn]] void falhar(int32_t numero, std::string_view contexto, size_t inicio) const;
+    void exigirFimDaInstrucao();
+    void registrarTabela(const std::string& nome);
+
+    // Expressions (Expressao.cpp), from the lowest precedence to the highest.
+    Expr expressao();
+    Expr disjuncao();
+    Expr conjuncao();
+    Expr negacaoLogica();
+    Expr comparacao();
+    Expr concatenacao();
+    Expr soma();
+    Expr modulo();
+    Expr divisaoInteira();
+    Expr produto();
+    Expr negacao();
+    Expr potencia();
+    Expr primario();
+    Expr chamada(const Token& nome);
+    std::vector<Expr> argumentos(const Token& nome);
+    Expr referencia();
+    // An expression whose end must be followed by one of the clause words or symbols the caller
+    // checks; `inicioClausula_` marks where the quoted text of a failure begins.
+    Expr expressaoDeClausula();
+
+    // Queries and data changes (Consulta.cpp).
+    ConsultaTraduzida selecao();
+    std::string consultaComposta();
+    struct Simples {
+        std::string sql;
+        std::string top;
+    };
+    Simples consultaSimples();
+    std::string listaSelecao();
+    std::string origens();
+    std::string origem();
+    std::string origemPrimaria();
+    std::string ordenacao();
+    ConsultaTraduzida insercao();
+    ConsultaTraduzida atualizacao();
+    ConsultaTraduzida exclusao();
+    // The optional WHERE of UPDATE and DELETE, the end of the statement, the tables named.
+    void concluirComCondicao(ConsultaTraduzida& c);
+    std::string subconsulta();  // after "(" SELECT: the SQL of the sub-query, ")" read
+
+    // Schema changes (Esquema.cpp).
+    Instrucao criacao();
+    CriarTabela criarTabela();
+    CriarIndice criarIndice(bool unico);
+    Instrucao remocao();
+    AlterarTabela alterarTabela();
+    DefinicaoCampo definicaoCampo(std::vector<Restricao>& restricoes, int32_t numeroErro);
+    Restricao restricaoDeTabela(std::string nome, int32_t numeroErro);
+    std::vector<std::string> listaDeCampos(int32_t numeroErro);
+
+    std::string_view fonte_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    size_t inicioClausula_ = 0;
+    int expressoesSemNome_ = 0;
+    std::vector<std::string> tabelas_;
+};
+
+// A name as a SQLite identifier: in double quotes, inner double quotes doubled.
+std::string identificador(std::string_view nome);
+// A text as a SQLite literal: in apostrophes, inner apostrophes doubled.
+std::string literalTexto(std::string_view texto);
+// The expression as a value: a truth value becomes the engine's -1 / 0.
+std::string comoValor(const Expr& e);
+
+}  // namespace motor::sql

@@ -1,0 +1,349 @@
+// Consulta: SELECT (with TOP, DISTINCT, joins, GROUP BY, HAVING, UNION, ORDER BY), INSERT,
+// UPDATE and DELETE, written as SQLite statements.
+#include <string>
+
+#include "platform/engine/sql/Analisador.h"
+#include "platform/engine/sql/ErrosSintaxe.h"
+
+namespace motor::sql {
+
+namespace {
+
+constexpr int32_t valoresECamposDiferentes = 3346;
+
+// What may follow an expression of a clause; anything else means an operator is missing.
+bool podeSeguirExpressao(const Token& t) {
+    if (t.tipo == TipoToken::Fim) return true;
+    if (t.tipo == TipoToken::Simbolo) return t.texto == ";" || t.texto == ")" || t.texto == ",";
+    for (const char* p : {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "AS", "INTO", "ON",
+                          "INNER", "LEFT", "RIGHT", "JOIN", "ASC", "DESC", "SET"})
+        if (ePalavra(t, p)) return true;
+    return false;
+}
+
+// A GROUP BY or ORDER BY term, compared with the engine's collation; a bare whole number is a
+// column position and stays as it is.
+std::string termoDeOrdem(const Expr& e) {
+    return e.inteiroLiteral ? e.sql : "(" + comoValor(e) + ") COLLATE JET";
+}
+
+}  // namespace
+
+Expr Analisador::expressaoDeClausula() {
+    inicioClausula_ = atual().inicio;
+    Expr e = expressao();
+    if (!podeSeguirExpressao(atual()))
+        falhar(sintaxe::Expressao, "operador faltando", inicioClausula_);
+    return e;
+}
+
+ConsultaTraduzida Analisador::selecao() {
+    ConsultaTraduzida c;
+    c.sql = consultaComposta();
+    exigirFimDaInstrucao();
+    c.tipo = TipoConsulta::Selecao;
+    c.retornaLinhas = true;
+    c.tabelas = tabelas_;
+    return c;
+}
+
+std::string Analisador::subconsulta() {
+    const size_t inicio = inicioClausula_;
+    std::string sql = consultaComposta();
+    inicioClausula_ = inicio;
+    if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "falta ')' após a subconsulta", inicio);
+    return sql;
+}
+
+std::string Analisador::consultaComposta() {
+    std::vector<Simples> partes{consultaSimples()};
+    std::vector<std::string> uniao;
+    while (aceitarPalavra("UNION")) {
+        uniao.push_back(aceitarPalavra("ALL") ? " UNION ALL " : " UNION ");
+        if (!palavra("SELECT"))
+            falhar(sintaxe::Selecao, "esperava SELECT após UNION", atual().inicio);
+        partes.push_back(consultaSimples());
+    }
+    std::string ordem;
+    if (palavra("ORDER")) ordem = ordenacao();
+    if (partes.size() == 1) {
+        std::string sql = partes[0].sql + ordem;
+        if (!partes[0].top.empty()) sql += " LIMIT " + partes[0].top;
+        return sql;
+    }
+    std::string sql;
+    for (size_t i = 0; i < partes.size(); ++i) {
+        if (i > 0) sql += uniao[i - 1];
+        if (partes[i].top.empty())
+            sql += partes[i].sql;
+        else
+            sql += "SELECT * FROM (" + partes[i].sql + " LIMIT " + partes[i].top + ")";
+    }
+    return sql + ordem;
+}
+
+Analisador::Simples Analisador::consultaSimples() {
+    const size_t inicio = atual().inicio;
+    avancar();  // SELECT
+    Simples s;
+    s.sql = "SELECT ";
+    if (aceitarPalavra("DISTINCT")) {
+        s.sql += "DISTINCT ";
+    } else if (!aceitarPalavra("DISTINCTROW")) {
+        aceitarPalavra("ALL");
+    }
+    if (aceitarPalavra("TOP")) {
+        if (atual().tipo != TipoToken::Numero ||
+            atual().texto.find_first_not_of("0123456789") != std::string::npos)
+            falhar(sintaxe::Selecao, "TOP pede um número inteiro", inicio);
+        s.top = atual().texto;
+        avancar();
+        if (palavra("PERCENT"))
+            falhar(sintaxe::Selecao, "TOP ... PERCENT não é aceito por este motor", inicio);
+    }
+    s.sql += listaSelecao();
+    if (palavra("INTO"))
+        falhar(sintaxe::Selecao,
+               "SELECT ... INTO não é aceito por este motor; use CREATE TABLE e INSERT INTO",
+               inicio);
+    if (aceitarPalavra("FROM")) s.sql += " FROM " + origens();
+    if (aceitarPalavra("WHERE")) s.sql += " WHERE " + expressaoDeClausula().sql;
+    if (palavra("GROUP")) {
+        avancar();
+        if (!aceitarPalavra("BY")) falhar(sintaxe::Selecao, "esperava GROUP BY", inicio);
+        s.sql += " GROUP BY ";
+        bool primeiro = true;
+        do {
+            Expr e = expressaoDeClausula();
+            if (!primeiro) s.sql += ", ";
+            primeiro = false;
+            s.sql += termoDeOrdem(e);
+        } while (aceitarSimbolo(","));
+    }
+    if (aceitarPalavra("HAVING")) s.sql += " HAVING " + expressaoDeClausula().sql;
+    return s;
+}
+
+std::string Analisador::listaSelecao() {
+    std::string sql;
+    const size_t inicio = atual().inicio;
+    do {
+        if (!sql.empty()) sql += ", ";
+        if (aceitarSimbolo("*")) {
+            sql += "*";
+            continue;
+        }
+        if ((atual().tipo == TipoToken::Nome || atual().tipo == TipoToken::NomeColchete) &&
+            seguinte().tipo == TipoToken::Simbolo && seguinte().texto == "." &&
+            seguinte(2).tipo == TipoToken::Simbolo && seguinte(2).texto == "*") {
+            sql += identificador(atual().texto) + ".*";
+            avancar();
+            avancar();
+            avancar();
+            continue;
+        }
+        if (palavra("FROM") || fim())
+            falhar(sintaxe::Selecao, "falta um campo na lista de seleção", inicio);
+        Expr e = expressaoDeClausula();
+        sql += comoValor(e);
+        if (aceitarPalavra("AS")) {
+            sql += " AS " + identificador(lerNome(sintaxe::Selecao, "um nome após AS"));
+        } else if (!e.coluna) {
+            sql += " AS " + identificador("Expr" + std::to_string(1000 + expressoesSemNome_++));
+        }
+    } while (aceitarSimbolo(","));
+    return sql;
+}
+
+std::string Analisador::origens() {
+    std::string sql = origem();
+    while (aceitarSimbolo(",")) sql += ", " + origem();
+    return sql;
+}
+
+std::string Analisador::origem() {
+    std::string sql = origemPrimaria();
+    while (true) {
+        const size_t inicio = atual().inicio;
+        std::string tipo;
+        if (aceitarPalavra("INNER")) {
+            tipo = " INNER JOIN ";
+        } else if (aceitarPalavra("LEFT")) {
+            aceitarPalavra("OUTER");
+            tipo = " LEFT JOIN ";
+        } else if (aceitarPalavra("RIGHT")) {
+            aceitarPalavra("OUTER");
+            tipo = " RIGHT JOIN ";
+        } else if (palavra("JOIN")) {
+            tipo = " INNER JOIN ";
+        } else {
+            return sql;
+        }
+        if (!aceitarPalavra("JOIN")) falhar(sintaxe::Juncao, "esperava JOIN", inicio);
+        const std::string direita = origemPrimaria();
+        if (!aceitarPalavra("ON")) falhar(sintaxe::Juncao, "esperava ON", inicio);
+        sql += tipo + direita + " ON " + expressaoDeClausula().sql;
+    }
+}
+
+std::string Analisador::origemPrimaria() {
+    const size_t inicio = atual().inicio;
+    std::string sql;
+    if (aceitarSimbolo("(")) {
+        if (palavra("SELECT")) {
+            sql = "(" + subconsulta() + ")";
+            aceitarPalavra("AS");
+            if (!eNome()) falhar(sintaxe::From, "a subconsulta precisa de um nome", inicio);
+            return sql + " AS " + identificador(lerNome(sintaxe::From, "um nome"));
+        }
+        sql = "(" + origem() + ")";
+        if (!aceitarSimbolo(")")) falhar(sintaxe::Juncao, "falta ')'", inicio);
+        return sql;
+    }
+    inicioClausula_ = inicio;
+    const std::string tabela = lerNome(sintaxe::From, "o nome de uma tabela");
+    registrarTabela(tabela);
+    sql = identificador(tabela);
+    if (palavra("IN"))
+        falhar(sintaxe::From, "tabelas de outro banco de dados (IN) não são aceitas", inicio);
+    if (aceitarPalavra("AS")) {
+        sql += " AS " + identificador(lerNome(sintaxe::From, "um nome após AS"));
+    } else if (eNome()) {
+        sql += " AS " + identificador(lerNome(sintaxe::From, "um nome"));
+    }
+    return sql;
+}
+
+std::string Analisador::ordenacao() {
+    const size_t inicio = atual().inicio;
+    avancar();  // ORDER
+    if (!aceitarPalavra("BY")) falhar(sintaxe::OrderBy, "esperava ORDER BY", inicio);
+    std::string sql = " ORDER BY ";
+    bool primeiro = true;
+    do {
+        if (fim()) falhar(sintaxe::OrderBy, "falta um campo", inicio);
+        Expr e = expressaoDeClausula();
+        if (!primeiro) sql += ", ";
+        primeiro = false;
+        sql += termoDeOrdem(e);
+        if (aceitarPalavra("DESC"))
+            sql += " DESC";
+        else
+            aceitarPalavra("ASC");
+    } while (aceitarSimbolo(","));
+    return sql;
+}
+
+ConsultaTraduzida Analisador::insercao() {
+    const size_t inicio = atual().inicio;
+    avancar();  // INSERT
+    if (!aceitarPalavra("INTO")) falhar(sintaxe::Insercao, "esperava INTO", inicio);
+    ConsultaTraduzida c;
+    c.tipo = TipoConsulta::Insercao;
+    c.tabelaDestino = lerNome(sintaxe::Insercao, "o nome da tabela");
+    registrarTabela(c.tabelaDestino);
+    if (palavra("IN"))
+        falhar(sintaxe::Insercao, "tabelas de outro banco de dados (IN) não são aceitas", inicio);
+    c.sql = "INSERT INTO " + identificador(c.tabelaDestino);
+    size_t campos = 0;
+    if (simbolo("(") && !ePalavra(seguinte(), "SELECT")) {
+        avancar();
+        c.sql += " (";
+        do {
+            if (campos++ > 0) c.sql += ",";
+            std::string nome = lerNome(sintaxe::Insercao, "o nome de um campo");
+            // A field written with its table (T.CAMPO) is the field.
+            while (aceitarSimbolo(".")) nome = lerNome(sintaxe::Insercao, "o nome de um campo");
+            c.sql += identificador(nome);
+        } while (aceitarSimbolo(","));
+        if (!aceitarSimbolo(")")) falhar(sintaxe::Insercao, "falta ')'", inicio);
+        c.sql += ")";
+    }
+    if (aceitarPalavra("VALUES")) {
+        if (!aceitarSimbolo("(")) falhar(sintaxe::Insercao, "esperava '(' após VALUES", inicio);
+        c.sql += " VALUES (";
+        size_t valores = 0;
+        do {
+            if (valores++ > 0) c.sql += ",";
+            c.sql += comoValor(expressaoDeClausula());
+        } while (aceitarSimbolo(","));
+        if (!aceitarSimbolo(")")) falhar(sintaxe::Insercao, "falta ')'", inicio);
+        c.sql += ")";
+        if (campos > 0 && campos != valores)
+            falharSintaxe(valoresECamposDiferentes,
+                          "O número de valores da consulta e o número de campos de destino não "
+                          "são iguais: " +
+                              std::to_string(valores) + " valores para " + std::to_string(campos) +
+                              " campos.");
+    } else if (palavra("SELECT")) {
+        c.sql += " " + consultaComposta();
+    } else if (simbolo("(") && ePalavra(seguinte(), "SELECT")) {
+        avancar();
+        c.sql += " " + subconsulta();
+    } else {
+        falhar(sintaxe::Insercao, "esperava VALUES ou SELECT", inicio);
+    }
+    exigirFimDaInstrucao();
+    c.tabelas = tabelas_;
+    return c;
+}
+
+void Analisador::concluirComCondicao(ConsultaTraduzida& c) {
+    if (aceitarPalavra("WHERE")) c.sql += " WHERE " + expressaoDeClausula().sql;
+    exigirFimDaInstrucao();
+    c.tabelas = tabelas_;
+}
+
+ConsultaTraduzida Analisador::atualizacao() {
+    const size_t inicio = atual().inicio;
+    avancar();  // UPDATE
+    ConsultaTraduzida c;
+    c.tipo = TipoConsulta::Atualizacao;
+    inicioClausula_ = inicio;
+    c.tabelaDestino = lerNome(sintaxe::Atualizacao, "o nome da tabela");
+    registrarTabela(c.tabelaDestino);
+    c.sql = "UPDATE " + identificador(c.tabelaDestino);
+    if (aceitarPalavra("AS") || (eNome() && !palavra("SET")))
+        c.sql += " AS " + identificador(lerNome(sintaxe::Atualizacao, "um nome"));
+    if (!aceitarPalavra("SET")) falhar(sintaxe::Atualizacao, "esperava SET", inicio);
+    c.sql += " SET ";
+    bool primeiro = true;
+    do {
+        inicioClausula_ = atual().inicio;
+        std::string campo = lerNome(sintaxe::Atualizacao, "o nome de um campo");
+        // SQLite names the field alone: T.CAMPO is CAMPO of the table changed.
+        while (aceitarSimbolo(".") || aceitarSimbolo("!"))
+            campo = lerNome(sintaxe::Atualizacao, "o nome de um campo");
+        if (!aceitarSimbolo("=")) falhar(sintaxe::Atualizacao, "esperava '='", inicioClausula_);
+        if (!primeiro) c.sql += ", ";
+        primeiro = false;
+        c.sql += identificador(campo) + " = " + comoValor(expressaoDeClausula());
+    } while (aceitarSimbolo(","));
+    concluirComCondicao(c);
+    return c;
+}
+
+ConsultaTraduzida Analisador::exclusao() {
+    const size_t inicio = atual().inicio;
+    avancar();  // DELETE
+    if (!aceitarSimbolo("*") && !palavra("FROM")) {
+        // DELETE T.* FROM T, DELETE T FROM T
+        inicioClausula_ = inicio;
+        lerNome(sintaxe::Exclusao, "FROM");
+        if (aceitarSimbolo(".") && !aceitarSimbolo("*"))
+            falhar(sintaxe::Exclusao, "esperava '*'", inicio);
+    }
+    if (!aceitarPalavra("FROM")) falhar(sintaxe::Exclusao, "esperava FROM", inicio);
+    ConsultaTraduzida c;
+    c.tipo = TipoConsulta::Exclusao;
+    inicioClausula_ = inicio;
+    c.tabelaDestino = lerNome(sintaxe::Exclusao, "o nome da tabela");
+    registrarTabela(c.tabelaDestino);
+    c.sql = "DELETE FROM " + identificador(c.tabelaDestino);
+    if (palavra("INNER") || palavra("LEFT") || palavra("RIGHT") || simbolo(","))
+        falhar(sintaxe::Exclusao, "exclusão de várias tabelas não é aceita por este motor", inicio);
+    concluirComCondicao(c);
+    return c;
+}
+
+}  // namespace motor::sql

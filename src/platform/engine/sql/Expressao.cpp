@@ -1,0 +1,351 @@
+// Expressao: Access expressions (operators, literals, names, function calls) read by precedence
+// and written as SQLite expressions over the registered jet_ functions.
+#include <array>
+
+#include "platform/engine/sql/Analisador.h"
+#include "platform/engine/sql/ErrosSintaxe.h"
+#include "platform/engine/sql/Funcoes.h"
+
+namespace motor::sql {
+
+namespace {
+
+constexpr const char* colacao = " COLLATE JET";
+
+Expr condicao(std::string sql) {
+    Expr e;
+    e.sql = std::move(sql);
+    e.condicao = true;
+    return e;
+}
+
+Expr numero(std::string sql) {
+    Expr e;
+    e.sql = std::move(sql);
+    e.numerico = true;
+    return e;
+}
+
+Expr valorSimples(std::string sql) {
+    Expr e;
+    e.sql = std::move(sql);
+    return e;
+}
+
+// The right-hand side of a comparison with the engine's collation on it.
+std::string comColacao(const Expr& e) {
+    return "(" + comoValor(e) + ")" + colacao;
+}
+
+std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
+    std::string sql = "jet_";
+    sql += nome;
+    sql += '(';
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) sql += ',';
+        sql += comoValor(args[i]);
+    }
+    sql += ')';
+    return sql;
+}
+
+}  // namespace
+
+std::string comoValor(const Expr& e) {
+    return e.condicao ? "(-(" + e.sql + "))" : e.sql;
+}
+
+Expr Analisador::expressao() {
+    return disjuncao();
+}
+
+Expr Analisador::disjuncao() {
+    Expr e = conjuncao();
+    while (aceitarPalavra("OR")) {
+        Expr d = conjuncao();
+        e = condicao("(" + e.sql + " OR " + d.sql + ")");
+    }
+    return e;
+}
+
+Expr Analisador::conjuncao() {
+    Expr e = negacaoLogica();
+    while (aceitarPalavra("AND")) {
+        Expr d = negacaoLogica();
+        e = condicao("(" + e.sql + " AND " + d.sql + ")");
+    }
+    return e;
+}
+
+Expr Analisador::negacaoLogica() {
+    if (aceitarPalavra("NOT")) {
+        Expr e = negacaoLogica();
+        return condicao("(NOT " + e.sql + ")");
+    }
+    return comparacao();
+}
+
+Expr Analisador::comparacao() {
+    Expr e = concatenacao();
+    while (true) {
+        const Token& t = atual();
+        if (t.tipo == TipoToken::Simbolo &&
+            (t.texto == "=" || t.texto == "<>" || t.texto == "<" || t.texto == ">" ||
+             t.texto == "<=" || t.texto == ">=")) {
+            const std::string op = t.texto;
+            avancar();
+            Expr d = concatenacao();
+            // A number compared with a text that is not a column (FORMAT(x,'Q') <= 2) compares
+            // as numbers, as the engine converts the text; a column keeps its own type.
+            if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
+            if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
+            e = condicao("(" + comoValor(e) + " " + op + " " + comColacao(d) + ")");
+            continue;
+        }
+        const bool negado =
+            palavra("NOT") && (ePalavra(seguinte(), "LIKE") || ePalavra(seguinte(), "BETWEEN") ||
+                               ePalavra(seguinte(), "IN"));
+        if (negado) avancar();
+        const std::string nao = negado ? "NOT " : "";
+        if (aceitarPalavra("LIKE")) {
+            Expr padrao = concatenacao();
+            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + "))");
+        } else if (aceitarPalavra("BETWEEN")) {
+            Expr de = concatenacao();
+            if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
+            Expr ate = concatenacao();
+            e = condicao("((" + comoValor(e) + ")" + colacao + " " + nao + "BETWEEN " +
+                         comoValor(de) + " AND " + comoValor(ate) + ")");
+        } else if (aceitarPalavra("IN")) {
+            if (!aceitarSimbolo("(")) falhar(sintaxe::Expressao, "", inicioClausula_);
+            std::string lista;
+            if (palavra("SELECT")) {
+                lista = subconsulta();
+            } else {
+                do {
+                    if (!lista.empty()) lista += ',';
+                    lista += comoValor(expressao());
+                } while (aceitarSimbolo(","));
+                if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
+            }
+            e = condicao("((" + comoValor(e) + ")" + colacao + " " + nao + "IN (" + lista + "))");
+        } else if (negado) {
+            falhar(sintaxe::Expressao, "", inicioClausula_);
+        } else if (aceitarPalavra("IS")) {
+            const bool naoNulo = aceitarPalavra("NOT");
+            if (!aceitarPalavra("NULL")) falhar(sintaxe::Expressao, "", inicioClausula_);
+            e = condicao("(" + comoValor(e) + (naoNulo ? " IS NOT NULL)" : " IS NULL)"));
+        } else {
+            return e;
+        }
+    }
+}
+
+Expr Analisador::concatenacao() {
+    Expr e = soma();
+    while (aceitarSimbolo("&")) {
+        Expr d = soma();
+        e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
+    }
+    return e;
+}
+
+Expr Analisador::soma() {
+    Expr e = modulo();
+    while (simbolo("+") || simbolo("-")) {
+        const bool mais = simbolo("+");
+        avancar();
+        Expr d = modulo();
+        if (mais && !(e.numerico || d.numerico))
+            e = valorSimples("jet_soma(" + comoValor(e) + "," + comoValor(d) + ")");
+        else
+            e = numero("(" + comoValor(e) + (mais ? " + " : " - ") + comoValor(d) + ")");
+    }
+    return e;
+}
+
+Expr Analisador::modulo() {
+    Expr e = divisaoInteira();
+    while (aceitarPalavra("MOD")) {
+        Expr d = divisaoInteira();
+        e = numero("jet_mod(" + comoValor(e) + "," + comoValor(d) + ")");
+    }
+    return e;
+}
+
+Expr Analisador::divisaoInteira() {
+    Expr e = produto();
+    while (aceitarSimbolo("\\")) {
+        Expr d = produto();
+        e = numero("jet_divint(" + comoValor(e) + "," + comoValor(d) + ")");
+    }
+    return e;
+}
+
+Expr Analisador::produto() {
+    Expr e = negacao();
+    while (simbolo("*") || simbolo("/")) {
+        const bool vezes = simbolo("*");
+        avancar();
+        Expr d = negacao();
+        if (vezes)
+            e = numero("(" + comoValor(e) + " * " + comoValor(d) + ")");
+        else
+            e = numero("jet_div(" + comoValor(e) + "," + comoValor(d) + ")");
+    }
+    return e;
+}
+
+Expr Analisador::negacao() {
+    if (aceitarSimbolo("-")) return numero("(-" + comoValor(negacao()) + ")");
+    if (aceitarSimbolo("+")) return negacao();
+    return potencia();
+}
+
+Expr Analisador::potencia() {
+    Expr e = primario();
+    while (aceitarSimbolo("^")) {
+        // The exponent may carry its own sign: 2 ^ -1.
+        bool negativo = false;
+        while (simbolo("-") || simbolo("+")) {
+            if (simbolo("-")) negativo = !negativo;
+            avancar();
+        }
+        Expr d = primario();
+        const std::string expoente = negativo ? "(-" + comoValor(d) + ")" : comoValor(d);
+        e = numero("jet_pot(" + comoValor(e) + "," + expoente + ")");
+    }
+    return e;
+}
+
+Expr Analisador::primario() {
+    const Token t = atual();
+    switch (t.tipo) {
+        case TipoToken::Numero: {
+            avancar();
+            Expr e = numero(t.texto);
+            e.inteiroLiteral = t.texto.find_first_not_of("0123456789") == std::string::npos;
+            return e;
+        }
+        case TipoToken::Texto:
+            avancar();
+            return valorSimples(literalTexto(t.texto));
+        case TipoToken::Data:
+            avancar();
+            return numero(t.texto);
+        case TipoToken::NomeColchete:
+            return referencia();
+        case TipoToken::Nome:
+            if (ePalavra(t, "NULL")) {
+                avancar();
+                return valorSimples("NULL");
+            }
+            if (ePalavra(t, "TRUE")) {
+                avancar();
+                return numero("-1");
+            }
+            if (ePalavra(t, "FALSE")) {
+                avancar();
+                return numero("0");
+            }
+            if (ePalavra(t, "EXISTS")) {
+                avancar();
+                if (!aceitarSimbolo("(") || !palavra("SELECT"))
+                    falhar(sintaxe::Expressao, "", inicioClausula_);
+                return condicao("EXISTS (" + subconsulta() + ")");
+            }
+            if (seguinte().tipo == TipoToken::Simbolo && seguinte().texto == "(") {
+                avancar();
+                return chamada(t);
+            }
+            if (eNome()) return referencia();
+            break;
+        case TipoToken::Simbolo:
+            if (t.texto == "(") {
+                avancar();
+                if (palavra("SELECT")) return valorSimples("(" + subconsulta() + ")");
+                Expr e = expressao();
+                if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
+                e.sql = "(" + e.sql + ")";
+                e.inteiroLiteral = false;
+                e.coluna = false;
+                return e;
+            }
+            break;
+        case TipoToken::Fim:
+            break;
+    }
+    falhar(sintaxe::Expressao, "", inicioClausula_);
+}
+
+Expr Analisador::referencia() {
+    std::string sql = identificador(lerNome(sintaxe::Expressao, "um nome"));
+    while (simbolo(".") || simbolo("!")) {
+        avancar();
+        if (simbolo("*")) {
+            // t.* only stands in a select list, which reads it itself.
+            falhar(sintaxe::Expressao, "", inicioClausula_);
+        }
+        sql += "." + identificador(lerNome(sintaxe::Expressao, "um nome"));
+    }
+    Expr e = valorSimples(std::move(sql));
+    e.coluna = true;
+    return e;
+}
+
+std::vector<Expr> Analisador::argumentos(const Token& nome) {
+    std::vector<Expr> args;
+    if (!aceitarSimbolo("(")) falhar(sintaxe::Expressao, "", inicioClausula_);
+    if (aceitarSimbolo(")")) return args;
+    do {
+        args.push_back(expressao());
+    } while (aceitarSimbolo(","));
+    if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, nome.texto, inicioClausula_);
+    return args;
+}
+
+Expr Analisador::chamada(const Token& nome) {
+    const std::string n = maiusculasAscii(nome.texto);
+    auto numeroErrado = [&]() {
+        falharSintaxe(sintaxe::Expressao, "Número errado de argumentos na chamada da função " +
+                                              nome.texto + " na expressão de consulta '" +
+                                              trechoParaMensagem(trechoAte(inicioClausula_)) +
+                                              "'.");
+    };
+    if (n == "COUNT" && seguinte().tipo == TipoToken::Simbolo && seguinte().texto == "*") {
+        avancar();
+        avancar();
+        if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
+        return numero("count(*)");
+    }
+    std::vector<Expr> args = argumentos(nome);
+    if (n == "IIF") {
+        if (args.size() != 3) numeroErrado();
+        Expr e = valorSimples("(CASE WHEN " + args[0].sql + " THEN " + comoValor(args[1]) +
+                              " ELSE " + comoValor(args[2]) + " END)");
+        e.numerico = args[1].numerico && args[2].numerico;
+        return e;
+    }
+    if (n == "ISNULL") {
+        if (args.size() != 1) numeroErrado();
+        return condicao("(" + comoValor(args[0]) + " IS NULL)");
+    }
+    if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX") {
+        if (args.size() != 1) numeroErrado();
+        Expr e = valorSimples(maiusculasAscii(n) + "(" + comoValor(args[0]) + ")");
+        e.numerico = n != "MIN" && n != "MAX";
+        return e;
+    }
+    const FuncaoJet* f = procurarFuncao(n);
+    if (f == nullptr)
+        falharSintaxe(sintaxe::FuncaoIndefinida,
+                      "Função '" + nome.texto + "' não definida na expressão '" +
+                          trechoParaMensagem(trechoAte(inicioClausula_)) + "'.");
+    const auto quantos = static_cast<int>(args.size());
+    if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
+    Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    e.numerico = f->numerica;
+    return e;
+}
+
+}  // namespace motor::sql

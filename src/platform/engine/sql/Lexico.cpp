@@ -1,0 +1,148 @@
+// Lexico: the tokenizer of the Access SQL dialect.
+#include "platform/engine/sql/Lexico.h"
+
+#include <charconv>
+
+#include "base/Datas.h"
+#include "platform/engine/sql/ErrosSintaxe.h"
+#include "platform/engine/sql/NumerosSql.h"
+
+namespace motor::sql {
+
+namespace {
+
+bool eLetraDeNome(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c >= 0x80;
+}
+
+bool eDigito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A #date# literal is read month first, as the engine always does, whatever the settings.
+std::string serialDaData(std::string_view conteudo, std::string_view sql, size_t inicio) {
+    base::Regional americano;
+    americano.ordemData = base::OrdemData::MesDiaAno;
+    auto serial = base::LerData(conteudo, americano);
+    if (!serial)
+        falharSintaxe(sintaxe::Expressao,
+                      "Erro de sintaxe na data da expressão de consulta '" +
+                          trechoParaMensagem(sql.substr(inicio, conteudo.size() + 2)) + "'.");
+    return textoSqlDeDuplo(*serial);
+}
+
+}  // namespace
+
+std::vector<Token> separarTokens(std::string_view sql) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    const size_t n = sql.size();
+    while (true) {
+        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n')) ++i;
+        Token t;
+        t.inicio = i;
+        if (i >= n) {
+            t.tipo = TipoToken::Fim;
+            t.fim = n;
+            tokens.push_back(std::move(t));
+            return tokens;
+        }
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            t.tipo = TipoToken::Texto;
+            size_t j = i + 1;
+            while (true) {
+                if (j >= n)
+                    falharSintaxe(sintaxe::Expressao,
+                                  "Erro de sintaxe no texto da expressão de consulta '" +
+                                      trechoParaMensagem(sql.substr(i)) +
+                                      "': falta a aspa que fecha o texto.");
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        t.texto += c;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                t.texto += sql[j++];
+            }
+            i = j;
+        } else if (c == '[') {
+            t.tipo = TipoToken::NomeColchete;
+            const size_t fecha = sql.find(']', i + 1);
+            if (fecha == std::string_view::npos || fecha == i + 1)
+                falharSintaxe(sintaxe::Colchetes, "Nome entre colchetes inválido: '" +
+                                                      trechoParaMensagem(sql.substr(i)) + "'.");
+            t.texto = std::string(sql.substr(i + 1, fecha - i - 1));
+            i = fecha + 1;
+        } else if (c == '#') {
+            t.tipo = TipoToken::Data;
+            const size_t fecha = sql.find('#', i + 1);
+            if (fecha == std::string_view::npos)
+                falharSintaxe(sintaxe::Expressao,
+                              "Erro de sintaxe na data da expressão de consulta '" +
+                                  trechoParaMensagem(sql.substr(i)) +
+                                  "': falta o # que fecha a data.");
+            t.texto = serialDaData(sql.substr(i + 1, fecha - i - 1), sql, i);
+            i = fecha + 1;
+        } else if (eDigito(c) || (c == '.' && i + 1 < n && eDigito(sql[i + 1]))) {
+            t.tipo = TipoToken::Numero;
+            size_t j = i;
+            while (j < n && eDigito(sql[j])) ++j;
+            if (j < n && sql[j] == '.') {
+                ++j;
+                while (j < n && eDigito(sql[j])) ++j;
+            }
+            if (j < n && (sql[j] == 'E' || sql[j] == 'e')) {
+                size_t k = j + 1;
+                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+                if (k < n && eDigito(sql[k])) {
+                    j = k;
+                    while (j < n && eDigito(sql[j])) ++j;
+                }
+            }
+            t.texto = std::string(sql.substr(i, j - i));
+            i = j;
+        } else if (eLetraDeNome(static_cast<unsigned char>(c))) {
+            t.tipo = TipoToken::Nome;
+            size_t j = i;
+            while (j < n && eLetraDeNome(static_cast<unsigned char>(sql[j]))) ++j;
+            t.texto = std::string(sql.substr(i, j - i));
+            i = j;
+        } else {
+            t.tipo = TipoToken::Simbolo;
+            if ((c == '<' || c == '>') && i + 1 < n &&
+                (sql[i + 1] == '=' || (c == '<' && sql[i + 1] == '>'))) {
+                t.texto = std::string(sql.substr(i, 2));
+                i += 2;
+            } else {
+                t.texto = std::string(1, c);
+                ++i;
+            }
+        }
+        t.fim = i;
+        tokens.push_back(std::move(t));
+    }
+}
+
+bool ePalavra(const Token& t, std::string_view palavra) {
+    if (t.tipo != TipoToken::Nome || t.texto.size() != palavra.size()) return false;
+    for (size_t i = 0; i < palavra.size(); ++i) {
+        char a = t.texto[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (a != palavra[i]) return false;
+    }
+    return true;
+}
+
+std::string maiusculasAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+}  // namespace motor::sql
