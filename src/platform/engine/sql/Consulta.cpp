@@ -192,9 +192,9 @@ std::string Analisador::origemPrimaria() {
     if (aceitarSimbolo("(")) {
         if (palavra("SELECT")) {
             sql = "(" + subconsulta() + ")";
-            aceitarPalavra("AS");
-            if (!eNome()) falhar(sintaxe::From, "a subconsulta precisa de um nome", inicio);
-            return sql + " AS " + identificador(lerNome(sintaxe::From, "um nome"));
+            if (aceitarPalavra("AS") || eNome())
+                sql += " AS " + identificador(lerNome(sintaxe::From, "um nome"));
+            return sql;
         }
         sql = "(" + origem() + ")";
         if (!aceitarSimbolo(")")) falhar(sintaxe::Juncao, "falta ')'", inicio);

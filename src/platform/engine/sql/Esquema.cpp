@@ -158,10 +158,11 @@ DefinicaoCampo Analisador::definicaoCampo(std::vector<Restricao>& restricoes, in
     c.nome = lerNome(numeroErro, "o nome do campo");
     const TipoAccess* tipo = procurarTipo(atual());
     if (tipo == nullptr) {
-        const std::string achado = fim() ? std::string("nenhum") : "'" + atual().texto + "'";
+        const std::string problema = atual().tipo == TipoToken::Nome
+                                         ? "tipo de dado '" + atual().texto + "' desconhecido"
+                                         : std::string("falta o tipo de dado");
         falharSintaxe(sintaxe::DefinicaoCampo, "Erro de sintaxe na definição do campo " + c.nome +
-                                                   ": tipo de dado " + achado +
-                                                   " desconhecido em '" +
+                                                   ": " + problema + " em '" +
                                                    trechoParaMensagem(trechoAte(inicio)) + "'.");
     }
     avancar();

@@ -336,6 +336,10 @@ Expr Analisador::chamada(const Token& nome) {
         e.numerico = n != "MIN" && n != "MAX";
         return e;
     }
+    if (n == "FIRST" || n == "LAST") {
+        if (args.size() != 1) numeroErrado();
+        return valorSimples((n == "FIRST" ? "jet_first(" : "jet_last(") + comoValor(args[0]) + ")");
+    }
     const FuncaoJet* f = procurarFuncao(n);
     if (f == nullptr)
         falharSintaxe(sintaxe::FuncaoIndefinida,

@@ -1,0 +1,108 @@
+// Statements the engine cannot read fail with its numbers and a description that shows the
+// piece at fault; failures of the registered functions carry the runtime's numbers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/sql/BancoDeTeste.h"
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor::sql::teste {
+namespace {
+
+struct CasoErro {
+    const char* sql;
+    int32_t numero;
+    const char* trecho;  // part of the description
+};
+
+void PrintTo(const CasoErro& c, std::ostream* os) {
+    *os << c.sql;
+}
+
+class ErrosDeSintaxe : public ::testing::TestWithParam<CasoErro> {};
+
+TEST_P(ErrosDeSintaxe, FalhamComONumeroDoMotor) {
+    try {
+        traduzir(GetParam().sql);
+        FAIL() << "sem erro";
+    } catch (const base::Erro& e) {
+        EXPECT_EQ(e.numero(), GetParam().numero) << e.descricao();
+        EXPECT_THAT(e.descricao(), ::testing::HasSubstr(GetParam().trecho));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instrucoes, ErrosDeSintaxe,
+    ::testing::Values(
+        CasoErro{"SELEC * FROM T", 3129, "SELEC * FROM T"},
+        CasoErro{"", 3129, "Instrução SQL inválida"},
+        CasoErro{"SELECT * FROM", 3131, "cláusula FROM"},
+        CasoErro{"SELECT * FROM WHERE X = 1", 3131, "WHERE"},
+        CasoErro{"SELECT CODIGO FROM T WHERE LEFT(NCM,8) = '0406' AND", 3075,
+                 "LEFT(NCM,8) = '0406' AND"},
+        CasoErro{"SELECT CODIGO FROM T WHERE A B", 3075, "operador faltando"},
+        CasoErro{"SELECT CODIGO FROM T WHERE NOME = 'abc", 3075, "'abc"},
+        CasoErro{"SELECT CODIGO FROM T WHERE DATA = #31/31/2024#", 3075, "#31/31/2024#"},
+        CasoErro{"SELECT CODIGO FROM T WHERE (A = 1", 3075, "(A = 1"},
+        CasoErro{"SELECT FOO(A) FROM T", 3085, "FOO"},
+        CasoErro{"SELECT LEFT(A) FROM T", 3075, "LEFT"},
+        CasoErro{"SELECT [A FROM T", 3126, "[A FROM T"}, CasoErro{"SELECT FROM T", 3141, "SELECT"},
+        CasoErro{"SELECT TOP 10 PERCENT * FROM T", 3141, "PERCENT"},
+        CasoErro{"SELECT A INTO B FROM T", 3141, "INTO"},
+        CasoErro{"SELECT * FROM A INNER JOIN B", 3135, "ON"},
+        CasoErro{"SELECT * FROM T ORDER A", 3138, "ORDER BY"},
+        CasoErro{"SELECT * FROM T) X", 3142, ") X"}, CasoErro{"UPDATE T WHERE A = 1", 3144, "SET"},
+        CasoErro{"UPDATE T SET A 1", 3144, "'='"}, CasoErro{"INSERT T VALUES (1)", 3134, "INTO"},
+        CasoErro{"INSERT INTO T (A, B) VALUES (1)", 3346, "1 valores para 2 campos"},
+        CasoErro{"INSERT INTO T (A) VALUES (1", 3134, "')'"},
+        CasoErro{"DELETE FROM WHERE A = 1", 3128, "tabela"},
+        CasoErro{"CREATE TABLE T (A TEXT(40), B)", 3292, "falta o tipo de dado"},
+        CasoErro{"CREATE TABLE T (A TEXTO)", 3292, "'TEXTO'"},
+        CasoErro{"CREATE TABLE T (A TEXT(300))", 3292, "'300'"},
+        CasoErro{"CREATE TABLE T (A TEXT(40)", 3290, "CREATE TABLE"},
+        CasoErro{"CREATE TABLE T (CONSTRAINT C FOREIGN KEY (A) REFERENCES X)", 3289,
+                 "chaves estrangeiras"},
+        CasoErro{"CREATE INDEX I T (A)", 3291, "ON"},
+        CasoErro{"CREATE INDEX I ON T (A) WITH UNIQUE", 3291, "WITH"},
+        CasoErro{"DROP INDEX I", 3295, "ON"},
+        CasoErro{"DROP VIEW V", 3295, "DROP TABLE ou DROP INDEX"},
+        CasoErro{"ALTER TABLE T RENAME TO U", 3293, "ADD, DROP ou ALTER"},
+        CasoErro{"ALTER TABLE T ADD COLUMN X", 3292, "X"}));
+
+class ErrosDeFuncao : public ::testing::TestWithParam<CasoErro> {
+  protected:
+    BancoDeTeste banco;
+};
+
+TEST_P(ErrosDeFuncao, FalhamComONumeroDoRuntime) {
+    try {
+        banco.avaliar(GetParam().sql);
+        FAIL() << "sem erro";
+    } catch (const base::Erro& e) {
+        EXPECT_EQ(e.numero(), GetParam().numero) << e.descricao();
+        EXPECT_THAT(e.descricao(), ::testing::HasSubstr(GetParam().trecho));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funcoes, ErrosDeFuncao,
+    ::testing::Values(CasoErro{"1 / 0", 11, "Divisão por zero"},
+                      CasoErro{"5 \\ 0", 11, "Divisão por zero"},
+                      CasoErro{"5 MOD 0", 11, "Divisão por zero"}, CasoErro{"CDBL('abc')", 13, ""},
+                      CasoErro{"CDBL(NULL)", 94, "Nulo"}, CasoErro{"CVDATE('abc')", 13, ""},
+                      CasoErro{"CINT(40000)", 6, ""}, CasoErro{"MID('abc', 0, 1)", 5, "MID"},
+                      CasoErro{"'a' LIKE '[ab'", 93, "[ab"},
+                      CasoErro{"DATEADD('x', 1, #1/1/2024#)", 5, "DATEADD"},
+                      CasoErro{"'x' = 2", 13, ""}));
+
+TEST(ErroDeFuncao, SoLeAsMensagensDasFuncoesDoMotor) {
+    EXPECT_FALSE(erroDeFuncao("no such column: X").has_value());
+    EXPECT_FALSE(erroDeFuncao("JETx: y").has_value());
+    const auto e = erroDeFuncao("JET11: Divisão por zero.");
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->numero(), 11);
+    EXPECT_EQ(e->descricao(), "Divisão por zero.");
+}
+
+}  // namespace
+}  // namespace motor::sql::teste
