@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Valor.h"
+#include "platform/engine/Colecao.h"
 #include "platform/engine/TiposCampo.h"
 
 namespace motor {
@@ -23,7 +24,8 @@ struct DefinicaoCampo {
     int16_t tipo = static_cast<int16_t>(TipoCampo::Texto);
     int32_t tamanho = 0;  // characters for Texto; bytes for the others (set from the type)
     int32_t atributos = 0;
-    std::string valorPadrao;  // the default as written (an expression text), "" for none
+    std::string valorPadrao;   // the default as written (an expression text), "" for none
+    std::string padraoSqlite;  // the same default translated for SQLite, in parentheses
     bool permiteVazio = false;
     bool obrigatorio = false;
     bool operator==(const DefinicaoCampo&) const = default;
@@ -86,9 +88,11 @@ class Field {
     void ligar(detalhe::DonoCampo* dono) { dono_ = dono; }
     void carregarValor(base::Valor valor, bool temLinha);
     void definirSemAviso(detalhe::DefinicaoCampo def) { def_ = std::move(def); }
+    const std::string& nomeItem() const { return def_.nome; }
 
   private:
     void alterar(detalhe::DefinicaoCampo novo);
+    void verificar() const;
 
     detalhe::DefinicaoCampo def_;
     base::Valor valor_;
@@ -108,43 +112,15 @@ class DonoColecaoCampos {
   protected:
     ~DonoColecaoCampos() = default;
 };
+inline DonoCampo* donoDosItensDe(DonoColecaoCampos* dono) {
+    return dono->donoDosCampos();
+}
 }  // namespace detalhe
 
-// The fields of one table definition, index or recordset, in their order.
-class Fields {
-  public:
-    Fields() = default;
-    Fields(const Fields&) = delete;
-    Fields& operator=(const Fields&) = delete;
-
-    int32_t Count() const;
-    // By position from 0, or by name without regard to case; 3265 when there is none.
-    Field& operator()(int32_t indice) const;
-    Field& operator()(std::string_view nome) const;
-    // Null when there is no field of that name.
-    Field* procurar(std::string_view nome) const;
-
-    // Appends a new field and returns it. 3191 when the name is already there; on an appended
-    // table definition the column is added to the stored table at once; a recordset's fields
-    // cannot be appended to (3219).
-    Field& Append(std::unique_ptr<Field> campo);
-    // Removes the field of that name (3265 when absent); on an appended table definition the
-    // column is dropped from the stored table (3280 while an index uses it).
-    void Delete(std::string_view nome);
-    // Nothing to reload: the collection always reflects the catalog.
-    void Refresh() const;
-
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
-
-    // Engine use.
-    void ligar(detalhe::DonoColecaoCampos* dono);
-    void acrescentarSemAviso(std::unique_ptr<Field> campo);
-    void limpar() { itens_.clear(); }
-
-  private:
-    std::vector<std::unique_ptr<Field>> itens_;
-    detalhe::DonoColecaoCampos* dono_ = nullptr;  // not owned
-};
+// The fields of one table definition, index or recordset, in their order. Append raises 3191
+// when the name is already there; on an appended table definition Append adds the column to
+// the stored table at once and Delete drops it (3280 while an index uses it); a recordset's
+// fields cannot be appended to or deleted (3219).
+class Fields : public detalhe::Colecao<Field, detalhe::DonoColecaoCampos, 3191> {};
 
 }  // namespace motor

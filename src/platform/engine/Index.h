@@ -20,6 +20,7 @@ struct DefinicaoIndice {
     bool obrigatorio = false;         // no key field may be Null
     std::vector<std::string> campos;  // key fields in order
     std::vector<bool> descendente;    // per key field
+    std::string nomeSqlite;           // the SQLite index that holds it
     bool operator==(const DefinicaoIndice&) const = default;
 };
 
@@ -63,6 +64,7 @@ class Index : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
     detalhe::DefinicaoIndice definicao() const;
     void carregar(const detalhe::DefinicaoIndice& def);
     void ligar(detalhe::DonoIndice* dono) { dono_ = dono; }
+    const std::string& nomeItem() const { return nome_; }
 
   private:
     void verificarValido() const override;
@@ -73,6 +75,7 @@ class Index : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
     void valorAtribuido(Field& campo) override;
     bool definicaoSomenteLeitura() const override;
     void verificarEditavel() const;
+    void definicaoAlteradaCampo() const;
 
     std::string nome_;
     bool primario_ = false;
@@ -94,40 +97,15 @@ class DonoColecaoIndices {
   protected:
     ~DonoColecaoIndices() = default;
 };
+inline DonoIndice* donoDosItensDe(DonoColecaoIndices* dono) {
+    return dono->donoDosIndices();
+}
 }  // namespace detalhe
 
-// The indexes of one table definition.
-class Indexes {
-  public:
-    Indexes() = default;
-    Indexes(const Indexes&) = delete;
-    Indexes& operator=(const Indexes&) = delete;
-
-    int32_t Count() const;
-    // By position from 0, or by name without regard to case; 3265 when there is none.
-    Index& operator()(int32_t indice) const;
-    Index& operator()(std::string_view nome) const;
-    Index* procurar(std::string_view nome) const;
-
-    // Appends and, on an appended table definition, builds the index at once. Raises 3375
-    // (the table has an index of that name), 3283 (a second primary index), 3022 (a unique
-    // index over rows that repeat a key), 3264 (an index without fields).
-    Index& Append(std::unique_ptr<Index> indice);
-    // Removes the index of that name and drops it from the stored table (3265 when absent).
-    void Delete(std::string_view nome);
-    void Refresh() const;
-
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
-
-    // Engine use.
-    void ligar(detalhe::DonoColecaoIndices* dono);
-    void acrescentarSemAviso(std::unique_ptr<Index> indice);
-    void limpar() { itens_.clear(); }
-
-  private:
-    std::vector<std::unique_ptr<Index>> itens_;
-    detalhe::DonoColecaoIndices* dono_ = nullptr;  // not owned
-};
+// The indexes of one table definition. On an appended table definition Append builds the
+// index at once, raising 3375 (the table has an index of that name), 3283 (a second primary
+// index), 3022 (a unique index over rows that repeat a key), 3264 (an index without fields);
+// Delete drops it from the stored table.
+class Indexes : public detalhe::Colecao<Index, detalhe::DonoColecaoIndices, 3375> {};
 
 }  // namespace motor

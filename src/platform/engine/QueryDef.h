@@ -55,7 +55,8 @@ class QueryDef {
     void ligar(std::shared_ptr<detalhe::Sessao> sessao) { sessao_ = std::move(sessao); }
 
   private:
-    void gravar();
+    friend class QueryDefs;
+    void gravar(const std::string& anterior);
 
     std::shared_ptr<detalhe::Sessao> sessao_;
     std::string nome_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +11,14 @@
 #include "platform/engine/Field.h"
 #include "platform/engine/Index.h"
 
+struct sqlite3;
+
 namespace motor {
 
 namespace detalhe {
 class Sessao;
-}
+struct DefinicaoTabela;
+}  // namespace detalhe
 
 class TableDef : private detalhe::DonoCampo,
                  private detalhe::DonoColecaoCampos,
@@ -64,10 +68,15 @@ class TableDef : private detalhe::DonoCampo,
     // Engine use.
     TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome);
     bool gravada() const { return gravada_; }
+    const std::string& nomeInterno() const { return nome_; }
     void marcarGravada() { gravada_ = true; }
     void invalidar() { sessao_.reset(); }
-    void definirLigacao(std::string conexao, std::string origem, int32_t atributos);
     void verificarValido() const override;
+    // The definition as it stands, and the definition read from the catalog taken over in
+    // place (field and index objects keep their identity by name).
+    detalhe::DefinicaoTabela definicao() const;
+    void carregar(const detalhe::DefinicaoTabela& def);
+    void ligar(std::shared_ptr<detalhe::Sessao> sessao) { sessao_ = std::move(sessao); }
 
   private:
     // Field hooks.
@@ -77,6 +86,8 @@ class TableDef : private detalhe::DonoCampo,
     void antesDeAcrescentar(const Field& campo) override;
     void antesDeExcluir(const Field& campo) override;
     detalhe::DonoCampo* donoDosCampos() override { return this; }
+    void alterarNoArquivo(const std::function<void(sqlite3*)>& alteracao);
+    void recarregar();
     // Index hooks.
     void indiceRenomeado(const std::string& anterior, const std::string& novo) override;
     bool indiceGravado(const std::string& nome) const override;

@@ -1,0 +1,67 @@
+// DBEngine: engine options, the error list, and the openings of database files.
+#include "platform/engine/DBEngine.h"
+
+#include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Sessao.h"
+
+namespace motor {
+
+DBEngine::DBEngine() : estado_(std::make_shared<detalhe::EstadoMotor>()) {}
+
+DBEngine::~DBEngine() = default;
+
+DBEngine& DBEngine::Padrao() {
+    static DBEngine motor;
+    return motor;
+}
+
+void DBEngine::SetOption(int32_t opcao, int32_t valor) {
+    detalhe::comRegistro(*estado_, [&] {
+        switch (opcao) {
+            case dbMaxBufferSize:
+                if (valor < 0)
+                    throw detalhe::erroMotor(erro::ArgumentoInvalido, "Tamanho do cache.");
+                estado_->cacheKb = valor;
+                return;
+            case dbMaxLocksPerFile:
+                return;
+            default:
+                throw detalhe::erroMotor(erro::ArgumentoInvalido,
+                                         "Opção " + std::to_string(opcao) + ".");
+        }
+    });
+}
+
+std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, bool exclusivo,
+                                                 bool somenteLeitura, const std::string& conexao) {
+    return detalhe::comRegistro(*estado_, [&] {
+        auto sessao = detalhe::abrirArquivo(estado_, caminho, exclusivo, somenteLeitura, conexao);
+        return std::make_unique<Database>(std::move(sessao));
+    });
+}
+
+std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,
+                                                   const std::string& conexao) {
+    return detalhe::comRegistro(*estado_, [&] {
+        return std::make_unique<Database>(detalhe::criarArquivo(estado_, caminho, conexao));
+    });
+}
+
+const motor::Errors& DBEngine::Errors() const {
+    return estado_->erros;
+}
+
+void DBEngine::DefinirTempoEspera(int32_t milissegundos) {
+    estado_->esperaMs = milissegundos;
+}
+
+void DBEngine::DefinirRegional(const base::Regional& regional) {
+    estado_->regional = regional;
+}
+
+void DBEngine::DefinirRelogio(std::function<base::DataSerial()> agora) {
+    estado_->relogio = std::move(agora);
+}
+
+}  // namespace motor

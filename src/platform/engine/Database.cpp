@@ -1,0 +1,125 @@
+// Database: statements, recordsets, query definitions and the password of an open file.
+#include "platform/engine/Database.h"
+
+#include <variant>
+
+#include "base/Texto.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/ExecucaoDdl.h"
+#include "platform/engine/interno/Recordsets.h"
+#include "platform/engine/interno/Senha.h"
+#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor {
+
+using detalhe::erroMotor;
+
+Database::Database(std::shared_ptr<detalhe::Sessao> sessao)
+    : sessao_(std::move(sessao)),
+      nome_(sessao_->caminho()),
+      tabelas_(std::make_unique<motor::TableDefs>(sessao_)),
+      consultas_(std::make_unique<motor::QueryDefs>(sessao_)) {}
+
+Database::~Database() {
+    Close();
+}
+
+detalhe::Sessao& Database::sessao() const {
+    return *sessao_;
+}
+
+void Database::verificarValido() const {
+    sessao_->verificarAberta();
+}
+
+const std::string& Database::Name() const {
+    return nome_;
+}
+
+void Database::Close() {
+    if (!sessao_->aberta()) return;
+    tabelas_->invalidar();
+    consultas_->invalidar();
+    sessao_->fechar();
+}
+
+void Database::Execute(const std::string& sql, int) {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        sessao_->registrosAfetados = 0;
+        sql::Instrucao instrucao = sql::traduzir(sql);
+        sqlite3* c = sessao_->db();
+        if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
+            if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
+            for (const auto& t : consulta->tabelas)
+                if (auto def = detalhe::catalogo::lerTabela(c, t))
+                    detalhe::verificarConexaoConsulta(def->nome, def->conexao);
+            int32_t afetadas = 0;
+            sessao_->escrever([&] {
+                detalhe::Instrucao s(c, consulta->sql);
+                s.executar();
+                afetadas = sqlite3_changes(c);
+            });
+            sessao_->registrosAfetados = afetadas;
+            return;
+        }
+        sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
+        tabelas_->Refresh();
+    });
+}
+
+int32_t Database::RecordsAffected() const {
+    verificarValido();
+    return sessao_->registrosAfetados;
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& origem, int tipo,
+                                                   int opcoes) {
+    verificarValido();
+    return detalhe::comRegistro(
+        sessao_->estado(), [&] { return detalhe::abrirOrigem(sessao_, origem, tipo, opcoes); });
+}
+
+QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& sql) {
+    verificarValido();
+    return consultas_->criar(nome, sql);
+}
+
+void Database::NewPassword(const std::string& antiga, const std::string& nova) {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
+        sqlite3* c = sessao_->db();
+        auto hash = detalhe::catalogo::propriedade(c, "senha");
+        if (hash && !detalhe::senhaConfere(*hash, antiga)) throw erroMotor(erro::SenhaInvalida);
+        std::optional<std::string> novo;
+        if (!nova.empty()) novo = detalhe::hashSenha(nova);
+        sessao_->escrever([&] { detalhe::catalogo::gravarPropriedade(c, "senha", novo); });
+    });
+}
+
+std::unique_ptr<TableDef> Database::CreateTableDef(const std::string& nome, int32_t atributos,
+                                                   const std::string& tabelaOrigem,
+                                                   const std::string& conexao) {
+    verificarValido();
+    auto t = std::make_unique<TableDef>(sessao_, nome);
+    t->Attributes(atributos);
+    t->SourceTableName(tabelaOrigem);
+    t->Connect(conexao);
+    return t;
+}
+
+motor::TableDefs& Database::TableDefs() {
+    verificarValido();
+    return *tabelas_;
+}
+
+motor::QueryDefs& Database::QueryDefs() {
+    verificarValido();
+    return *consultas_;
+}
+
+}  // namespace motor

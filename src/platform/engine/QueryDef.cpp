@@ -1,0 +1,233 @@
+// QueryDef and QueryDefs: stored query definitions, written to the catalog on every change.
+#include "platform/engine/QueryDef.h"
+
+#include "base/Texto.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Recordsets.h"
+#include "platform/engine/interno/Sessao.h"
+
+namespace motor {
+
+using detalhe::erroMotor;
+
+namespace {
+bool nomeEmUso(sqlite3* c, const std::string& nome) {
+    detalhe::Instrucao s(c,
+                         "SELECT 1 FROM MSysMotorConsultas WHERE nome = ? UNION ALL "
+                         "SELECT 1 FROM MSysMotorTabelas WHERE nome = ?");
+    s.ligar(1, nome).ligar(2, nome);
+    return s.passo();
+}
+}  // namespace
+
+QueryDef::QueryDef(std::string nome, std::string sql)
+    : nome_(std::move(nome)), sql_(std::move(sql)) {}
+
+QueryDef::QueryDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome, std::string sql,
+                   std::string conexao, bool retornaRegistros, int32_t tempoOdbc)
+    : sessao_(std::move(sessao)),
+      nome_(std::move(nome)),
+      sql_(std::move(sql)),
+      conexao_(std::move(conexao)),
+      retornaRegistros_(retornaRegistros),
+      tempoOdbc_(tempoOdbc) {}
+
+QueryDef::~QueryDef() = default;
+
+void QueryDef::verificarValido() const {
+    if (invalido_ || (sessao_ && !sessao_->aberta())) throw erroMotor(erro::ObjetoInvalido);
+}
+
+void QueryDef::gravar(const std::string& anterior) {
+    if (!sessao_) return;
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        sqlite3* c = sessao_->db();
+        detalhe::DefinicaoConsulta d{nome_, sql_, conexao_, retornaRegistros_, tempoOdbc_};
+        sessao_->escrever([&] { detalhe::catalogo::gravarConsulta(c, anterior, d); });
+    });
+}
+
+const std::string& QueryDef::Name() const {
+    verificarValido();
+    return nome_;
+}
+
+void QueryDef::Name(const std::string& nome) {
+    verificarValido();
+    if (sessao_ && !base::IguaisSemCaixa(nome, nome_) && nomeEmUso(sessao_->db(), nome))
+        throw sessao_->registrar(erroMotor(erro::ObjetoJaExiste, nome));
+    std::string anterior = nome_;
+    nome_ = nome;
+    try {
+        gravar(anterior);
+    } catch (...) {
+        nome_ = anterior;
+        throw;
+    }
+}
+
+const std::string& QueryDef::SQL() const {
+    verificarValido();
+    return sql_;
+}
+
+void QueryDef::SQL(const std::string& sql) {
+    verificarValido();
+    sql_ = sql;
+    gravar(nome_);
+}
+
+const std::string& QueryDef::Connect() const {
+    verificarValido();
+    return conexao_;
+}
+
+void QueryDef::Connect(const std::string& conexao) {
+    verificarValido();
+    conexao_ = conexao;
+    gravar(nome_);
+}
+
+bool QueryDef::ReturnsRecords() const {
+    verificarValido();
+    return retornaRegistros_;
+}
+
+void QueryDef::ReturnsRecords(bool retorna) {
+    verificarValido();
+    retornaRegistros_ = retorna;
+    gravar(nome_);
+}
+
+int32_t QueryDef::ODBCTimeout() const {
+    verificarValido();
+    return tempoOdbc_;
+}
+
+void QueryDef::ODBCTimeout(int32_t segundos) {
+    verificarValido();
+    tempoOdbc_ = segundos;
+    gravar(nome_);
+}
+
+std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
+    verificarValido();
+    if (!sessao_) throw erroMotor(erro::OperacaoInvalida, "A consulta não foi acrescentada.");
+    return detalhe::comRegistro(sessao_->estado(), [&] {
+        detalhe::verificarConexaoConsulta(nome_, conexao_);
+        return detalhe::abrirRecordset(sessao_, sql_, nome_, tipo, opcoes);
+    });
+}
+
+// QueryDefs.
+
+QueryDefs::QueryDefs(std::shared_ptr<detalhe::Sessao> sessao) : sessao_(std::move(sessao)) {
+    Refresh();
+}
+
+QueryDefs::~QueryDefs() = default;
+
+void QueryDefs::verificarValido() const {
+    if (!sessao_ || !sessao_->aberta()) throw erroMotor(erro::ObjetoInvalido);
+}
+
+int32_t QueryDefs::Count() const {
+    verificarValido();
+    return static_cast<int32_t>(itens_.size());
+}
+
+QueryDef& QueryDefs::operator()(int32_t indice) const {
+    verificarValido();
+    if (indice < 0 || indice >= static_cast<int32_t>(itens_.size()))
+        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::to_string(indice)));
+    return *itens_[static_cast<size_t>(indice)];
+}
+
+QueryDef* QueryDefs::procurar(std::string_view nome) const {
+    for (const auto& q : itens_)
+        if (base::IguaisSemCaixa(q->nome_, nome)) return q.get();
+    return nullptr;
+}
+
+QueryDef& QueryDefs::operator()(std::string_view nome) const {
+    verificarValido();
+    QueryDef* q = procurar(nome);
+    if (q == nullptr)
+        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::string(nome)));
+    return *q;
+}
+
+QueryDef& QueryDefs::Append(std::unique_ptr<QueryDef> consulta) {
+    verificarValido();
+    return detalhe::comRegistro(sessao_->estado(), [&]() -> QueryDef& {
+        if (!consulta || consulta->sessao_) throw erroMotor(erro::ArgumentoInvalido);
+        if (consulta->nome_.empty())
+            throw erroMotor(erro::ArgumentoInvalido, "A consulta não tem nome.");
+        if (procurar(consulta->nome_) != nullptr || nomeEmUso(sessao_->db(), consulta->nome_))
+            throw erroMotor(erro::ObjetoJaExiste, consulta->nome_);
+        consulta->ligar(sessao_);
+        consulta->gravar(consulta->nome_);
+        itens_.push_back(std::move(consulta));
+        return *itens_.back();
+    });
+}
+
+QueryDef& QueryDefs::criar(const std::string& nome, const std::string& sql) {
+    return Append(std::make_unique<QueryDef>(nome, sql));
+}
+
+void QueryDefs::Delete(std::string_view nome) {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        QueryDef* q = procurar(nome);
+        if (q == nullptr) throw erroMotor(erro::ItemNaoEncontrado, std::string(nome));
+        sqlite3* c = sessao_->db();
+        sessao_->escrever([&] { detalhe::catalogo::apagarConsulta(c, q->nome_); });
+        for (auto it = itens_.begin(); it != itens_.end(); ++it) {
+            if (it->get() == q) {
+                q->invalidar();
+                excluidos_.push_back(std::move(*it));
+                itens_.erase(it);
+                break;
+            }
+        }
+    });
+}
+
+void QueryDefs::Refresh() {
+    verificarValido();
+    std::vector<std::unique_ptr<QueryDef>> novos;
+    for (auto& d : detalhe::catalogo::lerConsultas(sessao_->db())) {
+        std::unique_ptr<QueryDef> q;
+        for (auto it = itens_.begin(); it != itens_.end(); ++it) {
+            if (base::IguaisSemCaixa((*it)->nome_, d.nome)) {
+                q = std::move(*it);
+                itens_.erase(it);
+                break;
+            }
+        }
+        if (!q)
+            q = std::make_unique<QueryDef>(sessao_, d.nome, d.sql, d.conexao, d.retornaRegistros,
+                                           d.tempoOdbc);
+        q->nome_ = d.nome;
+        q->sql_ = d.sql;
+        q->conexao_ = d.conexao;
+        q->retornaRegistros_ = d.retornaRegistros;
+        q->tempoOdbc_ = d.tempoOdbc;
+        novos.push_back(std::move(q));
+    }
+    for (auto& removida : itens_) {
+        removida->invalidar();
+        excluidos_.push_back(std::move(removida));
+    }
+    itens_ = std::move(novos);
+}
+
+void QueryDefs::invalidar() {
+    for (auto& q : itens_) q->invalidar();
+}
+
+}  // namespace motor

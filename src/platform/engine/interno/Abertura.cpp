@@ -1,0 +1,122 @@
+// Abertura: the checks of an opening, in the order that gives each failure its own number.
+#include "platform/engine/interno/Abertura.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "base/Datas.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Senha.h"
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor::detalhe {
+
+namespace {
+
+base::DataSerial agoraLocal() {
+    std::time_t t = std::time(nullptr);
+    std::tm partes{};
+    localtime_r(&t, &partes);
+    return base::DataSerial{
+        base::DateSerial(partes.tm_year + 1900, partes.tm_mon + 1, partes.tm_mday) +
+        base::TimeSerial(partes.tm_hour, partes.tm_min, partes.tm_sec)};
+}
+
+// What the first 100 bytes say: a SQLite file marked as ours, or the opening error.
+void verificarCabecalho(const std::string& caminho) {
+    int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    std::array<unsigned char, 100> cabecalho{};
+    ssize_t lidos = read(fd, cabecalho.data(), cabecalho.size());
+    int erroLeitura = errno;
+    close(fd);
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(erroLeitura));
+    static const char assinatura[] = "SQLite format 3";
+    if (lidos < 100 || std::memcmp(cabecalho.data(), assinatura, sizeof assinatura) != 0)
+        throw erroMotor(erro::FormatoNaoReconhecido, caminho);
+    int32_t id =
+        static_cast<int32_t>((uint32_t{cabecalho[68]} << 24) | (uint32_t{cabecalho[69]} << 16) |
+                             (uint32_t{cabecalho[70]} << 8) | uint32_t{cabecalho[71]});
+    if (id != idAplicacao) throw erroMotor(erro::FormatoNaoReconhecido, caminho);
+}
+
+ConexaoSqlite conectar(const std::string& caminho, int modo) {
+    sqlite3* bruta = nullptr;
+    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, nullptr);
+    ConexaoSqlite c(bruta);
+    if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
+    sqlite3_extended_result_codes(c.get(), 1);
+    return c;
+}
+
+void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
+    sqlite3_busy_timeout(c, estado.esperaMs);
+    if (estado.cacheKb > 0)
+        executarSql(c, "PRAGMA cache_size = -" + std::to_string(estado.cacheKb));
+    auto relogio = estado.relogio ? estado.relogio : std::function<base::DataSerial()>(agoraLocal);
+    sql::registrarFuncoes(c, estado.regional, relogio);
+    if (!somenteLeitura) executarSql(c, std::string("PRAGMA journal_mode = ") + modoJornal);
+    executarSql(c, std::string("PRAGMA synchronous = ") + modoSincrono);
+}
+
+}  // namespace
+
+std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
+                                     const std::string& caminho, bool exclusivo,
+                                     bool somenteLeitura, const std::string& conexao) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    verificarCabecalho(caminho);
+    auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
+    ConexaoSqlite c =
+        conectar(caminho, somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    try {
+        configurar(c.get(), *estado, somenteLeitura);
+        if (!catalogo::valido(c.get())) throw erroMotor(erro::ArquivoDanificado, caminho);
+        if (auto hash = catalogo::propriedade(c.get(), "senha"))
+            if (!senhaConfere(*hash, senhaDaConexao(conexao))) throw erroMotor(erro::SenhaInvalida);
+    } catch (const base::Erro& e) {
+        // A page SQLite cannot read is a damaged file, whatever statement met it.
+        if (e.numero() == erro::ErroSintaxe) throw erroMotor(erro::ArquivoDanificado, caminho);
+        throw;
+    }
+    return std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio), exclusivo,
+                                    somenteLeitura);
+}
+
+std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
+                                     const std::string& caminho, const std::string& conexao) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
+    auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
+    std::string senha = senhaDaConexao(conexao);
+    try {
+        ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        configurar(c.get(), *estado, false);
+        executarSql(c.get(), "BEGIN IMMEDIATE");
+        catalogo::criar(c.get());
+        if (!senha.empty()) catalogo::gravarPropriedade(c.get(), "senha", hashSenha(senha));
+        executarSql(c.get(), "COMMIT");
+        c.reset();
+    } catch (...) {
+        unlink(caminho.c_str());
+        throw;
+    }
+    bloqueio.reset();
+    return abrirArquivo(estado, caminho, false, false, conexao);
+}
+
+}  // namespace motor::detalhe

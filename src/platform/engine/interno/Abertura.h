@@ -1,0 +1,25 @@
+// Abertura: opening and creating a database file (the checks, the lock file, the connection's
+// settings, the password).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/interno/Sessao.h"
+
+namespace motor::detalhe {
+
+// The journal mode and synchronous setting every connection uses (docs/durabilidade.md says
+// why).
+inline constexpr const char* modoJornal = "WAL";
+inline constexpr const char* modoSincrono = "FULL";
+
+// Raises the opening errors of DBEngine::OpenDatabase.
+std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
+                                     const std::string& caminho, bool exclusivo,
+                                     bool somenteLeitura, const std::string& conexao);
+// Raises 3204 when the file exists, 3043 when it cannot be made.
+std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
+                                     const std::string& caminho, const std::string& conexao);
+
+}  // namespace motor::detalhe

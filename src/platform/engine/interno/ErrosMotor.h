@@ -1,0 +1,24 @@
+// The engine's error texts, and the translation of SQLite's results into engine errors.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/Erro.h"
+
+namespace motor::detalhe {
+
+// The engine's error `numero` with its Portuguese description; `detalhe` (a name, a path) is
+// put into the description where the text has a place for it.
+base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
+
+// The engine's error for a SQLite failure `codigo` (extended result code) on `conexao`: 3022
+// for a unique key, 3314/3315/3163 for the field rules, 3260/3218/3211 for busy and locked,
+// 3043 for I/O, 3049 for a damaged file, 3343 for not a database, a registered function's own
+// error, 3078/3061/3010 for unknown tables, unknown columns and existing tables, and otherwise
+// 3075 with SQLite's message.
+base::Erro erroSqlite(sqlite3* conexao, int codigo);
+
+}  // namespace motor::detalhe

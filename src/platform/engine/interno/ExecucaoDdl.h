@@ -1,0 +1,14 @@
+// ExecucaoDdl: the schema statements the SQL reader gives, carried out on the open file.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor::detalhe {
+
+// Carries out one schema statement (any alternative of sql::Instrucao but a query) inside the
+// caller's write transaction. Raises the engine's schema errors (Esquema.h).
+void executarDdl(sqlite3* c, const sql::Instrucao& instrucao);
+
+}  // namespace motor::detalhe

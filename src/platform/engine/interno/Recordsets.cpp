@@ -1,0 +1,77 @@
+// Recordsets: which kind of recordset a source gives, and where its rows come from.
+#include "platform/engine/interno/Recordsets.h"
+
+#include <variant>
+
+#include "base/Texto.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TiposCampo.h"
+#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/FonteLinhas.h"
+#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/sql/Traducao.h"
+
+namespace motor::detalhe {
+
+void verificarConexaoConsulta(const std::string& nome, const std::string& conexao) {
+    if (base::Trim(conexao).empty()) return;
+    if (base::UCase(base::Left(conexao, 5)) == "ODBC;")
+        throw erroMotor(erro::ConexaoOdbcFalhou, nome);
+    throw erroMotor(erro::IsamNaoEncontrado, nome);
+}
+
+namespace {
+int tipoPedido(int tipo, int padrao) {
+    if (tipo == 0) return padrao;
+    if (tipo != dbOpenTable && tipo != dbOpenDynaset && tipo != dbOpenSnapshot)
+        throw erroMotor(erro::ArgumentoInvalido, "Tipo de recordset " + std::to_string(tipo) + ".");
+    return tipo;
+}
+}  // namespace
+
+std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
+                                          const std::string& sql, const std::string& nome, int tipo,
+                                          int) {
+    int kind = tipoPedido(tipo, dbOpenDynaset);
+    if (kind == dbOpenTable) throw erroMotor(erro::RecordsetNaoTabela);
+    sqlite3* c = sessao->db();
+    sql::Instrucao instrucao = sql::traduzir(sql);
+    auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
+    if (consulta == nullptr || !consulta->retornaLinhas)
+        throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
+    for (const auto& t : consulta->tabelas)
+        if (auto def = catalogo::lerTabela(c, t)) verificarConexaoConsulta(def->nome, def->conexao);
+    return std::make_unique<Recordset>(sessao, linhasDeConsulta(c, consulta->sql), nome, kind);
+}
+
+std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
+                                       const std::string& origem, int tipo, int opcoes) {
+    sqlite3* c = sessao->db();
+    if (auto tabela = catalogo::lerTabela(c, origem)) {
+        verificarConexaoConsulta(tabela->nome, tabela->conexao);
+        int kind = tipoPedido(tipo, dbOpenTable);
+        if (kind == dbOpenSnapshot) {
+            std::string sql = "SELECT ";
+            for (size_t k = 0; k < tabela->campos.size(); ++k)
+                sql += (k ? ", " : "") + citar(tabela->campos[k].nome);
+            return std::make_unique<Recordset>(
+                sessao,
+                linhasDeConsulta(c, sql + " FROM " + citar(tabela->nome) + " ORDER BY rowid"),
+                origem, kind);
+        }
+        return std::make_unique<Recordset>(
+            sessao, linhasDeTabela(sessao, std::move(*tabela), kind == dbOpenTable), origem, kind);
+    }
+    for (const auto& q : catalogo::lerConsultas(c)) {
+        if (!base::IguaisSemCaixa(q.nome, origem)) continue;
+        verificarConexaoConsulta(q.nome, q.conexao);
+        return abrirRecordset(sessao, q.sql, origem, tipo, opcoes);
+    }
+    if (base::Trim(origem).find_first_of(" \t\r\n(") == std::string::npos)
+        throw erroMotor(3078, origem);
+    return abrirRecordset(sessao, origem, origem, tipo, opcoes);
+}
+
+}  // namespace motor::detalhe

@@ -1,0 +1,18 @@
+// Senha: the database password as a salted hash (libsodium's crypto_pwhash_str); the password
+// itself is never stored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace motor::detalhe {
+
+// The password of a connect text: the value of its "pwd=" item (any case), "" when absent.
+std::string senhaDaConexao(std::string_view conexao);
+
+// The hash to store for `senha`. Raises 3035 when libsodium cannot make it.
+std::string hashSenha(const std::string& senha);
+// True when `senha` is the one `hash` was made from.
+bool senhaConfere(const std::string& hash, const std::string& senha);
+
+}  // namespace motor::detalhe

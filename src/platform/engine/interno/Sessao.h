@@ -1,0 +1,78 @@
+// Sessao: what an open database is inside the engine: its SQLite connection, its hold on the
+// lock file, the engine state it reports errors to. Every object that came from a Database
+// shares it, so that it can tell when the database was closed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Erro.h"
+#include "base/Regional.h"
+#include "base/Valor.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ArquivoBloqueio.h"
+#include "platform/engine/interno/Sqlite.h"
+
+namespace motor::detalhe {
+
+// The engine-wide settings and the error list.
+struct EstadoMotor {
+    Errors erros;
+    int32_t cacheKb = 0;  // 0: SQLite's own
+    int32_t esperaMs = 5000;
+    base::Regional regional = base::Regional::brasileiro();
+    std::function<base::DataSerial()> relogio;
+};
+
+class Sessao {
+  public:
+    Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, ConexaoSqlite conexao,
+           std::unique_ptr<ArquivoBloqueio> bloqueio, bool exclusivo, bool somenteLeitura);
+    ~Sessao();
+
+    // The connection; raises 3420 once closed.
+    sqlite3* db() const;
+    bool aberta() const { return conexao_ != nullptr; }
+    void verificarAberta() const;
+    // Completes the file (checkpoint), closes the connection and lets go of the lock file.
+    void fechar();
+
+    const std::string& caminho() const { return caminho_; }
+    bool exclusivo() const { return exclusivo_; }
+    bool somenteLeitura() const { return somenteLeitura_; }
+    EstadoMotor& estado() const { return *estado_; }
+    const base::Regional& regional() const { return estado_->regional; }
+
+    // Runs `f` in one write transaction (BEGIN IMMEDIATE ... COMMIT; rolled back when `f`
+    // raises). Inside a transaction already running, `f` runs in a savepoint of its own.
+    // Raises 3027 on a read-only opening.
+    void escrever(const std::function<void()>& f);
+
+    // Records the error as the engine's error list and returns it, for `throw`.
+    base::Erro registrar(const base::Erro& e) const;
+
+    int32_t registrosAfetados = 0;
+
+  private:
+    std::shared_ptr<EstadoMotor> estado_;
+    std::string caminho_;
+    ConexaoSqlite conexao_;
+    std::unique_ptr<ArquivoBloqueio> bloqueio_;
+    bool exclusivo_;
+    bool somenteLeitura_;
+};
+
+// Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up.
+template <class F>
+auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const base::Erro& e) {
+        estado.erros.Definir({Error(e.numero(), e.descricao(), e.origem())});
+        throw;
+    }
+}
+
+}  // namespace motor::detalhe
