@@ -1,0 +1,35 @@
+// main: wires the Linux services, the database engine and the Qt window, and runs the window.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "platform/engine/DBEngine.h"
+#include "platform/os/SistemaLinux.h"
+#include "updater/qt/ConverteView.h"
+
+int main(int argc, char** argv) {
+    QApplication aplicacao(argc, argv);
+    const auto programa = os::informacaoAlterarCClassTrib();
+    QApplication::setApplicationName(QString::fromStdString(programa.tituloAplicacao));
+    QApplication::setApplicationVersion(QString("%1.%2.%3")
+                                            .arg(programa.versao.major)
+                                            .arg(programa.versao.minor)
+                                            .arg(programa.versao.revisao));
+
+    // Qt's own texts (the open-file dialog) in Brazilian Portuguese.
+    QTranslator traducao;
+    if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducao);
+
+    auto sistema = os::criarSistema(programa);
+    sistema->definirProcessadorEventos([] { QCoreApplication::processEvents(); });
+    // The engine converts texts by the same regional settings as the program.
+    motor::DBEngine& motor = motor::DBEngine::Padrao();
+    motor.DefinirRegional(sistema->regional());
+
+    atualizador::ConverteView janela(*sistema, motor);
+    janela.show();
+    return QApplication::exec();
+}

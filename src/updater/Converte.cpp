@@ -1,0 +1,102 @@
+// Converte: the window's events, settings, button rule, list and menu handlers.
+#include "updater/Converte.h"
+
+#include <cstdio>
+
+#include "data/CamadaDados.h"
+#include "updater/Configuracao.h"
+#include "updater/RegrasEmbutidas.h"
+
+namespace atualizador {
+
+std::string textoVersao(const os::Versao& versao) {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, " Versão %d.%02d.%03d", versao.major, versao.minor,
+                  versao.revisao);
+    return texto;
+}
+
+Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, motor::DBEngine& motor)
+    : c_(controles), sistema_(sistema), motor_(motor) {
+    c_.cmdAtualizar.habilitar(false);
+    c_.lstTabelas.aoClicar([this] { lstTabelas_Click(); });
+    c_.lstTabelas.aoPressionarMouse([this](ui::BotaoMouse b) { lstTabelas_MouseDown(b); });
+    c_.cmdConsultar.aoClicar([this] { cmdConsultar_Click(); });
+    c_.cmdAtualizar.aoClicar([this] { cmdAtualizar_Click(); });
+    c_.mnu_Marcar_Todos.aoClicar([this] { mnu_Marcar_Todos_Click(); });
+    c_.mnu_Desmarcar_Todos.aoClicar([this] { mnu_Desmarcar_Todos_Click(); });
+    c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
+}
+
+void Converte::Form_Load() {
+    sPastaAtual = sistema_.pastaAtual();
+    if (!sPastaAtual.empty() && sPastaAtual.back() == '/') sPastaAtual.pop_back();
+    sPastaSistema = sPastaAtual;
+    bProcessando_ = false;
+    sSenhaConexao = ";pwd=" + sistema_.variavelAmbiente("TALVO_SENHA").value_or("");
+    c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
+    // What the data layer will be made of when the window first needs it.
+    dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});
+}
+
+void Converte::lstTabelas_Click() {
+    pHabilitarBotao();
+}
+
+void Converte::pHabilitarBotao() {
+    try {
+        if (bProcessando_) return;
+        bool algumaMarcada = false;
+        for (int i = 0; i < c_.lstTabelas.quantidade() && !algumaMarcada; ++i)
+            algumaMarcada = c_.lstTabelas.marcada(i);
+        c_.cmdAtualizar.habilitar(algumaMarcada);
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.pHabilitarBotao");
+    }
+}
+
+void Converte::pLimparLista() {
+    c_.lstTabelas.limpar();
+    c_.cmdAtualizar.habilitar(false);
+}
+
+void Converte::pCarregaLista() {
+    c_.lstTabelas.limpar();
+    for (const Regra& regra : RegrasEmbutidas) c_.lstTabelas.adicionar(textoDaLinha(regra));
+}
+
+void Converte::lstTabelas_MouseDown(ui::BotaoMouse botao) {
+    try {
+        if (botao == ui::BotaoMouse::Direito) c_.mnuMenu.mostrarNoPonteiro();
+    } catch (const base::Erro& e) {
+        mostrarErro(e, " Converte.lstTabelas_MouseDown");
+    }
+}
+
+void Converte::marcarTodas(bool marcada) {
+    for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) c_.lstTabelas.marcar(i, marcada);
+}
+
+void Converte::mnu_Marcar_Todos_Click() {
+    try {
+        marcarTodas(true);
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.mnu_Marcar_Todos_Click");
+    }
+}
+
+void Converte::mnu_Desmarcar_Todos_Click() {
+    try {
+        marcarTodas(false);
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.mnu_Desmarcar_Todos_Click");
+    }
+}
+
+void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
+    c_.caixa.mostrar({"Ocorreu o erro " + std::to_string(erro.numero()) + " - " + erro.descricao() +
+                          "\r\n" + rotina,
+                      ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+}
+
+}  // namespace atualizador

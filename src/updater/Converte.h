@@ -1,0 +1,95 @@
+// Converte: the logic of the program's only window, written against the toolkit interfaces so
+// that the Qt view and the headless tests drive the very same code.
+#pragma once
+
+#include <string>
+
+#include "base/Erro.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/os/Sistema.h"
+#include "platform/ui/BarraProgresso.h"
+#include "platform/ui/CaixaMensagem.h"
+#include "platform/ui/Controles.h"
+#include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/Janela.h"
+#include "platform/ui/ListaMarcavel.h"
+#include "platform/ui/Menu.h"
+
+namespace atualizador {
+
+// The window's controls, named as the window names them.
+struct ControlesConverte {
+    ui::Janela& janela;
+    ui::CaixaMensagem& caixa;
+    ui::Rotulo& Label2;
+    ui::Rotulo& lbVersao;
+    ui::ListaMarcavel& lstTabelas;
+    ui::BarraProgresso& pgbProcesso;
+    ui::Botao& cmdConsultar;
+    ui::Botao& cmdAtualizar;
+    ui::Clicavel& imgAbrir;
+    ui::CaixaTexto& txtBanco;
+    ui::DialogoAbrirArquivo& CD;
+    ui::MenuSuspenso& mnuMenu;
+    ui::ItemMenu& mnu_Desmarcar_Todos;
+    ui::ItemMenu& mnu_Marcar_Todos;
+};
+
+class Converte {
+  public:
+    // Installs the window's handlers on the controls; the view raises Form_Load, Form_Activate
+    // (once, right after the window is first shown) and Form_Unload. The data layer is made
+    // on `sistema`, the window's message boxes and `motor`.
+    Converte(const ControlesConverte& controles, os::Sistema& sistema, motor::DBEngine& motor);
+    Converte(const Converte&) = delete;
+    Converte& operator=(const Converte&) = delete;
+
+    // Window events.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void cmdConsultar_Click();
+    void cmdAtualizar_Click();
+    void lstTabelas_Click();
+    void lstTabelas_MouseDown(ui::BotaoMouse botao);
+    void mnu_Marcar_Todos_Click();
+    void mnu_Desmarcar_Todos_Click();
+    void imgAbrir_Click();
+
+    // Enables cmdAtualizar when a row is checked (not while a run is in progress).
+    void pHabilitarBotao();
+    // Removes every row and disables cmdAtualizar.
+    void pLimparLista();
+    // Fills the list with the built-in rules, none checked.
+    void pCarregaLista();
+    // Version gate, rule list and pre-checking; ends the program when the database is not a
+    // Talvo 11 database or the load fails.
+    void pCarregarNCMsTalvo(bool bQuestionaCEST);
+    // The query run (false) or the update run (true) over the checked rows.
+    void pAtualizar(bool bAtualizar);
+
+    bool bProcessando() const { return bProcessando_; }
+    bool bRecarregarLista() const { return bRecarregarLista_; }
+
+  private:
+    // "Ocorreu o erro N - descrição" and the routine's name, in an OK box without an icon.
+    void mostrarErro(const base::Erro& erro, const std::string& rotina);
+    void marcarTodas(bool marcada);
+    // Shows the text with the error icon and ends the program (the platform never returns).
+    void encerrarComErro(const std::string& texto);
+    // The rows' reading of a rule and the products it selects.
+    std::string condicaoDaRegra(const std::string& ncm, const std::string& cClassTrib,
+                                const std::string& palavras);
+    void restaurarAposFalha();
+
+    ControlesConverte c_;
+    os::Sistema& sistema_;
+    motor::DBEngine& motor_;
+    bool bProcessando_ = false;
+    bool bRecarregarLista_ = false;
+};
+
+// " Versão 11.02.002" for version 11.2.2.
+std::string textoVersao(const os::Versao& versao);
+
+}  // namespace atualizador

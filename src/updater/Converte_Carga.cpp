@@ -1,0 +1,94 @@
+// Converte: the first activation, the unload, and the load step (version gate, rule list,
+// pre-checking of the rules whose NCM occurs among the products).
+#include <optional>
+#include <vector>
+
+#include "base/Texto.h"
+#include "data/CamadaDados.h"
+#include "updater/Configuracao.h"
+#include "updater/Converte.h"
+#include "updater/LinhaRegra.h"
+
+namespace atualizador {
+
+void Converte::Form_Activate() {
+    c_.Label2.definirTexto("Carregando lista de NCMs e CEST, aguarde...");
+    std::string local = "Talvo.mdb";
+    dados::CamadaDados()->BASE_Definir(local, sSenhaConexao, false, true, false, false, false,
+                                       false);
+    pCarregarNCMsTalvo(true);
+    c_.Label2.definirTexto("Clique em Iniciar para atualizar os produtos.");
+}
+
+void Converte::Form_Unload() {
+    try {
+        dados::LiberarCamadaDados();
+    } catch (const base::Erro&) {
+        // Unloading ignores its errors.
+    }
+    sistema_.encerrar();
+}
+
+void Converte::encerrarComErro(const std::string& texto) {
+    try {
+        c_.caixa.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, ""});
+    } catch (const base::Erro&) {
+        // Errors while ending are ignored.
+    }
+    sistema_.encerrar();
+}
+
+void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/) {
+    try {
+        auto camada = dados::CamadaDados();
+        sSQL = "SELECT VERSAO FROM TABELA_CONFIG";
+        auto rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        if (rs->Eof()) {
+            rs->Close();
+            encerrarComErro("Este banco de dados não é válido!");
+            return;
+        }
+        const base::Valor& versao = rs->Fields("VERSAO").Value();
+        const std::string textoVersao = versao.eNulo() ? "00" : versao.texto(sistema_.regional());
+        if (base::Left(textoVersao, 2) != "11") {
+            rs->Close();
+            encerrarComErro("Este módulo somente está disponível para a versão 11 do Talvo!");
+            return;
+        }
+        rs->Close();
+
+        pCarregaLista();
+
+        sSQL = "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM";
+        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        if (!rs->Eof()) {
+            // The groups are read once; each rule then walks them from the first, stopping
+            // at its first match, as a walk of the recordset would.
+            std::vector<std::optional<std::string>> grupos;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const base::Valor& ncm = rs->Fields("NCM").Value();
+                if (ncm.eNulo())
+                    grupos.emplace_back();
+                else
+                    grupos.emplace_back(ncm.texto(sistema_.regional()));
+            }
+            for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
+                const std::string ncmRegra = ncmDaLinha(c_.lstTabelas.texto(i));
+                const int32_t tamanho = base::Len(ncmRegra);
+                for (const auto& grupo : grupos) {
+                    if (grupo && base::Left(*grupo, tamanho) == ncmRegra) {
+                        c_.lstTabelas.marcar(i, true);
+                        break;
+                    }
+                }
+            }
+            c_.lstTabelas.definirLinhaAtual(0);
+        }
+        rs->Close();
+        bRecarregarLista_ = false;
+    } catch (const base::Erro& e) {
+        encerrarComErro("Erro " + std::to_string(e.numero()) + " - " + e.descricao());
+    }
+}
+
+}  // namespace atualizador

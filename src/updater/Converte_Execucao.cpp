@@ -1,0 +1,156 @@
+// Converte: the two buttons and the query or update run over the checked rules.
+#include <cmath>
+
+#include "base/Texto.h"
+#include "data/CamadaDados.h"
+#include "updater/Converte.h"
+#include "updater/LinhaRegra.h"
+
+namespace atualizador {
+
+namespace {
+
+const char* const Isencao =
+    "As alterações que serão realizadas nos produtos dependem de informações que estão "
+    "gravadas no cadastro dos seus produtos, como o NCM e a descrição do produto, e são de "
+    "inteira responsabilidade da sua empresa.\r\n"
+    "\r\n"
+    "A Brintal se isenta de qualquer responsabilidade quanto as alterações que serão "
+    "realizadas.\r\n"
+    "\r\n"
+    "Você deseja continuar?\r\n"
+    "\r\n"
+    "Clique em SIM para iniciar\r\n"
+    "Clique em NÃO caso não concorde";
+
+std::string mensagemFinal(bool bAtualizar, int32_t total) {
+    if (bAtualizar)
+        return "Operação finalizada.\r\n\r\n" +
+               (total <= 0 ? std::string("Nenhum produto foi alterado.")
+                           : std::to_string(total) + " produtos foram alterados.");
+    return "Consulta finalizada.\r\n\r\n" +
+           (total <= 0
+                ? std::string("Nenhum produto foi localizado para a alteração do cClassTrib.")
+                : std::to_string(total) +
+                      " produto(s) foi(foram) localizado(s) para a alteração do "
+                      "cClassTrib.");
+}
+
+// A text as an SQL literal: in apostrophes, inner apostrophes doubled.
+std::string literal(const std::string& texto) {
+    return "'" + base::Replace(texto, "'", "''") + "'";
+}
+
+}  // namespace
+
+void Converte::cmdConsultar_Click() {
+    if (bRecarregarLista_) pCarregarNCMsTalvo(false);
+    pAtualizar(false);
+}
+
+void Converte::cmdAtualizar_Click() {
+    if (bRecarregarLista_) pCarregarNCMsTalvo(false);
+    pAtualizar(true);
+}
+
+std::string Converte::condicaoDaRegra(const std::string& ncm, const std::string& cClassTrib,
+                                      const std::string& palavras) {
+    std::string filtro;
+    if (!palavras.empty()) {
+        auto camada = dados::CamadaDados();
+        for (const std::string& parte : base::Split(palavras, ",")) {
+            if (filtro.empty()) filtro = "(";
+            if (filtro != "(") filtro += " OR ";
+            filtro += " (DESCRICAO LIKE " +
+                      camada->Con_CaracterEspecial("'*" + base::Trim(parte) + "*'") + ") ";
+        }
+        filtro += ")";
+    }
+    // A product without a code yet (NULL) differs from the rule's code as well.
+    std::string condicao = "LEFT(NCM," + std::to_string(base::Len(ncm)) + ") = '" + ncm +
+                           "' AND (CCLASSTRIB <> '" + cClassTrib + "' OR CCLASSTRIB IS NULL) ";
+    if (!filtro.empty()) condicao += " AND " + filtro;
+    return condicao;
+}
+
+void Converte::pAtualizar(bool bAtualizar) {
+    if (bAtualizar && c_.caixa.mostrar({Isencao, ui::Icone::Pergunta, ui::Botoes::SimNao, 2, ""}) ==
+                          ui::Resposta::Nao)
+        return;
+    try {
+        c_.pgbProcesso.definirMaximo(c_.lstTabelas.quantidade());
+        c_.pgbProcesso.definirValor(0);
+        int32_t total = 0;
+        bProcessando_ = true;
+        c_.cmdAtualizar.habilitar(false);
+        c_.lstTabelas.habilitar(false);
+        c_.janela.definirPonteiroOcupado(true);
+        c_.janela.redesenhar();
+
+        auto camada = dados::CamadaDados();
+        std::unique_ptr<motor::Recordset> rs;
+        for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
+            if (c_.lstTabelas.marcada(i)) {
+                c_.lstTabelas.definirLinhaAtual(i);
+                const std::string texto = c_.lstTabelas.texto(i);
+                const RegraDaLinha regra = lerLinha(texto);
+                const std::string sql =
+                    "SELECT CODIGO FROM TABELA_PRO WHERE " +
+                    condicaoDaRegra(regra.ncm, regra.cClassTrib, regra.palavras);
+                rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
+                int32_t conta = 0;
+                while (!rs->Eof()) {
+                    if (bAtualizar) {
+                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib), 0);
+                        for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
+                            const double hoje = std::floor(sistema_.agora().dias);
+                            camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
+                                                      3);
+                        }
+                        const std::string codigo =
+                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
+                        camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literal(codigo),
+                                                       true, false, 3);
+                        conta += camada->RegistrosAfetados;
+                        total += camada->RegistrosAfetados;
+                    } else {
+                        ++conta;
+                        ++total;
+                    }
+                    rs->MoveNext();
+                }
+                c_.lstTabelas.definirTexto(i,
+                                           texto + " - " + std::to_string(conta) +
+                                               (bAtualizar ? " atualizado(s)" : " localizado(s)"));
+            }
+            c_.pgbProcesso.definirValor(c_.pgbProcesso.valor() + 1);
+        }
+        c_.janela.definirPonteiroOcupado(false);
+        c_.caixa.mostrar(
+            {mensagemFinal(bAtualizar, total), ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+        bProcessando_ = false;
+        c_.lstTabelas.habilitar(true);
+        c_.cmdAtualizar.habilitar(!bAtualizar);
+        bRecarregarLista_ = true;
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.pAtualizar");
+        restaurarAposFalha();
+    }
+}
+
+void Converte::restaurarAposFalha() {
+    // Every step is tried; errors here are ignored.
+    auto tentar = [](auto passo) {
+        try {
+            passo();
+        } catch (const base::Erro&) {
+        }
+    };
+    tentar([&] { c_.janela.definirPonteiroOcupado(false); });
+    tentar([&] { c_.cmdAtualizar.habilitar(false); });
+    tentar([&] { c_.lstTabelas.habilitar(true); });
+    bProcessando_ = false;
+    bRecarregarLista_ = true;
+}
+
+}  // namespace atualizador

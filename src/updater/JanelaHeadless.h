@@ -1,0 +1,45 @@
+// JanelaHeadless: every control of the window in its headless form, for tests and benchmarks.
+#pragma once
+
+#include "platform/ui/headless/CaixaMensagemRoteirizada.h"
+#include "platform/ui/headless/ControlesMemoria.h"
+#include "platform/ui/headless/ListaMarcavelMemoria.h"
+#include "updater/Converte.h"
+
+namespace atualizador {
+
+struct JanelaHeadless {
+    ui::JanelaMemoria janela;
+    ui::CaixaMensagemRoteirizada caixa;
+    ui::RotuloMemoria Label2;
+    ui::RotuloMemoria lbVersao;
+    ui::ListaMarcavelMemoria lstTabelas;
+    ui::BarraProgressoMemoria pgbProcesso;
+    ui::BotaoMemoria cmdConsultar;
+    ui::BotaoMemoria cmdAtualizar;
+    ui::ImagemMemoria imgAbrir;
+    ui::CaixaTextoMemoria txtBanco;
+    ui::DialogoAbrirArquivoMemoria CD;
+    ui::MenuSuspensoMemoria mnuMenu;
+    ui::ItemMenuMemoria mnu_Desmarcar_Todos;
+    ui::ItemMenuMemoria mnu_Marcar_Todos;
+
+    ControlesConverte controles() {
+        return {janela,
+                caixa,
+                Label2,
+                lbVersao,
+                lstTabelas,
+                pgbProcesso,
+                cmdConsultar,
+                cmdAtualizar,
+                imgAbrir,
+                txtBanco,
+                CD,
+                mnuMenu,
+                mnu_Desmarcar_Todos,
+                mnu_Marcar_Todos};
+    }
+};
+
+}  // namespace atualizador

@@ -1,0 +1,32 @@
+// LinhaRegra: reading a rule back from its row text.
+#include "updater/LinhaRegra.h"
+
+#include "base/Erro.h"
+#include "base/Texto.h"
+
+namespace atualizador {
+
+std::string ncmDaLinha(const std::string& texto) {
+    return base::Left(texto, base::InStr(texto, " -> ") - 1);
+}
+
+RegraDaLinha lerLinha(const std::string& texto) {
+    RegraDaLinha regra;
+    regra.ncm = ncmDaLinha(texto);
+    const std::string resto = base::Mid(texto, base::Len(regra.ncm) + 5);
+    const int32_t barra = base::InStr(resto, " | ");
+    if (base::InStr(texto, " | ") == 0 || barra == 0) {
+        regra.cClassTrib = resto;
+    } else {
+        regra.cClassTrib = base::Left(resto, barra - 1);
+        regra.palavras = base::Mid(resto, barra + 3);
+    }
+    return regra;
+}
+
+std::unique_ptr<motor::Recordset> exigirRecordset(std::unique_ptr<motor::Recordset> rs) {
+    if (!rs) throw base::Erro(91, "Variável de objeto ou variável do bloco With não definida");
+    return rs;
+}
+
+}  // namespace atualizador

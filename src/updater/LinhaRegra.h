@@ -1,0 +1,26 @@
+// LinhaRegra: reading a rule back from its row text, and the errors of a missing recordset.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Recordset.h"
+
+namespace atualizador {
+
+struct RegraDaLinha {
+    std::string ncm;
+    std::string cClassTrib;
+    std::string palavras;  // empty when the row has none
+};
+
+// The text before the first " -> ". A row without it raises base::Erro 5, as the runtime's
+// Left does for a negative length.
+std::string ncmDaLinha(const std::string& texto);
+// NCM, cClassTrib (up to the first " | ") and the words after it.
+RegraDaLinha lerLinha(const std::string& texto);
+
+// The recordset, or base::Erro 91 when the layer gave none (no open database).
+std::unique_ptr<motor::Recordset> exigirRecordset(std::unique_ptr<motor::Recordset> rs);
+
+}  // namespace atualizador

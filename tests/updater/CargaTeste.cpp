@@ -1,0 +1,112 @@
+// Tests of the start-up load on real database files: version gate, rule list, pre-checking.
+#include "updater/ConverteFixture.h"
+
+namespace {
+
+using teste::ConverteFixture;
+
+class Carga : public ConverteFixture {};
+
+TEST_F(Carga, SemLinhaNaConfiguracaoBancoInvalidoEEncerra) {
+    demo::OpcoesBanco opcoes;
+    opcoes.comLinhaConfig = false;
+    criarBanco({}, opcoes);
+    janela->Form_Load();
+    EXPECT_THROW(janela->Form_Activate(), os::ProgramaEncerrado);
+    EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Este banco de dados não é válido!", ui::Icone::Erro,
+                                              ui::Botoes::OK, 1, ""}));
+    EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(h.lstTabelas.quantidade(), 0);
+}
+
+struct CasoVersao {
+    std::optional<std::string> versao;
+    bool aceita;
+};
+
+class PortaoVersao : public ConverteFixture, public ::testing::WithParamInterface<CasoVersao> {};
+
+TEST_P(PortaoVersao, SoAVersao11Passa) {
+    demo::OpcoesBanco opcoes;
+    opcoes.versao = GetParam().versao;
+    criarBanco({}, opcoes);
+    janela->Form_Load();
+    if (GetParam().aceita) {
+        janela->Form_Activate();
+        EXPECT_EQ(h.lstTabelas.quantidade(), 319);
+        EXPECT_EQ(sistema.vezesEncerrar(), 0);
+    } else {
+        EXPECT_THROW(janela->Form_Activate(), os::ProgramaEncerrado);
+        EXPECT_EQ(ultimaMensagem(),
+                  (ui::Mensagem{"Este módulo somente está disponível para a versão 11 do Talvo!",
+                                ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
+        EXPECT_EQ(h.lstTabelas.quantidade(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versoes, PortaoVersao,
+                         ::testing::Values(CasoVersao{std::nullopt, false},
+                                           CasoVersao{"10.5", false}, CasoVersao{"9", false},
+                                           CasoVersao{"1", false}, CasoVersao{"11", true},
+                                           CasoVersao{"11.02.0002", true},
+                                           CasoVersao{"11X", true}));
+
+TEST_F(Carga, TabelaDeProdutosVaziaListaTudoSemMarcasNemLinhaAtual) {
+    criarBanco({});
+    iniciar();
+    EXPECT_EQ(h.lstTabelas.quantidade(), 319);
+    EXPECT_TRUE(linhasMarcadas().empty());
+    EXPECT_EQ(h.lstTabelas.linhaAtual(), -1);
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    EXPECT_TRUE(h.cmdConsultar.habilitado());
+    EXPECT_FALSE(janela->bRecarregarLista());
+    EXPECT_EQ(h.Label2.historico(),
+              (std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde...",
+                                        "Clique em Iniciar para atualizar os produtos."}));
+    EXPECT_TRUE(h.caixa.mostradas().empty());
+}
+
+TEST_F(Carga, PreMarcaPorPrefixoIgnoraPontosENulosEMarcaAsDuasLinhasDoNCMRepetido) {
+    criarBanco({{"1", "0201100099", std::nullopt, "CARNE"},
+                {"2", "0201.10.00", std::nullopt, "PONTOS"},
+                {"3", std::nullopt, std::nullopt, "SEM NCM"},
+                {"4", "04061090", "200003", "QUEIJO MINAS"},
+                {"5", "04061090", std::nullopt, "OUTRO QUEIJO"},
+                {"6", "99999999", std::nullopt, "FORA DAS REGRAS"}});
+    iniciar();
+    EXPECT_EQ(linhasMarcadas(), (std::vector<int>{1, 87, 88}));
+    EXPECT_EQ(h.lstTabelas.linhaAtual(), 0);
+    EXPECT_TRUE(h.cmdAtualizar.habilitado());
+}
+
+TEST_F(Carga, SemProdutosDasRegrasOBotaoFicaDesabilitadoEConsultarFunciona) {
+    criarBanco({{"1", "99999999", std::nullopt, "NADA"}});
+    iniciar();
+    EXPECT_TRUE(linhasMarcadas().empty());
+    EXPECT_EQ(h.lstTabelas.linhaAtual(), 0);
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    consultarSemEncontrar();
+    EXPECT_EQ(h.pgbProcesso.valor(), 319);
+}
+
+TEST_F(Carga, SemTabelaDeProdutosErroEEncerra) {
+    demo::OpcoesBanco opcoes;
+    opcoes.comTabelaProdutos = false;
+    criarBanco({}, opcoes);
+    janela->Form_Load();
+    EXPECT_THROW(janela->Form_Activate(), os::ProgramaEncerrado);
+    const ui::Mensagem& m = ultimaMensagem();
+    EXPECT_EQ(m.texto.rfind("Erro ", 0), 0u) << m.texto;
+    EXPECT_EQ(m.icone, ui::Icone::Erro);
+    EXPECT_EQ(m.botoes, ui::Botoes::OK);
+}
+
+TEST_F(Carga, DescarregarLiberaACamadaEEncerra) {
+    criarBanco({});
+    iniciar();
+    EXPECT_THROW(janela->Form_Unload(), os::ProgramaEncerrado);
+    EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_FALSE(std::filesystem::exists(pasta / "Talvo.ldb"));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Tests of the query and update runs on real database files.
+#include "updater/ConverteFixture.h"
+
+namespace {
+
+// Remembers the state of the buttons and flags each time a box is shown.
+class CaixaQueObserva : public ui::CaixaMensagemRoteirizada {
+  public:
+    std::function<void()> aoMostrar;
+    ui::Resposta mostrar(const ui::Mensagem& m) override {
+        if (aoMostrar) aoMostrar();
+        return CaixaMensagemRoteirizada::mostrar(m);
+    }
+};
+
+class Execucao : public teste::ConverteFixture {
+  protected:
+    void criarProdutosPadrao() {
+        criarBanco({{"A1", "02011000", std::nullopt, "PICANHA"},
+                    {"A2", "02011000", "200003", "ALCATRA"},
+                    {"A3", "0201100055", "999999", "CUPIM"},
+                    {"O'BRIEN", "02012010", "123456", "FRALDINHA"},
+                    {"Q1", "04061090", std::nullopt, "QUEIJO RICOTA FRESCA"},
+                    {"Q2", "04061090", "000001", "QUEIJO MINAS"},
+                    {"N1", std::nullopt, std::nullopt, "SEM NCM"}});
+    }
+};
+
+TEST_F(Execucao, ConsultaContaPorLinhaIncluiCodigosNulosENaoGrava) {
+    criarProdutosPadrao();
+    iniciar();
+    marcarSomente({1, 2, 87, 88});
+    h.cmdConsultar.clicar();
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003 - 2 localizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(1), "02012010 -> 200003 - 1 localizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(86),
+              "04061090 -> 000001 | CHEESE, RICOTA, QUEIJO QUARK - 1 localizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(87), "04061090 -> 200003 - 2 localizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(2), "02012020 -> 200003");
+    EXPECT_EQ(ultimaMensagem(),
+              (ui::Mensagem{"Consulta finalizada.\r\n\r\n6 produto(s) foi(foram) localizado(s) "
+                            "para a alteração do cClassTrib.",
+                            ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "<NULL>");
+    EXPECT_EQ(coluna("A3", "CCLASSTRIB"), "999999");
+    EXPECT_TRUE(h.cmdAtualizar.habilitado());
+    EXPECT_TRUE(h.lstTabelas.habilitado());
+    EXPECT_FALSE(janela->bProcessando());
+    EXPECT_TRUE(janela->bRecarregarLista());
+    EXPECT_FALSE(h.janela.ponteiroOcupado());
+    EXPECT_EQ(h.janela.historicoPonteiro(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(h.pgbProcesso.valor(), 319);
+    EXPECT_EQ(h.pgbProcesso.maximo(), 319);
+}
+
+TEST_F(Execucao, AtualizacaoGravaCodigoEDatasContaEMostraOTotal) {
+    criarProdutosPadrao();
+    sistema.definirAgora(base::DataSerial{46374.75});  // 18/12/2026 18:00
+    iniciar();
+    marcarSomente({1, 2});
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    const ui::Mensagem& isencao = h.caixa.mostradas()[0];
+    EXPECT_EQ(isencao.icone, ui::Icone::Pergunta);
+    EXPECT_EQ(isencao.botoes, ui::Botoes::SimNao);
+    EXPECT_EQ(isencao.botaoPadrao, 2);
+    EXPECT_EQ(isencao.texto.rfind("As alterações que serão realizadas nos produtos", 0), 0u);
+    EXPECT_NE(isencao.texto.find("\r\n\r\nVocê deseja continuar?\r\n\r\nClique em SIM para "
+                                 "iniciar\r\nClique em NÃO caso não concorde"),
+              std::string::npos);
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003 - 2 atualizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(1), "02012010 -> 200003 - 1 atualizado(s)");
+    EXPECT_EQ(ultimaMensagem(),
+              (ui::Mensagem{"Operação finalizada.\r\n\r\n3 produtos foram alterados.",
+                            ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
+    for (const char* codigo : {"A1", "A3", "O'BRIEN"}) {
+        EXPECT_EQ(coluna(codigo, "CCLASSTRIB"), "200003") << codigo;
+        for (const char* data : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"})
+            EXPECT_EQ(coluna(codigo, data), "18/12/2026") << codigo << " " << data;
+    }
+    EXPECT_EQ(coluna("A2", "DATA_ATUALIZADO"), "<NULL>");  // already carried the code
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    EXPECT_TRUE(h.lstTabelas.habilitado());
+    EXPECT_TRUE(janela->bRecarregarLista());
+}
+
+TEST_F(Execucao, Linhas87E88JuntasARegraPosteriorPrevalece) {
+    criarProdutosPadrao();
+    iniciar();
+    marcarSomente({87, 88});
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(h.lstTabelas.texto(86),
+              "04061090 -> 000001 | CHEESE, RICOTA, QUEIJO QUARK - 1 atualizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(87), "04061090 -> 200003 - 2 atualizado(s)");
+    EXPECT_EQ(coluna("Q1", "CCLASSTRIB"), "200003");
+    EXPECT_EQ(coluna("Q2", "CCLASSTRIB"), "200003");
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+}
+
+TEST_F(Execucao, IsencaoRespondidaComNaoNaoMudaNada) {
+    criarProdutosPadrao();
+    iniciar();
+    const auto marcadasAntes = linhasMarcadas();
+    const int notificacoesAntes = h.lstTabelas.notificacoes();
+    h.caixa.responder(ui::Resposta::Nao);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(linhasMarcadas(), marcadasAntes);
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003");
+    EXPECT_EQ(h.lstTabelas.notificacoes(), notificacoesAntes);
+    EXPECT_TRUE(h.cmdAtualizar.habilitado());
+    EXPECT_FALSE(janela->bRecarregarLista());
+    EXPECT_EQ(h.pgbProcesso.atualizacoes(), 0);
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "<NULL>");
+}
+
+TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
+    CaixaQueObserva caixa;
+    auto controles = h.controles();
+    atualizador::Converte outra(
+        {controles.janela, caixa, controles.Label2, controles.lbVersao, controles.lstTabelas,
+         controles.pgbProcesso, controles.cmdConsultar, controles.cmdAtualizar, controles.imgAbrir,
+         controles.txtBanco, controles.CD, controles.mnuMenu, controles.mnu_Desmarcar_Todos,
+         controles.mnu_Marcar_Todos},
+        sistema, motor);
+    criarProdutosPadrao();
+    outra.Form_Load();
+    outra.Form_Activate();
+    std::vector<bool> botaoNaMensagemFinal;
+    caixa.aoMostrar = [&] {
+        botaoNaMensagemFinal.push_back(h.cmdAtualizar.habilitado() || h.lstTabelas.habilitado() ||
+                                       !outra.bProcessando());
+    };
+    const int antes = h.lstTabelas.notificacoes();
+    outra.cmdConsultar_Click();
+    EXPECT_GT(h.lstTabelas.notificacoes(), antes);  // the run moved the current row
+    EXPECT_EQ(botaoNaMensagemFinal, std::vector<bool>{false});
+    EXPECT_TRUE(h.cmdAtualizar.habilitado());
+}
+
+TEST_F(Execucao, SegundaExecucaoReconstroiAListaERefazAPreMarcacao) {
+    criarProdutosPadrao();
+    iniciar();
+    const auto preMarcadas = linhasMarcadas();
+    h.cmdConsultar.clicar();
+    h.mnu_Desmarcar_Todos.escolher();
+    h.lstTabelas.marcar(300, true);
+    h.cmdConsultar.clicar();
+    EXPECT_EQ(linhasMarcadas(), preMarcadas);
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003 - 2 localizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(300), "27101921 -> 620006");
+    EXPECT_EQ(h.lstTabelas.quantidade(), 319);
+}
+
+TEST_F(Execucao, ConsultaSemNadaMarcadoHabilitaAtualizar) {
+    criarProdutosPadrao();
+    iniciar();
+    h.mnu_Desmarcar_Todos.escolher();
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    consultarSemEncontrar();
+    EXPECT_EQ(h.pgbProcesso.valor(), 319);
+}
+
+TEST_F(Execucao, AtualizacaoSemProdutosAMudar) {
+    criarBanco({{"A2", "02011000", "200003", "ALCATRA"}});
+    iniciar();
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003 - 0 atualizado(s)");
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\nNenhum produto foi alterado.");
+}
+
+TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
+    criarProdutosPadrao();
+    iniciar();
+    dados::CamadaDados()->BancoDados->Execute("DROP TABLE TABELA_PRO");
+    h.cmdConsultar.clicar();
+    const ui::Mensagem& m = ultimaMensagem();
+    EXPECT_EQ(m.texto.rfind("Ocorreu o erro ", 0), 0u) << m.texto;
+    EXPECT_NE(m.texto.find("\r\nConverte.pAtualizar"), std::string::npos) << m.texto;
+    EXPECT_EQ(m.icone, ui::Icone::Nenhum);
+    EXPECT_EQ(m.botoes, ui::Botoes::OK);
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    EXPECT_TRUE(h.lstTabelas.habilitado());
+    EXPECT_FALSE(janela->bProcessando());
+    EXPECT_TRUE(janela->bRecarregarLista());
+    EXPECT_FALSE(h.janela.ponteiroOcupado());
+    EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003");
+    EXPECT_EQ(h.pgbProcesso.valor(), 0);
+}
+
+}  // namespace

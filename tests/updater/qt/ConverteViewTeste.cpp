@@ -1,0 +1,200 @@
+// Tests of the Qt window on the offscreen platform: controls and geometry, captions, mnemonics,
+// the right-click menu, notifications of check changes, Portuguese message boxes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "data/CamadaDados.h"
+#include "platform/os/SistemaControlado.h"
+#include "platform/ui/qt/AplicacaoTeste.h"
+#include "tools/demo/BancoTalvo.h"
+#include "updater/Converte.h"
+#include "updater/qt/ConverteView.h"
+
+namespace {
+
+class ConverteViewTeste : public ::testing::Test {
+  protected:
+    std::filesystem::path pasta;
+    os::SistemaControlado sistema;
+    motor::DBEngine motor;
+    std::unique_ptr<atualizador::ConverteView> view;
+
+    void SetUp() override {
+        teste::aplicacaoQt();
+        std::string modelo = (std::filesystem::temp_directory_path() / "view-XXXXXX").string();
+        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+        pasta = modelo;
+        sistema.definirPastaAtual(pasta.string());
+        sistema.definirPastaPerfil(pasta.string());
+        sistema.definirVariavelAmbiente("TALVO_SENHA", "VIEWTEST");
+        auto banco = demo::criarBancoTalvo(motor, (pasta / "Talvo.mdb").string(), ";pwd=VIEWTEST");
+        demo::inserirProdutos(*banco, {{"1", "02011000", std::nullopt, "PICANHA"},
+                                       {"2", "04061090", std::nullopt, "RICOTA"}});
+        banco->Close();
+        view = std::make_unique<atualizador::ConverteView>(sistema, motor);
+    }
+    void TearDown() override {
+        view.reset();
+        dados::LiberarCamadaDados();
+        std::error_code ignorado;
+        std::filesystem::remove_all(pasta, ignorado);
+    }
+    void mostrarEAtivar() {
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QTRY_COMPARE(lista()->count(), 319);
+    }
+    template <typename W>
+    W* filho(const char* nome) {
+        auto* w = view->findChild<W*>(nome);
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    QListWidget* lista() { return filho<QListWidget>("lstTabelas"); }
+    QPushButton* atualizar() { return filho<QPushButton>("cmdAtualizar"); }
+};
+
+TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("Alterar cClassTrib dos produtos por NCM"));
+    EXPECT_EQ(view->minimumSize(), QSize(498, 350));
+    EXPECT_EQ(view->maximumSize(), QSize(498, 350));
+    struct Caso {
+        const char* nome;
+        QRect geometria;
+        bool visivel;
+    };
+    const Caso casos[] = {
+        {"Picture1", {0, 0, 502, 64}, true},       {"lblBegin", {12, 18, 326, 26}, true},
+        {"Image1", {366, 3, 120, 60}, true},       {"Line3(0)", {0, 64, 504, 1}, true},
+        {"Line3(1)", {0, 65, 504, 1}, true},       {"lstTabelas", {9, 96, 475, 154}, true},
+        {"Frame1", {-6, 255, 502, 107}, true},     {"lblProgresso", {15, 15, 50, 13}, true},
+        {"pgbProcesso", {90, 12, 400, 19}, true},  {"Line1", {0, 56, 504, 1}, true},
+        {"Line2", {6, 57, 498, 1}, true},          {"cmdConsultar", {12, 66, 97, 21}, true},
+        {"cmdAtualizar", {396, 67, 97, 21}, true}, {"imgAbrir(0)", {558, 72, 16, 16}, false},
+        {"txtBanco", {564, 102, 376, 21}, false},
+    };
+    for (const auto& c : casos) {
+        auto* w = filho<QWidget>(c.nome);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), c.geometria) << c.nome;
+        EXPECT_EQ(!w->isHidden(), c.visivel) << c.nome;
+    }
+    EXPECT_EQ(filho<QWidget>("lblBegin")->parentWidget()->objectName(), "Picture1");
+    EXPECT_EQ(filho<QWidget>("cmdAtualizar")->parentWidget()->objectName(), "Frame1");
+    EXPECT_EQ(filho<QLabel>("Label2")->pos(), QPoint(9, 78));
+    EXPECT_EQ(filho<QLabel>("lbVersao")->pos(), QPoint(255, 72));
+    EXPECT_EQ(filho<QLabel>("lbVersao")->text(), QString::fromUtf8(" Versão 11.02.002"));
+    EXPECT_EQ(filho<QLabel>("Label2")->text(), "Importando NCMs");
+    EXPECT_EQ(filho<QLabel>("lblProgresso")->text(), "Progresso:");
+    EXPECT_EQ(filho<QLabel>("lblBegin")->text(),
+              QString::fromUtf8("Este programa irá atualizar os produtos com os NCMs marcados na "
+                                "lista abaixo com o cClassTrib correspondente."));
+    EXPECT_TRUE(filho<QLineEdit>("txtBanco")->isReadOnly());
+    EXPECT_EQ(filho<QPushButton>("cmdConsultar")->text(), "&Consultar");
+    EXPECT_EQ(atualizar()->text(), "&Atualizar");
+    EXPECT_TRUE(filho<QPushButton>("cmdConsultar")->isEnabled());
+    EXPECT_FALSE(atualizar()->isEnabled());
+    EXPECT_EQ(lista()->count(), 0);
+    auto* menu = filho<QMenu>("mnuMenu");
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->objectName(), "mnu_Desmarcar_Todos");
+    EXPECT_EQ(menu->actions()[0]->text(), "Desmarcar Todos");
+    EXPECT_EQ(menu->actions()[1]->objectName(), "mnu_Marcar_Todos");
+    EXPECT_EQ(menu->actions()[1]->text(), "Marcar Todos");
+}
+
+TEST_F(ConverteViewTeste, AtivacaoCarregaEPreMarcaAsRegras) {
+    mostrarEAtivar();
+    EXPECT_EQ(lista()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(lista()->item(86)->checkState(), Qt::Checked);
+    EXPECT_EQ(lista()->item(87)->checkState(), Qt::Checked);
+    EXPECT_EQ(lista()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lista()->currentRow(), 0);
+    EXPECT_TRUE(atualizar()->isEnabled());
+    EXPECT_EQ(filho<QLabel>("Label2")->text(),
+              QString::fromUtf8("Clique em Iniciar para atualizar os produtos."));
+}
+
+TEST_F(ConverteViewTeste, AltCFazAConsultaEAMensagemFinalTemBotaoOK) {
+    mostrarEAtivar();
+    QString texto;
+    QStringList botoes;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        texto = qobject_cast<QMessageBox*>(modal)->text();
+        botoes = teste::legendasDosBotoes(modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::keyClick(view->windowHandle(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!texto.isEmpty(), 10000);  // a mnemonic clicks after a short delay
+    EXPECT_EQ(texto, QString::fromUtf8("Consulta finalizada.\r\n\r\n3 produto(s) foi(foram) "
+                                       "localizado(s) para a alteração do cClassTrib."));
+    EXPECT_EQ(botoes, QStringList{"OK"});
+    EXPECT_EQ(lista()->item(0)->text(), "02011000 -> 200003 - 1 localizado(s)");
+    EXPECT_EQ(filho<QProgressBar>("pgbProcesso")->value(), 319);
+    EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+TEST_F(ConverteViewTeste, AltAPedeAIsencaoComSimENaoENaoPadrao) {
+    mostrarEAtivar();
+    QStringList botoes;
+    QString padrao;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        auto* m = qobject_cast<QMessageBox*>(modal);
+        botoes = teste::legendasDosBotoes(m);
+        padrao = m->defaultButton()->text();
+        QTest::keyClick(m, Qt::Key_Return);  // the default: No
+    });
+    QTest::keyClick(view->windowHandle(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!padrao.isEmpty(), 10000);
+    botoes.sort();
+    EXPECT_EQ(botoes, (QStringList{QString::fromUtf8("Não"), "Sim"}));
+    EXPECT_EQ(padrao, QString::fromUtf8("Não"));
+    EXPECT_EQ(lista()->item(0)->text(), "02011000 -> 200003");
+}
+
+TEST_F(ConverteViewTeste, BotaoDireitoAbreOMenuEMarcarTodosHabilita) {
+    mostrarEAtivar();
+    atualizar()->setEnabled(false);
+    bool aberto = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        aberto = menu != nullptr;
+        if (menu) {
+            menu->actions()[1]->trigger();
+            menu->close();
+        }
+    });
+    const QPoint ponto = lista()->visualItemRect(lista()->item(1)).center();
+    QTest::mousePress(lista()->viewport(), Qt::RightButton, {}, ponto);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(lista()->currentRow(), 0);
+    for (int i = 0; i < lista()->count(); ++i)
+        ASSERT_EQ(lista()->item(i)->checkState(), Qt::Checked) << i;
+    EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+TEST_F(ConverteViewTeste, MarcaDoUsuarioReavaliaOBotao) {
+    mostrarEAtivar();
+    for (int linha : {0, 86, 87}) {
+        lista()->setCurrentRow(linha);
+        QTest::keyClick(lista(), Qt::Key_Space);
+    }
+    EXPECT_FALSE(atualizar()->isEnabled());
+    lista()->setCurrentRow(5);
+    QTest::keyClick(lista(), Qt::Key_Space);
+    EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+}  // namespace
