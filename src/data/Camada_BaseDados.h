@@ -122,9 +122,10 @@ class Camada_BaseDados : public ConstrutoresSql {
 
     // ---- errors -----------------------------------------------------------------------
     void Erro_Limpar();
-    // Captures the pending error into ErroNumero/ErroDescricao (on SQL Server a 3146 takes the
-    // engine list's first entry) and drops the pending field/value list.
-    void Erro_Carregar();
+    // Keeps vErroPendente as the error being handled and captures it into ErroNumero and
+    // ErroDescricao (on SQL Server a 3146 takes the engine list's first entry); drops the
+    // pending field/value list.
+    void Erro_Carregar(const base::Erro& vErroPendente);
     // On SQL Server the engine's error list as "(n-descrição)..." and a line break; "" else.
     std::string Func_Get_Error_DAO();
     // Composes the message into ErroDescricao and decides: 4 try again, 2 give up, 0 for an
@@ -197,7 +198,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     void ramoCopia(std::string& vLocal, const std::string& vSenha,
                    bool vRotinaQueChamaTemTratamentoErro, bool vSQLServerNaoExcluirTemporario,
                    int& linha);
-    void tratarFalhaBaseDefinir(const std::string& vLocal, int linha);
+    void tratarFalhaBaseDefinir(const base::Erro& erro, const std::string& vLocal, int linha);
     // The open database; raises base::Erro 91 when there is none.
     motor::Database& banco();
     std::string pastaTemporaria() const;

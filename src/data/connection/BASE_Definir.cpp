@@ -63,8 +63,7 @@ void Camada_BaseDados::BASE_Definir(std::string& vLocal, const std::string& vSen
         definirBase(vLocal, vSenha, vCopiarSQLParaTemp, vTenhoDadosBancoOriginal, vTrocarSenha,
                     vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal, false, linha);
     } catch (const base::Erro& e) {
-        erroPendente_ = e;
-        tratarFalhaBaseDefinir(vLocal, linha);
+        tratarFalhaBaseDefinir(e, vLocal, linha);
     }
 }
 
@@ -216,10 +215,11 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
 }
 
 // Lines 900 to 1110: report the failure with the number of the failed step, then end.
-void Camada_BaseDados::tratarFalhaBaseDefinir(const std::string& vLocal, int linha) {
+void Camada_BaseDados::tratarFalhaBaseDefinir(const base::Erro& erro, const std::string& vLocal,
+                                              int linha) {
     const std::string sufixo = " Erro na linha: " + std::to_string(linha);
-    const int32_t numero = erroPendente_->numero();
-    Erro_Carregar();
+    const int32_t numero = erro.numero();
+    Erro_Carregar(erro);
     std::string texto = textoFalhaAbertura(numero) + sufixo;
     if (numero == motor::erro::SenhaInvalida) {
         caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});

@@ -11,17 +11,16 @@ void Camada_BaseDados::Erro_Limpar() {
     ErroDescricao.clear();
 }
 
-void Camada_BaseDados::Erro_Carregar() {
-    if (erroPendente_) {
-        const motor::Errors& lista = motor_.Errors();
-        if (erroPendente_->numero() == motor::erro::ChamadaOdbcFalhou && TipoBancoDados != 0 &&
-            lista.Count() > 0) {
-            ErroNumero = lista(0).Number();
-            ErroDescricao = lista(0).Description();
-        } else {
-            ErroNumero = erroPendente_->numero();
-            ErroDescricao = erroPendente_->descricao();
-        }
+void Camada_BaseDados::Erro_Carregar(const base::Erro& vErroPendente) {
+    erroPendente_ = vErroPendente;
+    const motor::Errors& lista = motor_.Errors();
+    if (vErroPendente.numero() == motor::erro::ChamadaOdbcFalhou && TipoBancoDados != 0 &&
+        lista.Count() > 0) {
+        ErroNumero = lista(0).Number();
+        ErroDescricao = lista(0).Description();
+    } else {
+        ErroNumero = vErroPendente.numero();
+        ErroDescricao = vErroPendente.descricao();
     }
     EDITAR_Limpar();
 }

@@ -69,8 +69,7 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
             }
             rs.reset();
         }
-        erroPendente_ = e;
-        Erro_Carregar();
+        Erro_Carregar(e);
         if (limite) ErroDescricao = "(Tamanho do banco de dados atingiu o limite de dados)";
         Erro_Tratar(true, "Camada_BaseDados.COMANDO_Executar", Func_Get_Error_DAO(), false, false,
                     true, " SQL = " + vSQL);

@@ -39,8 +39,7 @@ std::unique_ptr<motor::Recordset> Camada_BaseDados::CONSULTA_Carregar(
     try {
         return abrir();
     } catch (const base::Erro& e) {
-        erroPendente_ = e;
-        Erro_Carregar();
+        Erro_Carregar(e);
         Erro_Tratar(true, kRotinaCarregar, {}, false, false, true, " SQL = " + vSQL);
         return nullptr;
     }
@@ -49,8 +48,7 @@ std::unique_ptr<motor::Recordset> Camada_BaseDados::CONSULTA_Carregar(
 void Camada_BaseDados::CONSULTA_CriarConsultaPassagem(bool vExecutar) {
     std::string nome;
     auto relatar = [&](const base::Erro& e) {
-        erroPendente_ = e;
-        Erro_Carregar();
+        Erro_Carregar(e);
         Erro_Tratar(true, kRotinaPassagem, {}, false, false, true, {});
     };
     try {

@@ -1,0 +1,193 @@
+// The private copy of a linked database file: where it goes, when it is refreshed, the lock
+// file, the forced opening and the stale copy.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "data/BaseTeste.h"
+
+namespace testes_dados {
+namespace {
+
+class CopiaLocal : public BaseTeste {
+  protected:
+    std::string shared() const { return pasta() + "/loja/Talvo.mdb"; }
+    std::string copia() const { return perfil() + "/Temp/AlterarCClassTrib/Talvo.mdb"; }
+
+    void abrir(bool naoExcluir = false) {
+        std::string local = shared();
+        camada().BASE_Definir(local, kSenha, false, true, false, false, naoExcluir, false);
+    }
+    // Marks a file by a table of its own, to tell which file was opened.
+    static void marcar(const std::string& arquivo, const std::string& marca) {
+        motor::DBEngine outro;
+        auto db = outro.OpenDatabase(arquivo, false, false, kSenha);
+        db->Execute("CREATE TABLE " + marca + " (A TEXT(1))");
+        db->Close();
+    }
+    bool abertoTemTabela(const std::string& tabela) { return camada().Existe_Tabela(tabela); }
+    // An older copy already in place.
+    void copiaAntiga() {
+        std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+        criarBanco(copia(), Config::Vinculada);
+        marcar(copia(), "MARCA_COPIA_ANTIGA");
+    }
+};
+
+TEST_F(CopiaLocal, SemCopiaCopiaEAbreACopia) {
+    criarBanco(shared(), Config::Vinculada);
+    abrir();
+    EXPECT_TRUE(std::filesystem::exists(copia()));
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_EQ(camada().TipoBancoDados, 1);
+    EXPECT_EQ(camada().vBancoOriginal_Conexao, kConexaoServidor);
+    EXPECT_EQ(camada().SQL_Servidor, "srv01");
+    EXPECT_EQ(camada().MinhaMaquina, "99");
+    EXPECT_TRUE(caixa.mostradas().empty());
+}
+
+TEST_F(CopiaLocal, CopiaSemBloqueioEApagadaECopiadaDeNovo) {
+    criarBanco(shared(), Config::Vinculada);
+    copiaAntiga();
+    abrir();
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_FALSE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
+}
+
+TEST_F(CopiaLocal, CopiaComBloqueioEUsadaComoEsta) {
+    criarBanco(shared(), Config::Vinculada);
+    copiaAntiga();
+    motor::DBEngine outroProcesso;
+    auto emUso = outroProcesso.OpenDatabase(copia(), false, false, kSenha);
+    abrir();
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
+}
+
+TEST_F(CopiaLocal, NaoExcluirTemporarioUsaACopiaExistente) {
+    criarBanco(shared(), Config::Vinculada);
+    copiaAntiga();
+    abrir(true);
+    EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
+}
+
+TEST_F(CopiaLocal, BloqueioSemCopiaNadaCopiaEFalhaNaLinha310) {
+    criarBanco(shared(), Config::Vinculada);
+    std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+    std::ofstream(perfil() + "/Temp/AlterarCClassTrib/talvo.LDB") << "";
+    EXPECT_THROW(abrir(), os::ProgramaEncerrado);
+    EXPECT_FALSE(std::filesystem::exists(copia()));
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    const std::string& texto = caixa.mostradas()[0].texto;
+    EXPECT_EQ(texto.rfind("Ocorreu o erro 3024 na base de dados (SQL Server). ", 0), 0u) << texto;
+    EXPECT_NE(texto.find("Talvo. Erro na linha: 310\r\n(Base de dados = " + copia() + ")"),
+              std::string::npos)
+        << texto;
+}
+
+TEST_F(CopiaLocal, NomeSemMdbContaSempreComoEmUso) {
+    const std::string dat = pasta() + "/loja/Talvo.dat";
+    criarBanco(dat, Config::Vinculada);
+    std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+    const std::string copiaDat = perfil() + "/Temp/AlterarCClassTrib/Talvo.dat";
+    criarBanco(copiaDat, Config::Vinculada);
+    marcar(copiaDat, "MARCA_COPIA_ANTIGA");
+    std::string local = dat;
+    camada().BASE_Definir(local, kSenha);
+    EXPECT_EQ(camada().BancoDados_Local, copiaDat);
+    EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
+}
+
+TEST_F(CopiaLocal, ArquivoDentroDoPerfilEAbertoNoLugar) {
+    const std::string noPerfil = perfil() + "/Talvo.mdb";
+    criarBanco(noPerfil, Config::Vinculada);
+    std::string local = noPerfil;
+    camada().BASE_Definir(local, kSenha);
+    EXPECT_EQ(camada().BancoDados_Local, noPerfil);
+    EXPECT_EQ(camada().TipoBancoDados, 1);
+    EXPECT_FALSE(std::filesystem::exists(perfil() + "/Temp"));
+}
+
+TEST_F(CopiaLocal, AccessNuncaECopiado) {
+    criarBanco(shared(), Config::Local);
+    abrir();
+    EXPECT_EQ(camada().BancoDados_Local, shared());
+    EXPECT_FALSE(std::filesystem::exists(perfil() + "/Temp"));
+}
+
+struct CasoPrograma {
+    const char* titulo;
+    const char* executavel;
+    const char* subpasta;
+};
+
+class PastaDoPrograma : public CopiaLocal, public testing::WithParamInterface<CasoPrograma> {};
+
+TEST_P(PastaDoPrograma, CopiaNaPastaDaRegra) {
+    const CasoPrograma& c = GetParam();
+    sistema.definirPrograma({c.titulo, c.executavel, {}});
+    criarBanco(shared(), Config::Vinculada);
+    abrir();
+    const std::string esperado = perfil() + "/Temp/" + c.subpasta + "Talvo.mdb";
+    EXPECT_EQ(camada().BancoDados_Local, esperado);
+    EXPECT_TRUE(std::filesystem::exists(esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regras, PastaDoPrograma,
+                         testing::Values(CasoPrograma{"QVR", "QVR", "QVR/"},
+                                         CasoPrograma{"Talvo", "TALVO", ""},
+                                         CasoPrograma{"Outro", "Conversor", "Conversor/"},
+                                         CasoPrograma{"Vireo Loja", "QVR", "Halbek/"}));
+
+TEST_F(CopiaLocal, ForcarUsoLocalAbreACopiaDiretamente) {
+    criarBanco(shared(), Config::Vinculada);
+    std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+    criarBanco(copia(), Config::Vinculada);
+    marcar(copia(), "MARCA_COPIA_ANTIGA");
+    std::string local = shared();
+    bool copiar = true;
+    bool tenho = false;
+    camada().BASE_Definir(local, kSenha, false, copiar, tenho, false, false, true);
+    EXPECT_EQ(local, copia());
+    EXPECT_FALSE(copiar);
+    EXPECT_TRUE(tenho);
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
+}
+
+TEST_F(CopiaLocal, RefreshReabreACopiaNoLugar) {
+    criarBanco(shared(), Config::Vinculada);
+    abrir();
+    marcar(shared(), "MARCA_NOVA_NO_ORIGINAL");
+    camada().BASE_Refresh();
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_FALSE(abertoTemTabela("MARCA_NOVA_NO_ORIGINAL"));
+}
+
+TEST_F(CopiaLocal, CopiaComVinculoAntigoESubstituida) {
+    // The copy was made while the link pointed elsewhere and is kept.
+    criarBanco(shared(), Config::Vinculada);
+    std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+    criarBanco(copia(), Config::Vinculada, "", "", kSenha, "ODBC;SERVER=antigo;UID=u");
+    abrir(true);
+    EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(),
+              "ODBC;SERVER=antigo;UID=u");
+    // The link update reopens the copy with what the layer knows of the shared file.
+    std::string local = copia();
+    camada().BASE_Definir(local, kSenha, false, true, true, false, false, false);
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(), kConexaoServidor);
+}
+
+TEST_F(CopiaLocal, pConexaoDiferente) {
+    criarBanco(shared(), Config::Vinculada);
+    abrir();
+    EXPECT_TRUE(camada().pConexaoDiferente(pasta() + "/loja/Ausente.mdb", kConexaoServidor));
+    EXPECT_FALSE(camada().pConexaoDiferente(shared(), std::string("  ") + kConexaoServidor));
+    EXPECT_TRUE(camada().pConexaoDiferente(shared(), "ODBC;SERVER=outro"));
+    const std::string semConfig = criarBanco(pasta() + "/loja/Sem.mdb", Config::Ausente);
+    EXPECT_TRUE(camada().pConexaoDiferente(semConfig, ""));
+}
+
+}  // namespace
+}  // namespace testes_dados

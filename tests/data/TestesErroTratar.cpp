@@ -1,0 +1,168 @@
+// Erro_Tratar's decisions on both kinds, the busy box, the silent answers, the final box and
+// the end of the program; Erro_Carregar and Func_Get_Error_DAO over the engine's error list.
+#include <gtest/gtest.h>
+
+#include "data/BaseTeste.h"
+#include "data/connection/MensagemErro.h"
+
+namespace testes_dados {
+namespace {
+
+using ui::Botoes;
+using ui::Icone;
+using ui::Resposta;
+
+const std::string kMov = "A movimentação não foi efetuada. Você deve refazer a operação.";
+const std::string kOcupado =
+    "A movimentação não pode ser efetuada pois a base de dados está ocupada!\r\n\r\n";
+
+// The engine's error list as a failed server call leaves it.
+void definirListaMotor(motor::DBEngine& m, std::vector<motor::Error> itens) {
+    const_cast<motor::Errors&>(m.Errors()).Definir(std::move(itens));
+}
+
+class ErroTratar : public BaseTeste {
+  protected:
+    int16_t tratar(int32_t tipo, int32_t numero, bool mostrar, bool linkDuplicado = false,
+                   bool movimentacao = true) {
+        camada().TipoBancoDados = tipo;
+        camada().ErroNumero = numero;
+        camada().ErroDescricao = "Descrição.";
+        return camada().Erro_Tratar(mostrar, "Camada_BaseDados.CONSULTA_Carregar", "", false,
+                                    linkDuplicado, movimentacao, " SQL = SELECT 1");
+    }
+};
+
+enum class Caixa { Nenhuma, Simples, Ocupado };
+
+struct CasoDecisao {
+    const char* nome;
+    int32_t tipo;
+    int32_t numero;
+    bool mostrar;
+    bool linkDuplicado;
+    int16_t resultado;
+    Caixa caixa;
+};
+
+class DecisaoErro : public ErroTratar, public testing::WithParamInterface<CasoDecisao> {};
+
+TEST_P(DecisaoErro, ResultadoECaixa) {
+    const CasoDecisao& c = GetParam();
+    EXPECT_EQ(tratar(c.tipo, c.numero, c.mostrar, c.linkDuplicado), c.resultado);
+    const std::string mensagem = camada().ErroDescricao;
+    switch (c.caixa) {
+        case Caixa::Nenhuma:
+            EXPECT_TRUE(caixa.mostradas().empty());
+            break;
+        case Caixa::Simples:
+            ASSERT_EQ(caixa.mostradas().size(), 1u);
+            EXPECT_EQ(caixa.mostradas()[0],
+                      (ui::Mensagem{mensagem, Icone::Erro, Botoes::OK, 1, ""}));
+            break;
+        case Caixa::Ocupado:
+            ASSERT_EQ(caixa.mostradas().size(), 1u);
+            EXPECT_EQ(caixa.mostradas()[0], (ui::Mensagem{kOcupado + mensagem, Icone::Aviso,
+                                                          Botoes::RepetirCancelar, 1, ""}));
+            break;
+    }
+    EXPECT_EQ(sistema.vezesEncerrar(), 0);
+    EXPECT_EQ(mensagem.find("SQL ="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DecisaoErro,
+    testing::Values(CasoDecisao{"AccessComum", 0, 3024, true, false, 2, Caixa::Simples},
+                    CasoDecisao{"AccessSemMostrar", 0, 3024, false, false, 2, Caixa::Nenhuma},
+                    CasoDecisao{"AccessOcupado", 0, 3260, false, false, 4, Caixa::Ocupado},
+                    CasoDecisao{"AccessOcupado3008", 0, 3008, true, false, 4, Caixa::Ocupado},
+                    CasoDecisao{"SqlServerOcupado", 1, 3218, false, false, 4, Caixa::Ocupado},
+                    CasoDecisao{"AccessDuplicadoEsperado", 0, 3022, true, true, 4, Caixa::Nenhuma},
+                    CasoDecisao{"AccessDuplicado", 0, 3022, true, false, 2, Caixa::Simples},
+                    CasoDecisao{"SqlServerDuplicadoEsperado", 1, 3022, true, true, 4,
+                                Caixa::Nenhuma},
+                    CasoDecisao{"SqlServer2601Esperado", 1, 2601, true, true, 4, Caixa::Nenhuma},
+                    CasoDecisao{"Access2601EComum", 0, 2601, true, true, 2, Caixa::Simples},
+                    CasoDecisao{"SqlServerDeadlock", 1, 1205, true, false, 4, Caixa::Nenhuma},
+                    CasoDecisao{"AccessDeadlockEComum", 0, 1205, true, false, 2, Caixa::Simples},
+                    CasoDecisao{"Access10054EComum", 0, 10054, true, false, 2, Caixa::Simples},
+                    CasoDecisao{"SqlServerComum", 1, 2627, true, false, 2, Caixa::Simples},
+                    CasoDecisao{"OutroTipo", 2, 3260, true, false, 0, Caixa::Nenhuma}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ErroTratar, AccessQuatroLinhas) {
+    EXPECT_EQ(tratar(0, 3024, true), 2);
+    EXPECT_EQ(camada().ErroDescricao,
+              "Ocorreu o erro 3024 na base de dados (Access). Descrição.\r\n\r\n" + kMov +
+                  "\r\n(Camada_BaseDados.CONSULTA_Carregar)");
+}
+
+TEST_F(ErroTratar, AtualizacaoMudaAPrimeiraLinha) {
+    camada().ErroNumero = 3024;
+    camada().ErroDescricao = "D.";
+    camada().Erro_Tratar(false, "R", "", true);
+    EXPECT_EQ(camada().ErroDescricao.rfind("Ocorreu o erro 3024 na ATUALIZAÇÃO da base de dados "
+                                           "(Access). D.",
+                                           0),
+              0u);
+}
+
+TEST_F(ErroTratar, OcupadoDevolveARespostaDoUsuario) {
+    caixa.responder(Resposta::Cancelar);
+    EXPECT_EQ(tratar(1, 3260, false), 2);
+    caixa.responder(Resposta::Repetir);
+    EXPECT_EQ(tratar(0, 3260, false), 4);
+}
+
+TEST_F(ErroTratar, ConexaoPerdidaNoSqlServerEncerraOPrograma) {
+    for (int32_t numero : {10054, 3151}) {
+        caixa.limpar();
+        EXPECT_THROW(tratar(1, numero, false), os::ProgramaEncerrado);
+        ASSERT_EQ(caixa.mostradas().size(), 1u);
+        const ui::Mensagem& m = caixa.mostradas()[0];
+        EXPECT_EQ(m.texto, "Ocorreu o erro " + std::to_string(numero) +
+                               " na base de dados (SQL Server). Descrição.\r\n"
+                               "Não foi possível se conectar ao SQL Server.\r\n"
+                               "(Camada_BaseDados.CONSULTA_Carregar)\r\n\r\n"
+                               "O programa será encerrado!");
+        EXPECT_EQ(m.icone, Icone::Erro);
+        EXPECT_EQ(m.botoes, Botoes::OK);
+        EXPECT_EQ(m.titulo, "A T E N Ç Ã O");
+    }
+    EXPECT_EQ(sistema.vezesEncerrar(), 2);
+}
+
+TEST_F(ErroTratar, CarregarToma3146DaListaNoSqlServer) {
+    definirListaMotor(motor, {motor::Error(2627, "Violação de PRIMARY KEY."),
+                              motor::Error(3146, "Falha na chamada ODBC.")});
+    const base::Erro pendente(3146, "Falha na chamada ODBC.");
+    camada().TipoBancoDados = 1;
+    camada().EDITAR_CampoValor("A", base::Valor("1"), 1);
+    camada().Erro_Carregar(pendente);
+    EXPECT_EQ(camada().ErroNumero, 2627);
+    EXPECT_EQ(camada().ErroDescricao, "Violação de PRIMARY KEY.");
+    EXPECT_TRUE(camada().EditarCampoValor.empty());
+
+    camada().TipoBancoDados = 0;
+    camada().Erro_Carregar(pendente);
+    EXPECT_EQ(camada().ErroNumero, 3146);
+    camada().Erro_Limpar();
+    EXPECT_EQ(camada().ErroNumero, 0);
+    EXPECT_EQ(camada().ErroDescricao, "");
+}
+
+TEST_F(ErroTratar, FuncGetErrorDaoListaTudoNoSqlServer) {
+    definirListaMotor(motor, {motor::Error(2627, "Violação de PRIMARY KEY."),
+                              motor::Error(3621, "O comando foi encerrado.")});
+    camada().TipoBancoDados = 1;
+    EXPECT_EQ(camada().Func_Get_Error_DAO(),
+              "(2627-Violação de PRIMARY KEY.)(3621-O comando foi encerrado.)\r\n");
+    camada().TipoBancoDados = 0;
+    EXPECT_EQ(camada().Func_Get_Error_DAO(), "");
+    definirListaMotor(motor, {});
+    camada().TipoBancoDados = 1;
+    EXPECT_EQ(camada().Func_Get_Error_DAO(), "");
+}
+
+}  // namespace
+}  // namespace testes_dados
