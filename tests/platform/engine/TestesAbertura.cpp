@@ -1,0 +1,128 @@
+// Opening failures and their numbers, passwords, and the error list.
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "Apoio.h"
+
+namespace motor::teste {
+namespace {
+
+// A database file whose catalog pages are overwritten: its header still says it is ours.
+void danificar(const std::string& caminho) {
+    std::fstream f(caminho, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    std::string lixo(4096 * 3, '\xA5');
+    f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+}
+
+void sqliteAlheio(const std::string& caminho) {
+    sqlite3* c = nullptr;
+    sqlite3_open(caminho.c_str(), &c);
+    sqlite3_exec(c, "CREATE TABLE clientes (id INTEGER, nome TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+}
+
+struct CasoAbertura {
+    const char* nome;
+    void (*preparar)(TesteMotor&, const std::string& caminho);
+    const char* conexao;
+    int32_t numero;
+};
+
+class Abertura : public TesteMotor, public ::testing::WithParamInterface<CasoAbertura> {
+  public:
+    std::unique_ptr<Database> criarEm(const std::string& caminho, const std::string& conexao) {
+        return motor.CreateDatabase(caminho, conexao);
+    }
+};
+
+const CasoAbertura casos[] = {
+    {"ArquivoAusente", [](TesteMotor&, const std::string&) {}, "", 3024},
+    {"Pasta", [](TesteMotor&, const std::string& c) { std::filesystem::create_directory(c); }, "",
+     3024},
+    {"ArquivoDeTexto",
+     [](TesteMotor&, const std::string& c) { escrever(c, "CODIGO;NOME\n1;Ana\n"); }, "", 3343},
+    {"ArquivoVazio", [](TesteMotor&, const std::string& c) { escrever(c, ""); }, "", 3343},
+    {"SqliteDeOutroPrograma", [](TesteMotor&, const std::string& c) { sqliteAlheio(c); }, "", 3343},
+    {"ArquivoDanificado",
+     [](TesteMotor& t, const std::string& c) {
+         static_cast<Abertura&>(t).criarEm(c, "")->Execute("CREATE TABLE T (A LONG)");
+         danificar(c);
+     },
+     "", 3049},
+    {"SenhaErrada",
+     [](TesteMotor& t, const std::string& c) {
+         static_cast<Abertura&>(t).criarEm(c, ";pwd=Segredo1");
+     },
+     ";pwd=segredo1", 3031},
+    {"SemSenhaParaArquivoComSenha",
+     [](TesteMotor& t, const std::string& c) {
+         static_cast<Abertura&>(t).criarEm(c, ";pwd=Segredo1");
+     },
+     "", 3031},
+    {"SenhaCerta",
+     [](TesteMotor& t, const std::string& c) {
+         static_cast<Abertura&>(t).criarEm(c, ";pwd=Segredo1");
+     },
+     ";PWD=Segredo1", 0},
+    {"ArquivoSemSenhaAceitaQualquerSenha",
+     [](TesteMotor& t, const std::string& c) { static_cast<Abertura&>(t).criarEm(c, ""); },
+     ";pwd=qualquer", 0},
+};
+
+TEST_P(Abertura, FalhaComSeuNumero) {
+    const CasoAbertura& caso = GetParam();
+    std::string caminho = pasta / "Talvo.mdb";
+    caso.preparar(*this, caminho);
+    int32_t numero = numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, caso.conexao); });
+    EXPECT_EQ(numero, caso.numero);
+    if (caso.numero != 0) {
+        ASSERT_EQ(motor.Errors().Count(), 1);
+        EXPECT_EQ(motor.Errors()(0).Number(), caso.numero);
+        EXPECT_FALSE(motor.Errors()(0).Description().empty());
+        EXPECT_FALSE(existe(pasta / "Talvo.ldb")) << "a failed opening leaves no lock file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Abertura, ::testing::ValuesIn(casos),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+using Senha = TesteMotor;
+
+TEST_F(Senha, OArquivoGuardaSoOHashDaSenha) {
+    criar("Talvo.mdb", ";pwd=Segredo1")->Close();
+    std::ifstream f(pasta / "Talvo.mdb", std::ios::binary);
+    std::string conteudo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(conteudo.find("Segredo1"), std::string::npos);
+    EXPECT_NE(conteudo.find("$argon2id$"), std::string::npos);
+}
+
+TEST_F(Senha, NewPasswordSoComAberturaExclusiva) {
+    criar("Talvo.mdb", ";pwd=Antiga123")->Close();
+    std::string caminho = pasta / "Talvo.mdb";
+    {
+        auto db = motor.OpenDatabase(caminho, false, false, ";pwd=Antiga123");
+        EXPECT_EQ(numeroDoErro([&] { db->NewPassword("Antiga123", "Nova4567"); }), 3621);
+    }
+    {
+        auto db = motor.OpenDatabase(caminho, true, false, ";pwd=Antiga123");
+        EXPECT_EQ(numeroDoErro([&] { db->NewPassword("errada", "Nova4567"); }), 3031);
+        db->NewPassword("Antiga123", "Nova4567");
+    }
+    EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, ";pwd=Antiga123"); }),
+              3031);
+    {
+        auto db = motor.OpenDatabase(caminho, true, false, ";pwd=Nova4567");
+        db->NewPassword("Nova4567", "");
+    }
+    EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, ";pwd=outra"); }), 0);
+}
+
+TEST_F(Senha, CriarSobreArquivoExistenteFalha) {
+    criar()->Close();
+    EXPECT_EQ(numeroDoErro([&] { criar(); }), 3204);
+}
+
+}  // namespace
+}  // namespace motor::teste

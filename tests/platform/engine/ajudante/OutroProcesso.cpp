@@ -1,0 +1,41 @@
+// A second process for the engine's tests. "segurar ARQUIVO exclusivo|compartilhado" opens the
+// file, writes "A" (or "E <number>") and a line break, and holds it until a line arrives on
+// standard input, then closes it and writes "F". "atualizar ARQUIVO" adds rows 1, 2, 3 ... one
+// Execute each, writing each number once its Execute has returned, until it is killed.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "base/Erro.h"
+#include "platform/engine/DBEngine.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    std::string modo = argv[1];
+    motor::DBEngine motor;
+    try {
+        if (modo == "segurar") {
+            bool exclusivo = argc > 3 && std::string(argv[3]) == "exclusivo";
+            auto db = motor.OpenDatabase(argv[2], exclusivo);
+            std::cout << "A" << std::endl;
+            std::string linha;
+            std::getline(std::cin, linha);
+            db->Close();
+            std::cout << "F" << std::endl;
+            return 0;
+        }
+        if (modo == "atualizar") {
+            auto db = motor.OpenDatabase(argv[2]);
+            for (int i = 1;; ++i) {
+                db->Execute("INSERT INTO LINHAS (N) VALUES (" + std::to_string(i) + ")",
+                            motor::dbFailOnError);
+                db->Execute("UPDATE CONTADOR SET N = " + std::to_string(i), motor::dbFailOnError);
+                std::cout << i << std::endl;
+            }
+        }
+    } catch (const base::Erro& e) {
+        std::cout << "E " << e.numero() << std::endl;
+        return 1;
+    }
+    return 2;
+}
