@@ -1,31 +1,11 @@
 // Analisador: token handling, names, failures and the choice of statement kind.
 #include "platform/engine/sql/Analisador.h"
 
-#include <array>
-
 #include "platform/engine/sql/ErrosSintaxe.h"
 
 namespace motor::sql {
 
-namespace {
-
-// Words that end an expression or a name: never read as the name of a column or table.
-constexpr std::array reservadas = {
-    "ALL",    "ALTER",  "AND",     "AS",       "ASC",         "BETWEEN", "BY",     "CONSTRAINT",
-    "CREATE", "DELETE", "DESC",    "DISTINCT", "DISTINCTROW", "DROP",    "EXISTS", "FROM",
-    "FULL",   "GROUP",  "HAVING",  "IN",       "INNER",       "INSERT",  "INTO",   "IS",
-    "JOIN",   "LEFT",   "LIKE",    "MOD",      "NOT",         "NULL",    "ON",     "OR",
-    "ORDER",  "OUTER",  "PERCENT", "RIGHT",    "SELECT",      "SET",     "TOP",    "UNION",
-    "UPDATE", "VALUES", "WHERE",   "WITH",     "XOR",         "TRUE",    "FALSE"};
-
-bool eReservada(const Token& t) {
-    if (t.tipo != TipoToken::Nome) return false;
-    for (const char* r : reservadas)
-        if (ePalavra(t, r)) return true;
-    return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string identificador(std::string_view nome) {
     std::string r = "\"";
@@ -60,10 +40,6 @@ bool Analisador::aceitarPalavra(std::string_view p) {
     return true;
 }
 
-bool Analisador::simbolo(std::string_view s) const {
-    return atual().tipo == TipoToken::Simbolo && atual().texto == s;
-}
-
 bool Analisador::aceitarSimbolo(std::string_view s) {
     if (!simbolo(s)) return false;
     avancar();
@@ -72,7 +48,7 @@ bool Analisador::aceitarSimbolo(std::string_view s) {
 
 bool Analisador::eNome() const {
     return atual().tipo == TipoToken::NomeColchete ||
-           (atual().tipo == TipoToken::Nome && !eReservada(atual()));
+           (atual().tipo == TipoToken::Nome && !atual().reservada);
 }
 
 std::string Analisador::lerNome(int32_t numeroErro, std::string_view oQue) {

@@ -36,7 +36,9 @@ class Analisador {
     const Token& seguinte(size_t k = 1) const;
     bool palavra(std::string_view p) const { return ePalavra(atual(), p); }
     bool aceitarPalavra(std::string_view p);
-    bool simbolo(std::string_view s) const;
+    bool simbolo(std::string_view s) const {
+        return atual().tipo == TipoToken::Simbolo && atual().texto == s;
+    }
     bool aceitarSimbolo(std::string_view s);
     bool fim() const { return atual().tipo == TipoToken::Fim; }
     void avancar() {

@@ -169,7 +169,7 @@ void chamarFuncao(sqlite3_context* ctx, int quantos, sqlite3_value** args) {
 const FuncaoJet* procurarFuncao(std::string_view nomeMaiusculo) {
     for (auto grupo : {funcoesTexto(), funcoesNumero(), funcoesData()})
         for (const FuncaoJet& f : grupo)
-            if (f.nomeJet != nullptr && nomeMaiusculo == f.nomeJet) return &f;
+            if (!f.nomeJet.empty() && nomeMaiusculo == f.nomeJet) return &f;
     return nullptr;
 }
 

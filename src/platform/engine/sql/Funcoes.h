@@ -71,8 +71,8 @@ struct Registrado {
 };
 
 struct FuncaoJet {
-    const char* nomeJet;     // the Access name in upper case; nullptr for operators
-    const char* nomeSqlite;  // registered as "jet_" + this
+    std::string_view nomeJet;     // the Access name in upper case; empty for operators
+    std::string_view nomeSqlite;  // registered as "jet_" + this
     int minimoArgs;
     int maximoArgs;  // -1: any number
     bool numerica;   // the result is a number

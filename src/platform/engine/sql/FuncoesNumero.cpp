@@ -188,11 +188,11 @@ constexpr FuncaoJet tabela[] = {
     {"ISNUMERIC", "isnumeric", 1, 1, true, true, isnumeric},
     {"NZ", "nz", 1, 2, false, true, nz},
     {"CHOOSE", "choose", 2, -1, false, true, choose},
-    {nullptr, "num", 1, 1, true, true, num},
-    {nullptr, "div", 2, 2, true, true, div},
-    {nullptr, "divint", 2, 2, true, true, divint},
-    {nullptr, "mod", 2, 2, true, true, mod},
-    {nullptr, "pot", 2, 2, true, true, pot},
+    {"", "num", 1, 1, true, true, num},
+    {"", "div", 2, 2, true, true, div},
+    {"", "divint", 2, 2, true, true, divint},
+    {"", "mod", 2, 2, true, true, mod},
+    {"", "pot", 2, 2, true, true, pot},
 };
 
 }  // namespace

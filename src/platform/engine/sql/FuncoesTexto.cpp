@@ -200,8 +200,8 @@ constexpr FuncaoJet tabela[] = {
     {"LTRIM", "ltrim", 1, 1, false, true, ltrim}, {"RTRIM", "rtrim", 1, 1, false, true, rtrim},
     {"SPACE", "space", 1, 1, false, true, space}, {"STRING", "string", 2, 2, false, true, string},
     {"CHR", "chr", 1, 1, false, true, chr},       {"ASC", "asc", 1, 1, true, true, asc},
-    {"STR", "str", 1, 1, false, true, str},       {nullptr, "concat", 2, 2, false, true, concat},
-    {nullptr, "soma", 2, 2, false, true, soma},
+    {"STR", "str", 1, 1, false, true, str},       {"", "concat", 2, 2, false, true, concat},
+    {"", "soma", 2, 2, false, true, soma},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Lexico: the tokenizer of the Access SQL dialect.
 #include "platform/engine/sql/Lexico.h"
 
-#include <charconv>
+#include <algorithm>
+#include <iterator>
 
 #include "base/Datas.h"
 #include "platform/engine/sql/ErrosSintaxe.h"
@@ -32,10 +33,35 @@ std::string serialDaData(std::string_view conteudo, std::string_view sql, size_t
     return textoSqlDeDuplo(*serial);
 }
 
+// Words that end an expression or a name: never read as the name of a column or table. In
+// alphabetical order, for the binary search.
+constexpr std::string_view reservadas[] = {
+    "ALL",    "ALTER",  "AND",    "AS",       "ASC",         "BETWEEN", "BY",     "CONSTRAINT",
+    "CREATE", "DELETE", "DESC",   "DISTINCT", "DISTINCTROW", "DROP",    "EXISTS", "FALSE",
+    "FROM",   "FULL",   "GROUP",  "HAVING",   "IN",          "INNER",   "INSERT", "INTO",
+    "IS",     "JOIN",   "LEFT",   "LIKE",     "MOD",         "NOT",     "NULL",   "ON",
+    "OR",     "ORDER",  "OUTER",  "PERCENT",  "RIGHT",       "SELECT",  "SET",    "TOP",
+    "TRUE",   "UNION",  "UPDATE", "VALUES",   "WHERE",       "WITH",    "XOR"};
+
+static_assert(std::is_sorted(std::begin(reservadas), std::end(reservadas)));
+
+bool eReservada(std::string_view palavra) {
+    constexpr size_t maior = 11;  // DISTINCTROW
+    if (palavra.size() > maior) return false;
+    char buf[maior];
+    for (size_t i = 0; i < palavra.size(); ++i) {
+        const char c = palavra[i];
+        buf[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return std::binary_search(std::begin(reservadas), std::end(reservadas),
+                              std::string_view(buf, palavra.size()));
+}
+
 }  // namespace
 
 std::vector<Token> separarTokens(std::string_view sql) {
     std::vector<Token> tokens;
+    tokens.reserve(sql.size() / 4 + 4);
     size_t i = 0;
     const size_t n = sql.size();
     while (true) {
@@ -111,6 +137,7 @@ std::vector<Token> separarTokens(std::string_view sql) {
             size_t j = i;
             while (j < n && eLetraDeNome(static_cast<unsigned char>(sql[j]))) ++j;
             t.texto = std::string(sql.substr(i, j - i));
+            t.reservada = eReservada(t.texto);
             i = j;
         } else {
             t.tipo = TipoToken::Simbolo;
@@ -126,16 +153,6 @@ std::vector<Token> separarTokens(std::string_view sql) {
         t.fim = i;
         tokens.push_back(std::move(t));
     }
-}
-
-bool ePalavra(const Token& t, std::string_view palavra) {
-    if (t.tipo != TipoToken::Nome || t.texto.size() != palavra.size()) return false;
-    for (size_t i = 0; i < palavra.size(); ++i) {
-        char a = t.texto[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (a != palavra[i]) return false;
-    }
-    return true;
 }
 
 std::string maiusculasAscii(std::string_view s) {

@@ -21,8 +21,9 @@ enum class TipoToken {
 
 struct Token {
     TipoToken tipo = TipoToken::Fim;
-    std::string texto;  // the value (a text's content, a name without brackets, a symbol)
-    size_t inicio = 0;  // byte range in the statement
+    std::string texto;       // the value (a text's content, a name without brackets, a symbol)
+    bool reservada = false;  // a word that is never a name (FROM, WHERE, AND ...)
+    size_t inicio = 0;       // byte range in the statement
     size_t fim = 0;
 };
 
@@ -32,7 +33,15 @@ struct Token {
 std::vector<Token> separarTokens(std::string_view sql);
 
 // True when the token is the plain word `palavra` (compared without regard to ASCII case).
-bool ePalavra(const Token& t, std::string_view palavra);
+inline bool ePalavra(const Token& t, std::string_view palavra) {
+    if (t.tipo != TipoToken::Nome || t.texto.size() != palavra.size()) return false;
+    for (size_t i = 0; i < palavra.size(); ++i) {
+        char a = t.texto[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (a != palavra[i]) return false;
+    }
+    return true;
+}
 
 // Upper-case ASCII form of a word, for keyword and function-name look-ups.
 std::string maiusculasAscii(std::string_view s);

@@ -150,7 +150,7 @@ void like(Chamada& c) {
 }
 
 constexpr FuncaoJet tabela[] = {
-    {nullptr, "like", 2, 2, false, true, like},
+    {"", "like", 2, 2, false, true, like},
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ void registrarFuncoes(sqlite3* conexao, const base::Regional& regional,
     auto contexto = std::make_shared<const Contexto>(Contexto{regional, std::move(agora)});
     for (auto grupo : {funcoesTexto(), funcoesNumero(), funcoesData(), funcoesComparacao()}) {
         for (const FuncaoJet& f : grupo) {
-            const std::string nome = std::string("jet_") + f.nomeSqlite;
+            const std::string nome = "jet_" + std::string(f.nomeSqlite);
             auto dados = std::make_unique<Registrado>(Registrado{contexto, f.implementacao});
             const int opcoes = SQLITE_UTF8 | (f.deterministica ? SQLITE_DETERMINISTIC : 0);
             // sqlite3_create_function_v2 takes the user data even when it fails.
