@@ -82,8 +82,10 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     setWindowTitle(QString::fromUtf8("Alterar cClassTrib dos produtos por NCM"));
     setFixedSize(px(7470), px(5250));
     setWindowIcon(QIcon(desenharLogotipo(QSize(64, 64))));
+    // A small, narrow face, as the window's sizes were laid out for one.
     QFont fonte = font();
-    fonte.setPointSize(8);
+    fonte.setPixelSize(11);
+    fonte.setStretch(QFont::SemiCondensed);
     setFont(fonte);
     const QColor sombra = palette().color(QPalette::Dark);
     const QColor realce = palette().color(QPalette::Light);

@@ -29,7 +29,7 @@ QPixmap desenharLogotipo(QSize tamanho) {
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(a * 0.32, a / 2), a * 0.06, a * 0.06);
     QFont digitos("Sans");
-    digitos.setPixelSize(static_cast<int>(a * 0.2));
+    digitos.setPixelSize(static_cast<int>(a * 0.17));
     digitos.setBold(true);
     p.setFont(digitos);
     p.setPen(Qt::white);

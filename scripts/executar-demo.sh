@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs the program on a demo database: installs what is missing, builds, makes the demo database
+# in a working folder outside the repository (an existing one is kept) and starts the window
+# there with the demo password setting. Without a display it runs the window on a virtual
+# display, makes a query run with the keyboard (Alt+C, then Enter on the final message), saves
+# screenshots before and after, prints where they are, and closes the window.
+#
+# PASTA_DEMO chooses the working folder (default ~/alterar-cclasstrib-demo); PRODUTOS_DEMO the
+# number of products of a new demo database (default 2000).
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+pasta=${PASTA_DEMO:-$HOME/alterar-cclasstrib-demo}
+produtos=${PRODUTOS_DEMO:-2000}
+
+case "$(realpath -m "$pasta")/" in
+"$raiz"/*) echo "A pasta de trabalho deve ficar fora do repositório: $pasta" >&2; exit 2 ;;
+esac
+
+"$raiz/scripts/instalar-dependencias.sh"
+"$raiz/scripts/compilar.sh"
+
+# The demo database's password: a setting of the demo, never the password of a real database.
+export TALVO_SENHA=DEMOSENH
+
+mkdir -p "$pasta"
+if [ -e "$pasta/Talvo.mdb" ]; then
+    echo "Usando o banco de demonstração existente: $pasta/Talvo.mdb"
+else
+    "$raiz/build/tools/demo/criar_banco_demo" "$pasta/Talvo.mdb" "$produtos"
+fi
+
+programa="$raiz/build/src/app/AlterarCClassTrib"
+cd "$pasta"
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$programa"
+fi
+
+# No display: a virtual one, the window driven by the keyboard as a person would.
+capturas="$pasta/capturas"
+mkdir -p "$capturas"
+tela=99
+while [ -e "/tmp/.X11-unix/X$tela" ] || [ -e "/tmp/.X$tela-lock" ]; do tela=$((tela + 1)); done
+Xvfb ":$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pid_xvfb=$!
+programa_pid=""
+encerrar() {
+    [ -n "$programa_pid" ] && kill "$programa_pid" 2>/dev/null || true
+    kill "$pid_xvfb" 2>/dev/null || true
+}
+trap encerrar EXIT
+export DISPLAY=":$tela"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$programa" &
+programa_pid=$!
+
+titulo_janela="Alterar cClassTrib dos produtos por NCM"
+# Message boxes carry the application's title.
+titulo_caixa="^Alterar cClassTrib\$"
+janela=$(timeout 30 xdotool search --sync --onlyvisible --name "$titulo_janela" | head -1)
+# The start-up load has run when the status text is the ready one; give it a moment to paint.
+sleep 3
+xdotool windowfocus --sync "$janela"
+# The window's area of the screen (message boxes open over it).
+eval "$(xdotool getwindowgeometry --shell "$janela")"
+area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+capturar() { import -window root -crop "$area" +repage "$1"; }
+capturar "$capturas/antes.png"
+
+# Keys go where the keyboard focus is, as a person's would.
+xdotool key --clearmodifiers alt+c
+timeout 120 xdotool search --sync --onlyvisible --name "$titulo_caixa" >/dev/null
+sleep 1
+capturar "$capturas/depois.png"
+xdotool key Return
+sleep 1
+capturar "$capturas/final.png"
+
+echo "Capturas de tela:"
+echo "  antes da consulta: $capturas/antes.png"
+echo "  mensagem final:    $capturas/depois.png"
+echo "  depois da consulta: $capturas/final.png"
+
+# Closing the window ends the program (its unload releases the database).
+"$raiz/scripts/fechar-janela.py" "$janela"
+for _ in $(seq 100); do kill -0 "$programa_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$programa_pid" 2>/dev/null; then
+    echo "A janela não fechou." >&2
+    exit 1
+fi
+programa_pid=""
+echo "Janela fechada."
