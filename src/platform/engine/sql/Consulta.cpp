@@ -21,10 +21,12 @@ bool podeSeguirExpressao(const Token& t) {
     return false;
 }
 
-// A GROUP BY or ORDER BY term, compared with the engine's collation; a bare whole number is a
-// column position and stays as it is.
+// A GROUP BY or ORDER BY term. An expression sorts with the engine's collation; a column by
+// its own (JET for text columns), so that its index can serve; a bare whole number is a column
+// position and stays as it is.
 std::string termoDeOrdem(const Expr& e) {
-    return e.inteiroLiteral ? e.sql : "(" + comoValor(e) + ") COLLATE JET";
+    if (e.inteiroLiteral || e.coluna || e.numerico) return comoValor(e);
+    return "(" + comoValor(e) + ") COLLATE JET";
 }
 
 }  // namespace

@@ -32,8 +32,11 @@ Expr valorSimples(std::string sql) {
     return e;
 }
 
-// The right-hand side of a comparison with the engine's collation on it.
-std::string comColacao(const Expr& e) {
+// An operand of a comparison. A column compares by its own declared collation (JET for the
+// engine's text columns), which keeps its index usable; a number needs none. Only a comparison
+// of two text expressions gets the collation written on it.
+std::string operandoComparado(const Expr& e, const Expr& outro) {
+    if (e.coluna || outro.coluna || e.numerico || outro.numerico) return comoValor(e);
     return "(" + comoValor(e) + ")" + colacao;
 }
 
@@ -99,7 +102,7 @@ Expr Analisador::comparacao() {
             // as numbers, as the engine converts the text; a column keeps its own type.
             if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
             if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
-            e = condicao("(" + comoValor(e) + " " + op + " " + comColacao(d) + ")");
+            e = condicao("(" + comoValor(e) + " " + op + " " + operandoComparado(d, e) + ")");
             continue;
         }
         const bool negado =
@@ -114,8 +117,8 @@ Expr Analisador::comparacao() {
             Expr de = concatenacao();
             if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
             Expr ate = concatenacao();
-            e = condicao("((" + comoValor(e) + ")" + colacao + " " + nao + "BETWEEN " +
-                         comoValor(de) + " AND " + comoValor(ate) + ")");
+            e = condicao("(" + operandoComparado(e, de) + " " + nao + "BETWEEN " + comoValor(de) +
+                         " AND " + comoValor(ate) + ")");
         } else if (aceitarPalavra("IN")) {
             if (!aceitarSimbolo("(")) falhar(sintaxe::Expressao, "", inicioClausula_);
             std::string lista;
@@ -128,7 +131,7 @@ Expr Analisador::comparacao() {
                 } while (aceitarSimbolo(","));
                 if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
             }
-            e = condicao("((" + comoValor(e) + ")" + colacao + " " + nao + "IN (" + lista + "))");
+            e = condicao("(" + operandoComparado(e, Expr{}) + " " + nao + "IN (" + lista + "))");
         } else if (negado) {
             falhar(sintaxe::Expressao, "", inicioClausula_);
         } else if (aceitarPalavra("IS")) {

@@ -53,10 +53,18 @@ TEST_F(Consultas, AtualizacaoComDataEApostrofeNaChave) {
                 ElementsAre("'200003'|46374.0|'18/12/2026'"));
 }
 
-TEST_F(Consultas, AtualizacaoPelaChaveUsaOIndice) {
-    const auto c = std::get<ConsultaTraduzida>(
-        traduzir("UPDATE TABELA_PRO SET cClassTrib = '1' WHERE Codigo = '10'"));
-    EXPECT_THAT(banco.plano(c.sql), ::testing::HasSubstr("USING INDEX"));
+TEST_F(Consultas, ChavesDeTextoENumeroUsamOIndice) {
+    banco.executar("CREATE TABLE TABELA_MOV (CODIGO_CONTADOR INTEGER, CONTADOR INTEGER)");
+    banco.executar("CREATE UNIQUE INDEX CHAVE ON TABELA_MOV (CODIGO_CONTADOR)");
+    banco.executar("CREATE INDEX POR_PRECO ON TABELA_PRO (PRECO)");
+    for (const char* sql : {"UPDATE TABELA_PRO SET cClassTrib = '1' WHERE Codigo = '10'",
+                            "SELECT CONTADOR FROM TABELA_MOV WHERE CODIGO_CONTADOR = -1234599",
+                            "SELECT CONTADOR FROM TABELA_MOV WHERE CODIGO_CONTADOR IN (1, 2)",
+                            "SELECT CODIGO FROM TABELA_PRO WHERE PRECO BETWEEN 1 AND 2",
+                            "SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = 'a' & 'b'"}) {
+        const auto c = std::get<ConsultaTraduzida>(traduzir(sql));
+        EXPECT_THAT(banco.plano(c.sql), ::testing::HasSubstr("USING")) << sql;
+    }
 }
 
 TEST_F(Consultas, ValorPadraoOndeNulo) {
