@@ -53,6 +53,9 @@ class Analisador {
     void exigirFimDaInstrucao();
     void registrarTabela(const std::string& nome);
 
+    // One more level of nesting; fails with 3360 past the limit.
+    void aprofundar();
+
     // Expressions (Expressao.cpp), from the lowest precedence to the highest.
     Expr expressao();
     Expr disjuncao();
@@ -109,6 +112,7 @@ class Analisador {
     size_t pos_ = 0;
     size_t inicioClausula_ = 0;
     int expressoesSemNome_ = 0;
+    int profundidade_ = 0;
     std::vector<std::string> tabelas_;
 };
 

@@ -198,7 +198,9 @@ std::string Analisador::origemPrimaria() {
                 sql += " AS " + identificador(lerNome(sintaxe::From, "um nome"));
             return sql;
         }
+        aprofundar();
         sql = "(" + origem() + ")";
+        --profundidade_;
         if (!aceitarSimbolo(")")) falhar(sintaxe::Juncao, "falta ')'", inicio);
         return sql;
     }

@@ -11,6 +11,7 @@ namespace motor::sql {
 namespace {
 
 constexpr const char* colacao = " COLLATE JET";
+constexpr int32_t consultaComplexa = 3360;
 
 Expr condicao(std::string sql) {
     Expr e;
@@ -58,8 +59,22 @@ std::string comoValor(const Expr& e) {
     return e.condicao ? "(-(" + e.sql + "))" : e.sql;
 }
 
+void Analisador::aprofundar() {
+    // Each nesting level (parentheses, arguments, sub-queries, joins in parentheses) passes
+    // here: a limit keeps a hostile statement from exhausting the stack. A failure ends the
+    // reading, so the level is only given back on success.
+    constexpr int maximo = 200;
+    if (++profundidade_ > maximo)
+        falharSintaxe(consultaComplexa, "Consulta complexa demais: mais de " +
+                                            std::to_string(maximo) +
+                                            " níveis de parênteses ou subconsultas.");
+}
+
 Expr Analisador::expressao() {
-    return disjuncao();
+    aprofundar();
+    Expr e = disjuncao();
+    --profundidade_;
+    return e;
 }
 
 Expr Analisador::disjuncao() {

@@ -101,6 +101,15 @@ double Chamada::serial(int i) const {
     return valor(i).data(regional()).dias;
 }
 
+void Chamada::exigirCabe(size_t bytes) const {
+    const int limite = sqlite3_limit(sqlite3_context_db_handle(ctx_), SQLITE_LIMIT_LENGTH, -1);
+    if (bytes > static_cast<size_t>(limite))
+        throw base::Erro(14,
+                         "Espaço para textos esgotado: o texto passaria do limite de " +
+                             std::to_string(limite) + " bytes.",
+                         "motor.sql");
+}
+
 void Chamada::resultadoNulo() {
     sqlite3_result_null(ctx_);
 }

@@ -49,6 +49,9 @@ class Chamada {
     sqlite3_value* bruto(int i) const { return args_[i]; }
     sqlite3_context* ctx() const { return ctx_; }
 
+    // Raises 14 (out of string space) when a text of `bytes` would pass SQLite's length limit.
+    void exigirCabe(size_t bytes) const;
+
     void resultadoNulo();
     void resultado(double d);
     void resultadoInteiro(int64_t i);

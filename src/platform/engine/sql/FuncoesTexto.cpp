@@ -115,6 +115,7 @@ void rtrim(Chamada& c) {
 void space(Chamada& c) {
     const int32_t n = c.longo(0);
     if (n < 0) argumentoInvalido("SPACE");
+    c.exigirCabe(static_cast<size_t>(n));
     c.resultadoTexto(std::string(static_cast<size_t>(n), ' '));
 }
 
@@ -131,6 +132,7 @@ void string(Chamada& c) {
         if (s.empty()) argumentoInvalido("STRING");
         um = s.substr(0, base::LerCaractere(s, 0).bytes);
     }
+    c.exigirCabe(um.size() * static_cast<size_t>(n));
     std::string r;
     r.reserve(um.size() * static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) r += um;

@@ -93,7 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoErro{"CINT(40000)", 6, ""}, CasoErro{"MID('abc', 0, 1)", 5, "MID"},
                       CasoErro{"'a' LIKE '[ab'", 93, "[ab"},
                       CasoErro{"DATEADD('x', 1, #1/1/2024#)", 5, "DATEADD"},
-                      CasoErro{"'x' = 2", 13, ""}));
+                      CasoErro{"'x' = 2", 13, ""}, CasoErro{"SPACE(2000000000)", 14, "limite"},
+                      CasoErro{"STRING(1000000000, 'áb')", 14, "limite"}));
+
+TEST(ErrosDeSintaxe, AninhamentoSemLimiteFalhaSemEsgotarAPilha) {
+    const std::string fundo(100000, '(');
+    for (const std::string& sql :
+         {"SELECT " + fundo, "SELECT * FROM " + fundo, "SELECT * FROM T WHERE A IN " + fundo}) {
+        try {
+            traduzir(sql);
+            FAIL() << "sem erro";
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), 3360);
+        }
+    }
+    const std::string razoavel = "SELECT " + std::string(50, '(') + "1" + std::string(50, ')');
+    EXPECT_NO_THROW(traduzir(razoavel));
+}
 
 TEST(ErroDeFuncao, SoLeAsMensagensDasFuncoesDoMotor) {
     EXPECT_FALSE(erroDeFuncao("no such column: X").has_value());
