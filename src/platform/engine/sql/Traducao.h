@@ -130,7 +130,10 @@ using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, Cri
 // function, 3126 bad bracketing of a name, 3128 DELETE without a table, 3134 INSERT INTO,
 // 3135 JOIN, 3138 ORDER BY, 3141 SELECT list, 3142 text after the end of the statement,
 // 3144 UPDATE, 3289 CONSTRAINT clause, 3290 CREATE TABLE, 3291 CREATE INDEX, 3292 field
-// definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX.
+// definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX,
+// 3346 INSERT with more or fewer values than fields, 3360 nesting too deep (over 200 levels).
+// What the engine does not offer (TOP ... PERCENT, SELECT ... INTO, IN 'other database',
+// UPDATE or DELETE over a join, foreign keys) fails the same way, saying so.
 Instrucao traduzir(std::string_view sqlAccess);
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
