@@ -1,5 +1,5 @@
-// AplicacaoTeste: the one QApplication of a Qt test executable, on the offscreen platform unless
-// another is set, and a helper that answers the next modal dialog.
+// AplicacaoTeste: the QApplication of a Qt test executable (made by PrincipalQt.cpp's main) and a
+// helper that answers the next modal dialog.
 #pragma once
 
 #include <QApplication>
@@ -10,12 +10,7 @@
 namespace teste {
 
 inline QApplication& aplicacaoQt() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "teste";
-    static char* argv[] = {nome, nullptr};
-    static QApplication aplicacao(argc, argv);
-    return aplicacao;
+    return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // Runs `acao` on the next modal widget once it is shown (polling the event loop).
