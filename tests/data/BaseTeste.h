@@ -20,8 +20,9 @@ inline constexpr const char* kSenha = ";pwd=Atual123";
 inline constexpr const char* kConexaoServidor =
     "ODBC;DRIVER=FreeTDS;SERVER=srv01;UID=talvo;DATABASE=LOJA;PWD=s3nh@";
 
-// What TABELA_CONFIG is in a test file.
-enum class Config { Ausente, Local, Vinculada };
+// What TABELA_CONFIG is in a test file: absent, a local table, a link to the server (with or
+// without the fields VERSAO and MINHA_UN kept for it in the file).
+enum class Config { Ausente, Local, Vinculada, VinculadaComCampos };
 
 class BaseTeste : public testing::Test {
   protected:
@@ -83,9 +84,13 @@ class BaseTeste : public testing::Test {
                 db->Execute("INSERT INTO TABELA_CONFIG (VERSAO, MINHA_UN) VALUES (" + versao +
                             ", " + minhaUn + ")");
             }
-        } else if (config == Config::Vinculada) {
-            db->TableDefs().Append(
-                db->CreateTableDef("TABELA_CONFIG", 0, "TABELA_CONFIG", conexao));
+        } else if (config != Config::Ausente) {
+            auto link = db->CreateTableDef("TABELA_CONFIG", 0, "TABELA_CONFIG", conexao);
+            if (config == Config::VinculadaComCampos) {
+                link->Fields().Append(link->CreateField("VERSAO", motor::TipoCampo::Texto, 20));
+                link->Fields().Append(link->CreateField("MINHA_UN", motor::TipoCampo::Inteiro));
+            }
+            db->TableDefs().Append(std::move(link));
         }
         db->Close();
         return caminho;

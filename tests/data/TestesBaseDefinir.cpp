@@ -209,6 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoFalha{"ArquivoAusente", [](FalhaAbertura& t) { return t.pasta() + "/loja/Talvo.mdb"; },
                   3024, kNaoEncontrou, 310},
+        CasoFalha{"PastaNoLugarDoArquivo",
+                  [](FalhaAbertura& t) {
+                      std::filesystem::create_directories(t.shared());
+                      return t.shared();
+                  },
+                  3024, kNaoEncontrou, 310},
+        CasoFalha{
+            "ErroDeAcesso",
+            [](FalhaAbertura& t) { return t.pasta() + "/loja/" + std::string(300, 'a') + ".mdb"; },
+            3043,
+            "Ocorreu um erro no acesso a base de dados. Reinicialize o seu computador para "
+            "solucionar este problema.",
+            310},
         CasoFalha{"SenhaErrada",
                   [](FalhaAbertura& t) {
                       return t.criarBanco(t.pasta() + "/loja/Talvo.mdb", Config::Local, "'11.0'",
@@ -257,17 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "erro para solucionar este problema.",
                   860}),
     [](const auto& info) { return std::string(info.param.nome); });
-
-TEST_F(BaseDefinir, PastaNoLugarDoArquivo) {
-    std::filesystem::create_directories(shared());
-    EXPECT_THROW(definir(shared()), os::ProgramaEncerrado);
-    ASSERT_EQ(caixa.mostradas().size(), 1u);
-    EXPECT_NE(caixa.mostradas()[0].texto.find(
-                  " Erro na linha: 310\r\n(Base de dados = " + shared() + ")"),
-              std::string::npos)
-        << caixa.mostradas()[0].texto;
-    EXPECT_TRUE(std::filesystem::is_directory(shared()));
-}
 
 }  // namespace
 }  // namespace testes_dados

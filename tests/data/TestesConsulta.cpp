@@ -91,6 +91,23 @@ TEST_F(Consulta, DefinicaoComConexaoAntigaFicaComoEsta) {
     EXPECT_EQ(definicoes()("AlterarCClassTribConsultaPadrao").Connect(), kConexaoServidor);
 }
 
+TEST_F(Consulta, DefinicaoCriadaPorOutroProcessoEAcertadaSemRelato) {
+    abrirBanco(Config::Vinculada);
+    ASSERT_EQ(definicoes().Count(), 0);
+    {
+        motor::DBEngine outroProcesso;
+        auto db = outroProcesso.OpenDatabase(pasta() + "/loja/Talvo.mdb", false, false, kSenha);
+        db->CreateQueryDef("AlterarCClassTribConsultaPadrao", "SELECT 3").Connect("ODBC;X=1");
+        db->Close();
+    }
+    camada().CONSULTA_CriarConsultaPassagem();
+    EXPECT_TRUE(caixa.mostradas().empty());
+    EXPECT_EQ(camada().ErroNumero, 0);
+    const motor::QueryDef& q = definicoes()("AlterarCClassTribConsultaPadrao");
+    EXPECT_EQ(q.Connect(), kConexaoServidor);
+    EXPECT_EQ(q.SQL(), "SELECT 3");
+}
+
 TEST_F(Consulta, LimparApagaTodasAsDoProgramaEMaisNenhuma) {
     abrirBanco(Config::Vinculada);
     motor::Database& db = *camada().BancoDados;

@@ -179,6 +179,37 @@ TEST_F(CopiaLocal, CopiaComVinculoAntigoESubstituida) {
     EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(), kConexaoServidor);
 }
 
+TEST_F(CopiaLocal, ConfiguracaoPeloServidorNaLinha860SemServidorEncerra) {
+    criarBanco(shared(), Config::VinculadaComCampos);
+    EXPECT_THROW(abrir(), os::ProgramaEncerrado);
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    const ui::Mensagem& m = caixa.mostradas()[0];
+    EXPECT_EQ(m.titulo, "A T E N Ç Ã O");
+    const std::string meio =
+        "\r\n\r\nOcorreu o erro 3151. Entre em contato com seu fornecedor, "
+        "informe o número do erro para solucionar este problema. Erro na "
+        "linha: 860\r\n(Base de dados = " +
+        copia() +
+        ")\r\nNão foi possível se conectar ao SQL Server.\r\n"
+        "(Camada_BaseDados.BASE_Definir)\r\n\r\nO programa será encerrado!";
+    EXPECT_EQ(m.texto.rfind("Ocorreu o erro 3151 na base de dados (SQL Server). ", 0), 0u);
+    ASSERT_GE(m.texto.size(), meio.size());
+    EXPECT_EQ(m.texto.substr(m.texto.size() - meio.size()), meio) << m.texto;
+    EXPECT_EQ(sistema.vezesEncerrar(), 1);
+
+    // The pass-through definition was stored in the copy, not in the shared file.
+    motor::DBEngine outro;
+    auto db = outro.OpenDatabase(copia(), false, false, kSenha);
+    const motor::QueryDef& q = db->QueryDefs()("AlterarCClassTribConsultaPadrao");
+    EXPECT_EQ(q.SQL(),
+              " SET LANGUAGE 'English' \r\nSET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\n"
+              "SELECT * FROM TABELA_CONFIG");
+    EXPECT_EQ(q.ODBCTimeout(), 10);
+    EXPECT_EQ(q.Connect(), kConexaoServidor);
+    auto original = outro.OpenDatabase(shared(), false, false, kSenha);
+    EXPECT_EQ(original->QueryDefs().Count(), 0);
+}
+
 TEST_F(CopiaLocal, pConexaoDiferente) {
     criarBanco(shared(), Config::Vinculada);
     abrir();
