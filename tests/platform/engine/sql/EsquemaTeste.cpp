@@ -163,5 +163,27 @@ TEST(Esquema, AlteracoesDeTabela) {
     EXPECT_EQ(comChave.restricoes[0].campos, std::vector<std::string>{"ID"});
 }
 
+// The schema-change statements the data layer writes for Access, exactly as it writes them.
+TEST(Esquema, FormasDasMudancasDeEsquemaDaCamada) {
+    EXPECT_TRUE(std::holds_alternative<CriarTabela>(
+        traduzir("CREATE TABLE PRODUTOS(NOME TEXT(40), VALOR CURRENCY, ID COUNTER)")));
+    EXPECT_TRUE(std::holds_alternative<ApagarTabela>(traduzir("DROP TABLE PRODUTOS")));
+    EXPECT_TRUE(std::holds_alternative<AlterarTabela>(
+        traduzir("ALTER TABLE PRODUTOS ADD COLUMN PRECO DOUBLE")));
+    EXPECT_TRUE(
+        std::holds_alternative<AlterarTabela>(traduzir("ALTER TABLE PRODUTOS DROP COLUMN PRECO")));
+    EXPECT_TRUE(std::holds_alternative<AlterarTabela>(
+        traduzir("ALTER TABLE PRODUTOS ALTER COLUMN NOME TEXT(60)")));
+    EXPECT_TRUE(std::holds_alternative<ConsultaTraduzida>(
+        traduzir("UPDATE PRODUTOS SET NOME = 'x' WHERE ISNULL(NOME)")));
+    const auto unico = como<CriarIndice>("CREATE UNIQUE INDEX IX ON PRODUTOS (NOME, ID)");
+    EXPECT_TRUE(unico.unico);
+    EXPECT_FALSE(unico.primario);
+    const auto primario = como<CriarIndice>("CREATE  INDEX PK ON PRODUTOS (ID) WITH PRIMARY");
+    EXPECT_FALSE(primario.unico);
+    EXPECT_TRUE(primario.primario);
+    EXPECT_TRUE(std::holds_alternative<ApagarIndice>(traduzir("DROP INDEX IX ON PRODUTOS")));
+}
+
 }  // namespace
 }  // namespace motor::sql::teste
