@@ -24,6 +24,17 @@ TEST_F(Esquema, TabelasLocaisEVinculadasMasNaoConsultas) {
     EXPECT_FALSE(camada().Existe_Campo("TABELA_CONFIG", "VERSAO"));
 }
 
+TEST_F(Esquema, CamposGuardadosDoVinculo) {
+    // Opened by hand: BASE_Definir would read the configuration from the server.
+    const std::string arquivo = criarBanco(pasta() + "/loja/Talvo.mdb", Config::VinculadaComCampos);
+    camada().BancoDados = motor.OpenDatabase(arquivo, false, false, kSenha);
+    EXPECT_TRUE(camada().Existe_Campo("TABELA_CONFIG", "versao"));
+    EXPECT_EQ(camada().Tamanho_Campo("TABELA_CONFIG", "VERSAO"), 20);
+    EXPECT_EQ(camada().Tipo_Campo_Tabela("TABELA_CONFIG", "MINHA_UN"),
+              static_cast<int16_t>(motor::TipoCampo::Inteiro));
+    EXPECT_FALSE(camada().Existe_Indice("TABELA_CONFIG", "PK"));
+}
+
 TEST_F(Esquema, CamposEIndices) {
     abrirBanco(Config::Local);
     camada().ErroNumero = 42;
