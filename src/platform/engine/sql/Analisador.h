@@ -93,8 +93,17 @@ class Analisador {
     ConsultaTraduzida insercao();
     ConsultaTraduzida atualizacao();
     ConsultaTraduzida exclusao();
-    // The optional WHERE of UPDATE and DELETE, the end of the statement, the tables named.
-    void concluirComCondicao(ConsultaTraduzida& c);
+    // The optional WHERE of UPDATE and DELETE joined to `condicoes`, the end of the
+    // statement, the tables named.
+    void concluirComCondicao(ConsultaTraduzida& c, std::vector<std::string> condicoes = {});
+    struct TabelaDaJuncao {
+        std::string nome;
+        std::string apelido;
+        std::string sql;  // "T" AS "A"
+    };
+    // The tables of an UPDATE: one table, or tables joined by INNER JOIN (with Jet's
+    // parentheses); their ON conditions are gathered in `condicoes`.
+    void juncaoInterna(std::vector<TabelaDaJuncao>& tabelas, std::vector<std::string>& condicoes);
     std::string subconsulta();  // after "(" SELECT: the SQL of the sub-query, ")" read
 
     // Schema changes (Esquema.cpp).

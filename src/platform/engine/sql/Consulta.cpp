@@ -292,38 +292,88 @@ ConsultaTraduzida Analisador::insercao() {
     return c;
 }
 
-void Analisador::concluirComCondicao(ConsultaTraduzida& c) {
-    if (aceitarPalavra("WHERE")) c.sql += " WHERE " + expressaoDeClausula().sql;
+void Analisador::concluirComCondicao(ConsultaTraduzida& c, std::vector<std::string> condicoes) {
+    if (aceitarPalavra("WHERE")) condicoes.push_back(expressaoDeClausula().sql);
+    for (size_t i = 0; i < condicoes.size(); ++i)
+        c.sql += (i == 0 ? " WHERE " : " AND ") + condicoes[i];
     exigirFimDaInstrucao();
     c.tabelas = tabelas_;
 }
 
+void Analisador::juncaoInterna(std::vector<TabelaDaJuncao>& tabelas,
+                               std::vector<std::string>& condicoes) {
+    const size_t inicio = atual().inicio;
+    const auto item = [&] {
+        if (aceitarSimbolo("(")) {
+            aprofundar();
+            juncaoInterna(tabelas, condicoes);
+            --profundidade_;
+            if (!aceitarSimbolo(")")) falhar(sintaxe::Juncao, "falta ')'", inicio);
+            return;
+        }
+        TabelaDaJuncao t;
+        t.nome = lerNome(sintaxe::Atualizacao, "o nome da tabela");
+        registrarTabela(t.nome);
+        t.sql = identificador(t.nome);
+        if (aceitarPalavra("AS") || (eNome() && !palavra("SET"))) {
+            t.apelido = lerNome(sintaxe::Atualizacao, "um nome");
+            t.sql += " AS " + identificador(t.apelido);
+        }
+        tabelas.push_back(std::move(t));
+    };
+    item();
+    while (!palavra("SET") && !simbolo(")") && !fim()) {
+        if (palavra("LEFT") || palavra("RIGHT"))
+            falhar(sintaxe::Atualizacao, "uma atualização só aceita INNER JOIN entre as tabelas",
+                   inicio);
+        if (!aceitarPalavra("INNER") && !palavra("JOIN"))
+            falhar(sintaxe::Atualizacao, "esperava SET", inicio);
+        if (!aceitarPalavra("JOIN")) falhar(sintaxe::Juncao, "esperava JOIN", inicio);
+        item();
+        if (!aceitarPalavra("ON")) falhar(sintaxe::Juncao, "esperava ON", inicio);
+        condicoes.push_back(expressaoDeClausula().sql);
+    }
+}
+
+// UPDATE T SET ..., and Jet's UPDATE A INNER JOIN B ON ... SET A.C = B.D, which SQLite writes
+// UPDATE A SET C = B.D FROM B WHERE (the join's conditions) AND (the WHERE).
 ConsultaTraduzida Analisador::atualizacao() {
     const size_t inicio = atual().inicio;
     avancar();  // UPDATE
+    inicioClausula_ = inicio;
+    std::vector<TabelaDaJuncao> tabelas;
+    std::vector<std::string> condicoes;
+    juncaoInterna(tabelas, condicoes);
+    const TabelaDaJuncao& alvo = tabelas.front();
     ConsultaTraduzida c;
     c.tipo = TipoConsulta::Atualizacao;
-    inicioClausula_ = inicio;
-    c.tabelaDestino = lerNome(sintaxe::Atualizacao, "o nome da tabela");
-    registrarTabela(c.tabelaDestino);
-    c.sql = "UPDATE " + identificador(c.tabelaDestino);
-    if (aceitarPalavra("AS") || (eNome() && !palavra("SET")))
-        c.sql += " AS " + identificador(lerNome(sintaxe::Atualizacao, "um nome"));
+    c.tabelaDestino = alvo.nome;
+    c.sql = "UPDATE " + alvo.sql;
     if (!aceitarPalavra("SET")) falhar(sintaxe::Atualizacao, "esperava SET", inicio);
     c.sql += " SET ";
     bool primeiro = true;
     do {
         inicioClausula_ = atual().inicio;
+        std::string qualificador;
         std::string campo = lerNome(sintaxe::Atualizacao, "o nome de um campo");
-        // SQLite names the field alone: T.CAMPO is CAMPO of the table changed.
-        while (aceitarSimbolo(".") || aceitarSimbolo("!"))
+        while (aceitarSimbolo(".") || aceitarSimbolo("!")) {
+            qualificador = campo;
             campo = lerNome(sintaxe::Atualizacao, "o nome de um campo");
+        }
+        // SQLite names the field alone: T.CAMPO must be a field of the table changed.
+        const std::string q = maiusculasAscii(qualificador);
+        if (!q.empty() && q != maiusculasAscii(alvo.nome) && q != maiusculasAscii(alvo.apelido))
+            falhar(sintaxe::Atualizacao,
+                   "só os campos da primeira tabela (" + alvo.nome + ") podem ser alterados",
+                   inicioClausula_);
         if (!aceitarSimbolo("=")) falhar(sintaxe::Atualizacao, "esperava '='", inicioClausula_);
         if (!primeiro) c.sql += ", ";
         primeiro = false;
         c.sql += identificador(campo) + " = " + comoValor(expressaoDeClausula());
     } while (aceitarSimbolo(","));
-    concluirComCondicao(c);
+    for (size_t i = 1; i < tabelas.size(); ++i)
+        c.sql += (i == 1 ? " FROM " : ", ") + tabelas[i].sql;
+    concluirComCondicao(c, std::move(condicoes));
     return c;
 }
 

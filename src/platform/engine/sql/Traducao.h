@@ -133,7 +133,7 @@ using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, Cri
 // definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX,
 // 3346 INSERT with more or fewer values than fields, 3360 nesting too deep (over 200 levels).
 // What the engine does not offer (TOP ... PERCENT, SELECT ... INTO, IN 'other database',
-// UPDATE or DELETE over a join, foreign keys) fails the same way, saying so.
+// UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
 Instrucao traduzir(std::string_view sqlAccess);
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.

@@ -129,6 +129,30 @@ TEST_F(Consultas, JuncoesComOsParentesesDoMotor) {
                 ElementsAre("'carnes'"));
 }
 
+TEST_F(Consultas, AtualizacaoComJuncaoInterna) {
+    banco.executar("CREATE TABLE REGRA (NCM TEXT COLLATE JET, CODIGO TEXT COLLATE JET)");
+    banco.executar("CREATE TABLE ATIVA (NCM TEXT COLLATE JET)");
+    banco.executar("INSERT INTO REGRA VALUES ('02011000', '200003'), ('04061090', '000001')");
+    banco.executar("INSERT INTO ATIVA VALUES ('02011000')");
+    EXPECT_EQ(banco.executarAccess("UPDATE (TABELA_PRO AS P INNER JOIN REGRA R ON P.NCM = R.NCM) "
+                                   "INNER JOIN ATIVA ON ATIVA.NCM = R.NCM SET P.CCLASSTRIB = "
+                                   "R.CODIGO, PRECO = PRECO + 1 WHERE P.CODIGO <> 'A''B'"),
+              1);
+    EXPECT_THAT(banco.linhas("SELECT CODIGO, CCLASSTRIB, PRECO FROM TABELA_PRO WHERE NCM = "
+                             "'02011000' ORDER BY CODIGO"),
+                ElementsAre("'6'|'200003'|31.0", "'A'B'|'200003'|40.0"));
+    const auto c = std::get<ConsultaTraduzida>(
+        traduzir("UPDATE TABELA_PRO INNER JOIN REGRA ON TABELA_PRO.NCM = REGRA.NCM SET "
+                 "TABELA_PRO.CCLASSTRIB = REGRA.CODIGO"));
+    EXPECT_EQ(c.tabelaDestino, "TABELA_PRO");
+    EXPECT_EQ(c.tabelas, (std::vector<std::string>{"TABELA_PRO", "REGRA"}));
+    for (const char* errado :
+         {"UPDATE TABELA_PRO LEFT JOIN REGRA ON TABELA_PRO.NCM = REGRA.NCM SET CCLASSTRIB = '1'",
+          "UPDATE TABELA_PRO INNER JOIN REGRA ON TABELA_PRO.NCM = REGRA.NCM SET REGRA.CODIGO = "
+          "'1'"})
+        EXPECT_THROW(traduzir(errado), base::Erro) << errado;
+}
+
 TEST_F(Consultas, UniaoTopEPrimeiroUltimo) {
     EXPECT_THAT(banco.linhas("SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = '1' UNION SELECT "
                              "CODIGO FROM TABELA_PRO WHERE CODIGO IN ('2', '1') ORDER BY 1"),
