@@ -1,0 +1,234 @@
+// Connecting, running batches on SQL Server unchanged and on PostgreSQL translated, and turning
+// failures into the engine's error list.
+#include "platform/engine/odbc/Conexao.h"
+
+#include <sqlext.h>
+
+#include "platform/engine/odbc/Diagnosticos.h"
+#include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/tsql/Ddl.h"
+#include "platform/engine/odbc/tsql/Lexico.h"
+#include "platform/engine/odbc/tsql/Traducao.h"
+
+namespace motor::odbc {
+
+std::string nomeDaConexao(const std::string& texto) {
+    std::string dsn, servidor;
+    size_t i = 0;
+    while (i < texto.size()) {
+        size_t fim = texto.find(';', i);
+        if (fim == std::string::npos) fim = texto.size();
+        std::string par = texto.substr(i, fim - i);
+        size_t igual = par.find('=');
+        if (igual != std::string::npos) {
+            std::string chave = tsql::maiusculas(par.substr(0, igual));
+            while (!chave.empty() && chave.front() == ' ') chave.erase(0, 1);
+            if (chave == "DSN") dsn = par.substr(igual + 1);
+            if (chave == "SERVER" || chave == "SERVERNAME") servidor = par.substr(igual + 1);
+        }
+        i = fim + 1;
+    }
+    return !dsn.empty() ? dsn : !servidor.empty() ? servidor : "ODBC";
+}
+
+Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
+    SQLHDBC h = SQL_NULL_HDBC;
+    if (!sucesso(SQLAllocHandle(SQL_HANDLE_DBC, ambiente, &h))) {
+        throw erroProprio(ConexaoOdbcFalhou,
+                          "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'.");
+    }
+    SQLSetConnectAttr(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(20), 0);
+    std::basic_string<SQLWCHAR> largo = paraLargo(texto);
+    SQLWCHAR saida[1024];
+    SQLSMALLINT tamanho = 0;
+    SQLRETURN rc =
+        SQLDriverConnectW(h, nullptr, largo.data(), static_cast<SQLSMALLINT>(largo.size()), saida,
+                          1024, &tamanho, SQL_DRIVER_NOPROMPT);
+    if (!sucesso(rc)) {
+        std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_DBC, h);
+        SQLFreeHandle(SQL_HANDLE_DBC, h);
+        throw ErroServidor(listaDeErros(
+            d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
+            EntradaErro{ConexaoOdbcFalhou,
+                        "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."}));
+    }
+    dbc_.reset(h);
+    SQLWCHAR nome[128] = {};
+    SQLSMALLINT n = 0;
+    if (sucesso(SQLGetInfoW(h, SQL_DBMS_NAME, nome, sizeof nome, &n)) &&
+        deLargo(nome, static_cast<size_t>(n) / sizeof(SQLWCHAR)).find("PostgreSQL") !=
+            std::string::npos) {
+        dialeto_ = Dialeto::PostgreSql;
+    }
+}
+
+ManipuladorInstrucao Conexao::novaInstrucao(int32_t segundos) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!sucesso(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &h))) {
+        std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_DBC, dbc_.get());
+        perdida_ = true;
+        throw ErroServidor(
+            listaDeErros(d, dialeto_, TipoInstrucao::Outra, false, entradaChamadaFalhou()));
+    }
+    ManipuladorInstrucao r(h);
+    SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(segundos > 0 ? segundos : 0)),
+                   0);
+    return r;
+}
+
+bool Conexao::eRestricaoDeChave(const std::string& mensagem) {
+    // PostgreSQL names the violated index or constraint between double quotes.
+    size_t a = mensagem.find('"');
+    size_t b = a == std::string::npos ? a : mensagem.find('"', a + 1);
+    if (b == std::string::npos) return false;
+    std::string nome = mensagem.substr(a + 1, b - a - 1);
+    try {
+        return !auxiliar(
+                    "SELECT 1 FROM pg_catalog.pg_constraint WHERE contype IN ('p', 'u') AND "
+                    "conname = " +
+                        tsql::literal(nome),
+                    10, TipoInstrucao::Outra)
+                    .empty();
+    } catch (const ErroServidor&) {
+        return false;
+    }
+}
+
+void Conexao::falhar(SQLHSTMT h, TipoInstrucao tipo) {
+    std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_STMT, h);
+    bool chave = false;
+    for (const Diagnostico& x : d) {
+        if (dialeto_ == Dialeto::PostgreSql && x.estado == "23505")
+            chave = eRestricaoDeChave(x.mensagem);
+    }
+    ErroServidor erro(listaDeErros(d, dialeto_, tipo, chave, entradaChamadaFalhou()));
+    SQLUINTEGER morta = SQL_CD_FALSE;
+    if (erro.conexaoPerdida() ||
+        (sucesso(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &morta, 0, nullptr)) &&
+         morta == SQL_CD_TRUE)) {
+        perdida_ = true;
+    }
+    throw erro;
+}
+
+std::vector<std::vector<base::Valor>> Conexao::auxiliar(const std::string& sql, int32_t segundos,
+                                                        TipoInstrucao tipo) {
+    ManipuladorInstrucao h = novaInstrucao(segundos);
+    std::basic_string<SQLWCHAR> largo = paraLargo(sql);
+    SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
+    if (rc == SQL_ERROR) falhar(h.get(), tipo);
+    SQLSMALLINT colunas = 0;
+    SQLNumResultCols(h.get(), &colunas);
+    if (colunas == 0) return {};
+    return lerConjunto(h.get(), {}, [&] { falhar(h.get(), tipo); }).linhas;
+}
+
+Resultado Conexao::executar(const std::string& lote, int32_t segundos) {
+    Resultado r;
+    if (dialeto_ == Dialeto::SqlServer) {
+        executarSqlServer(lote, segundos, r);
+    } else {
+        for (const tsql::Instrucao& s : tsql::traduzirLote(lote, identidadeLigada_)) {
+            executarPostgres(s, segundos, r);
+        }
+    }
+    r.registrosAfetados = contagem_;
+    return r;
+}
+
+void Conexao::executarSqlServer(const std::string& lote, int32_t segundos, Resultado& r) {
+    ManipuladorInstrucao h = novaInstrucao(segundos);
+    std::basic_string<SQLWCHAR> largo = paraLargo(lote);
+    SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
+    auto falhou = [&] { falhar(h.get(), TipoInstrucao::Outra); };
+    while (true) {
+        if (rc == SQL_ERROR) falhou();
+        if (rc != SQL_NO_DATA) {
+            SQLSMALLINT colunas = 0;
+            SQLNumResultCols(h.get(), &colunas);
+            if (colunas > 0) {
+                r.conjuntos.push_back(lerConjunto(h.get(), {}, falhou));
+                contagem_ = static_cast<int32_t>(r.conjuntos.back().linhas.size());
+            } else {
+                SQLLEN n = 0;
+                if (sucesso(SQLRowCount(h.get(), &n)) && n >= 0)
+                    contagem_ = static_cast<int32_t>(n);
+            }
+        }
+        rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA) break;
+    }
+}
+
+void Conexao::executarPostgres(const tsql::Instrucao& s, int32_t segundos, Resultado& r) {
+    using tsql::Acao;
+    switch (s.acao) {
+        case Acao::Nenhuma:
+            contagem_ = 0;
+            return;
+        case Acao::LigarIdentidade:
+        case Acao::DesligarIdentidade:
+            // The table must exist, as SQL Server checks.
+            auxiliar("SELECT " + tsql::literal("\"" + s.tabela + "\"") + "::regclass", segundos,
+                     s.tipo);
+            if (s.acao == Acao::LigarIdentidade)
+                identidadeLigada_.insert(s.tabela);
+            else
+                identidadeLigada_.erase(s.tabela);
+            contagem_ = 0;
+            return;
+        case Acao::CriarPadrao:
+            if (!auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo).empty()) {
+                throw ErroServidor({EntradaErro{2714, "There is already an object named '" +
+                                                          s.nome + "' in the database."},
+                                    entradaChamadaFalhou()});
+            }
+            auxiliar(tsql::sqlDefinirPadrao(s.tabela, s.coluna, s.valor), segundos, s.tipo);
+            auxiliar(tsql::sqlMarcarPadrao(s.tabela, s.coluna, s.nome), segundos, s.tipo);
+            contagem_ = 0;
+            return;
+        case Acao::ExcluirRestricao: {
+            auto coluna = auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo);
+            if (coluna.empty()) {
+                auxiliar(tsql::sqlExcluirRestricao(s.tabela, s.nome), segundos, s.tipo);
+            } else {
+                std::string c =
+                    coluna[0][0].eNulo() ? "" : coluna[0][0].texto(base::Regional::brasileiro());
+                auxiliar(tsql::sqlRetirarPadrao(s.tabela, c), segundos, s.tipo);
+                auxiliar(tsql::sqlDesmarcarPadrao(s.tabela, c), segundos, s.tipo);
+            }
+            contagem_ = 0;
+            return;
+        }
+        case Acao::Servidor:
+            break;
+    }
+    if (s.verificarAgrupado &&
+        !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
+        throw ErroServidor(
+            {EntradaErro{
+                 1902, "Cannot create more than one clustered index on table '" + s.tabela + "'."},
+             entradaChamadaFalhou()});
+    }
+    ManipuladorInstrucao h = novaInstrucao(segundos);
+    std::basic_string<SQLWCHAR> largo = paraLargo(tsql::textoDe(s, contagem_));
+    SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
+    if (rc == SQL_ERROR) falhar(h.get(), s.tipo);
+    SQLSMALLINT colunas = 0;
+    SQLNumResultCols(h.get(), &colunas);
+    if (colunas > 0) {
+        r.conjuntos.push_back(lerConjunto(h.get(), s.grafias, [&] { falhar(h.get(), s.tipo); }));
+        contagem_ = static_cast<int32_t>(r.conjuntos.back().linhas.size());
+    } else {
+        SQLLEN n = 0;
+        bool dml = s.tipo == TipoInstrucao::Insercao || s.tipo == TipoInstrucao::Atualizacao ||
+                   s.tipo == TipoInstrucao::Exclusao;
+        contagem_ = dml && sucesso(SQLRowCount(h.get(), &n)) && n > 0 ? static_cast<int32_t>(n) : 0;
+    }
+    h.reset();
+    for (const std::string& depois : s.depois) auxiliar(depois, segundos, s.tipo);
+    if (s.ajustarIdentidade) auxiliar(tsql::sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
+}
+
+}  // namespace motor::odbc

@@ -1,0 +1,58 @@
+// Conexao: one open connection to a server through unixODBC, and the statements run on it.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/odbc/Manipuladores.h"
+#include "platform/engine/odbc/MapaErros.h"
+#include "platform/engine/odbc/Resultado.h"
+
+namespace motor::odbc {
+
+namespace tsql {
+struct Instrucao;
+}
+
+class Conexao {
+  public:
+    // Connects with `texto` (a connect string for SQLDriverConnect, given unchanged). Raises
+    // ErroServidor: the driver's entries, then 3151 "ODBC--falha na conexão com '<DSN or
+    // server>'." (the password never enters a message).
+    Conexao(SQLHENV ambiente, const std::string& texto);
+
+    Dialeto dialeto() const { return dialeto_; }
+
+    // Runs the batch `lote` with a time-out of `segundos` per statement (0: none). SQL Server:
+    // sent unchanged, every result read. PostgreSQL: translated and run statement by
+    // statement, each committed on its own (a failing statement stops the batch and leaves the
+    // earlier ones done, as SQL Server does). Raises ErroServidor (the server's entries mapped
+    // to SQL Server's numbers, then 3146); a translation failure before anything ran.
+    Resultado executar(const std::string& lote, int32_t segundos);
+
+    // True once a failure showed that the connection is gone.
+    bool perdida() const { return perdida_; }
+
+  private:
+    ManipuladorInstrucao novaInstrucao(int32_t segundos);
+    [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
+    void executarSqlServer(const std::string& lote, int32_t segundos, Resultado& r);
+    void executarPostgres(const tsql::Instrucao& s, int32_t segundos, Resultado& r);
+    // Runs a statement of the engine's own (catalog work); its rows when it has any.
+    std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
+                                                   TipoInstrucao tipo);
+    bool eRestricaoDeChave(const std::string& mensagem);
+
+    ManipuladorConexao dbc_;
+    Dialeto dialeto_ = Dialeto::SqlServer;
+    int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
+    std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
+    bool perdida_ = false;
+};
+
+// What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".
+std::string nomeDaConexao(const std::string& texto);
+
+}  // namespace motor::odbc

@@ -1,0 +1,426 @@
+// Expressions and query fragments of Transact-SQL written for PostgreSQL: names, literals,
+// operators (+ on texts, ~, ^), LIKE, TOP, @@ROWCOUNT, sysobjects, table hints.
+#include <optional>
+
+#include "platform/engine/odbc/tsql/Tradutor.h"
+
+namespace motor::odbc::tsql {
+
+namespace {
+
+// How an operand next to "+" reads: a text, a text that is a number, or anything else.
+enum class Especie { Texto, TextoNumerico, Numero, Outra };
+
+bool pareceNumero(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    bool digitos = false;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) {
+        digitos = digitos || s[i] != '.';
+        ++i;
+    }
+    while (i < s.size() && s[i] == ' ') ++i;
+    return digitos && i == s.size();
+}
+
+// sysobjects as SQL Server lists the user tables ('U') and views ('V').
+constexpr std::string_view SysObjects =
+    "(SELECT CAST(c.relname AS VARCHAR(128)) AS name, CAST(c.oid AS INTEGER) AS id, "
+    "CAST(CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS CHAR(2)) AS xtype, "
+    "CAST(CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS CHAR(2)) AS type "
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'p', 'v') AND n.nspname = current_schema())";
+
+bool dicaDeTabela(const Token& t) {
+    for (std::string_view d : {"NOLOCK", "ROWLOCK", "UPDLOCK", "HOLDLOCK", "READPAST", "TABLOCK",
+                               "TABLOCKX", "PAGLOCK", "XLOCK", "READUNCOMMITTED", "NOWAIT"}) {
+        if (e(t, d)) return true;
+    }
+    return false;
+}
+
+// Joins the pieces: one blank between pieces, none around "." and inside parentheses.
+std::string juntar(const std::vector<std::string>& pecas) {
+    std::string r;
+    for (const std::string& p : pecas) {
+        if (!r.empty() && r.back() != '.' && r.back() != '(' && p != "." && p != ")" && p != ",") {
+            r += ' ';
+        }
+        r += p;
+    }
+    return r;
+}
+
+bool comparacao(const Token& t) {
+    for (std::string_view op : {"=", "<", ">", "<=", ">=", "<>", "!="}) {
+        if (eSimbolo(t, op)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Tradutor::operandoDeTexto(size_t i) const {
+    if (t_[i].tipo == TipoToken::Texto) return true;
+    return t_[i].tipo == TipoToken::Palavra && i + 1 < t_.size() && eSimbolo(t_[i + 1], "(") &&
+           funcaoDeTexto(maiusculas(t_[i].texto), t_, i + 1);
+}
+
+std::string literal(std::string_view texto) {
+    std::string r = "'";
+    for (char c : texto) {
+        r += c;
+        if (c == '\'') r += '\'';
+    }
+    return r + "'";
+}
+
+std::string Tradutor::nome(const Token& t) {
+    std::string baixo = minusculas(t.texto);
+    saida_.grafias.emplace(baixo, t.texto);
+    bool simples = !baixo.empty() && !(baixo[0] >= '0' && baixo[0] <= '9');
+    for (char c : baixo) {
+        simples = simples && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+    }
+    if (simples && t.tipo == TipoToken::Palavra) return baixo;
+    std::string r = "\"";
+    for (char c : baixo) {
+        r += c;
+        if (c == '"') r += '"';
+    }
+    return r + "\"";
+}
+
+std::string Tradutor::nomeQualificado(size_t& i, size_t fim) {
+    std::string r;
+    while (i < fim && (t_[i].tipo == TipoToken::Palavra || t_[i].tipo == TipoToken::NomeEntre)) {
+        bool esquema = e(t_[i], "dbo") && i + 1 < fim && eSimbolo(t_[i + 1], ".");
+        if (!esquema) r += nome(t_[i]);
+        ++i;
+        if (i < fim && eSimbolo(t_[i], ".")) {
+            if (!esquema) r += ".";
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (r.empty()) throw naoTraduzivel("um nome era esperado");
+    return r;
+}
+
+std::string Tradutor::nomeSimples(size_t& i, size_t fim) {
+    std::string r;
+    while (i < fim && (t_[i].tipo == TipoToken::Palavra || t_[i].tipo == TipoToken::NomeEntre)) {
+        r = minusculas(t_[i].texto);
+        saida_.grafias.emplace(r, t_[i].texto);
+        ++i;
+        if (i < fim && eSimbolo(t_[i], ".")) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (r.empty()) throw naoTraduzivel("um nome era esperado");
+    return r;
+}
+
+size_t Tradutor::fechamento(size_t abre, size_t fim) const {
+    int nivel = 0;
+    for (size_t i = abre; i < fim; ++i) {
+        if (eSimbolo(t_[i], "(")) ++nivel;
+        if (eSimbolo(t_[i], ")") && --nivel == 0) return i;
+    }
+    throw naoTraduzivel("parêntese sem o fechamento");
+}
+
+std::vector<Intervalo> Tradutor::separarVirgulas(size_t ini, size_t fim) const {
+    std::vector<Intervalo> r;
+    size_t comeco = ini;
+    for (size_t i = ini; i < fim; ++i) {
+        if (eSimbolo(t_[i], "(")) {
+            i = fechamento(i, fim);
+        } else if (eSimbolo(t_[i], ",")) {
+            r.emplace_back(comeco, i);
+            comeco = i + 1;
+        }
+    }
+    if (comeco < fim || !r.empty()) r.emplace_back(comeco, fim);
+    return r;
+}
+
+size_t Tradutor::fimDoOperando(size_t i, size_t fim) const {
+    while (i < fim && (eSimbolo(t_[i], "-") || eSimbolo(t_[i], "+") || eSimbolo(t_[i], "~"))) ++i;
+    if (i >= fim) throw naoTraduzivel("um operando era esperado");
+    if (eSimbolo(t_[i], "(")) return fechamento(i, fim) + 1;
+    if (t_[i].tipo == TipoToken::Palavra || t_[i].tipo == TipoToken::NomeEntre) {
+        while (i + 2 < fim && eSimbolo(t_[i + 1], ".") &&
+               (t_[i + 2].tipo == TipoToken::Palavra || t_[i + 2].tipo == TipoToken::NomeEntre)) {
+            i += 2;
+        }
+        if (i + 1 < fim && eSimbolo(t_[i + 1], "(")) return fechamento(i + 1, fim) + 1;
+        if (e(t_[i], "CASE")) {
+            int nivel = 0;
+            for (size_t j = i; j < fim; ++j) {
+                if (e(t_[j], "CASE")) ++nivel;
+                if (e(t_[j], "END") && --nivel == 0) return j + 1;
+            }
+            throw naoTraduzivel("CASE sem END");
+        }
+    }
+    return i + 1;
+}
+
+std::string Tradutor::trecho(size_t ini, size_t fim) {
+    std::vector<std::string> pecas;
+    std::vector<Especie> especies;  // of each piece, for "+"
+    std::optional<std::string> limite;
+    bool proximoComoNumero = false;
+    auto por = [&](std::string p, Especie es = Especie::Outra) {
+        pecas.push_back(std::move(p));
+        especies.push_back(es);
+    };
+    for (size_t i = ini; i < fim;) {
+        const Token& t = t_[i];
+        switch (t.tipo) {
+            case TipoToken::Fim:
+                i = fim;
+                break;
+            case TipoToken::Texto:
+                if (proximoComoNumero) {
+                    por(t.texto);
+                    proximoComoNumero = false;
+                } else if (catalogo && pecas.size() >= 2 && pecas.back() == "=") {
+                    // Names in INFORMATION_SCHEMA are the folded ones, and dbo is public.
+                    std::string v = minusculas(t.texto);
+                    por(literal(v == "dbo" ? "public" : v));
+                } else {
+                    por(literal(t.texto),
+                        pareceNumero(t.texto) ? Especie::TextoNumerico : Especie::Texto);
+                }
+                ++i;
+                break;
+            case TipoToken::Numero:
+                por(t.texto, Especie::Numero);
+                ++i;
+                break;
+            case TipoToken::NomeEntre:
+                por(nome(t));
+                ++i;
+                break;
+            case TipoToken::Variavel:
+                throw naoTraduzivel("a variável " + t.texto);
+            case TipoToken::Simbolo: {
+                if (t.texto == "(") {
+                    size_t f = fechamento(i, fim);
+                    por("(" + trecho(i + 1, f) + ")");
+                    i = f + 1;
+                } else if (t.texto == "+") {
+                    bool binario = !pecas.empty() && pecas.back() != "(" && pecas.back() != "," &&
+                                   pecas.back() != "=";
+                    if (!binario) {
+                        ++i;
+                        break;
+                    }
+                    Especie esquerda = especies.back();
+                    Especie direita = Especie::Outra;
+                    if (i + 1 < fim) {
+                        const Token& d = t_[i + 1];
+                        if (d.tipo == TipoToken::Texto) {
+                            direita =
+                                pareceNumero(d.texto) ? Especie::TextoNumerico : Especie::Texto;
+                        } else if (d.tipo == TipoToken::Palavra && i + 2 < fim &&
+                                   eSimbolo(t_[i + 2], "(") &&
+                                   funcaoDeTexto(maiusculas(d.texto), t_, i + 2)) {
+                            direita = Especie::Texto;
+                        }
+                    }
+                    if (esquerda == Especie::Texto || direita == Especie::Texto ||
+                        (esquerda == Especie::TextoNumerico && direita == Especie::TextoNumerico)) {
+                        por("||", Especie::Texto);
+                    } else if (esquerda == Especie::TextoNumerico) {
+                        // '1000' + VALOR: SQL Server turns the text into a number and adds.
+                        std::string& l = pecas.back();
+                        l = l.substr(1, l.size() - 2);
+                        especies.back() = Especie::Outra;
+                        por("+");
+                    } else {
+                        proximoComoNumero = direita == Especie::TextoNumerico;
+                        por("+");
+                    }
+                    ++i;
+                } else if (t.texto == "~") {
+                    size_t f = fimDoOperando(i + 1, fim);
+                    std::string x = trecho(i + 1, f);
+                    // ~ of a bit: 1 for 0, 0 for anything else, as SQL Server gives it.
+                    por("(CASE WHEN (" + x + ") IS NULL THEN NULL WHEN (" + x +
+                        ") = 0 THEN 1 ELSE 0 END)");
+                    i = f;
+                } else if (comparacao(t) && !pecas.empty()) {
+                    // SQL Server compares a text with a number as numbers.
+                    bool numeroDepois = i + 1 < fim && t_[i + 1].tipo == TipoToken::Numero;
+                    bool textoAntes = especies.back() == Especie::Texto ||
+                                      especies.back() == Especie::TextoNumerico;
+                    if (textoAntes && numeroDepois) {
+                        pecas.back() = "CAST(" + pecas.back() + " AS NUMERIC)";
+                        especies.back() = Especie::Outra;
+                    }
+                    por(t.texto);
+                    ++i;
+                    if (especies[especies.size() - 2] == Especie::Numero && i < fim &&
+                        operandoDeTexto(i)) {
+                        size_t f = fimDoOperando(i, fim);
+                        por("CAST(" + trecho(i, f) + " AS NUMERIC)");
+                        i = f;
+                    }
+                } else if (t.texto == "^") {
+                    por("#");
+                    ++i;
+                } else if (t.texto == "!<") {
+                    por(">=");
+                    ++i;
+                } else if (t.texto == "!>") {
+                    por("<=");
+                    ++i;
+                } else if (t.texto == ";") {
+                    i = fim;
+                } else {
+                    por(t.texto);
+                    ++i;
+                }
+                break;
+            }
+            case TipoToken::Palavra: {
+                std::string m = maiusculas(t.texto);
+                bool chamada = i + 1 < fim && eSimbolo(t_[i + 1], "(") &&
+                               (t_[i + 1].colado || funcaoConhecida(m));
+                if (chamada) {
+                    size_t f = fechamento(i + 1, fim);
+                    std::vector<Intervalo> args = separarVirgulas(i + 2, f);
+                    std::string r = funcao(m, args);
+                    if (r.empty()) {
+                        std::string lista;
+                        for (const Intervalo& a : args) {
+                            lista += (lista.empty() ? "" : ", ") + trecho(a);
+                        }
+                        r = minusculas(t.texto) + "(" + lista + ")";
+                    }
+                    por(r, funcaoDeTexto(m, t_, i + 1) ? Especie::Texto : Especie::Outra);
+                    i = f + 1;
+                } else if (m == "CASE" && i + 1 < fim && !e(t_[i + 1], "WHEN")) {
+                    // CASE x WHEN 1: a text x is compared as a number, as SQL Server does.
+                    size_t quando = i + 1;
+                    while (quando < fim && !e(t_[quando], "WHEN")) {
+                        quando =
+                            eSimbolo(t_[quando], "(") ? fechamento(quando, fim) + 1 : quando + 1;
+                    }
+                    std::string x = trecho(i + 1, quando);
+                    bool numerico = quando + 1 < fim && t_[quando + 1].tipo == TipoToken::Numero;
+                    por("CASE " +
+                        (numerico && operandoDeTexto(i + 1) ? "CAST(" + x + " AS NUMERIC)" : x));
+                    i = quando;
+                } else if (m == "TOP") {
+                    ++i;
+                    if (i < fim && eSimbolo(t_[i], "(")) {
+                        size_t f = fechamento(i, fim);
+                        limite = "LIMIT (" + trecho(i + 1, f) + ")";
+                        i = f + 1;
+                    } else if (i < fim && t_[i].tipo == TipoToken::Numero) {
+                        limite = "LIMIT " + t_[i].texto;
+                        ++i;
+                    } else {
+                        throw naoTraduzivel("TOP sem o número de linhas");
+                    }
+                    if (i < fim && (e(t_[i], "PERCENT") || e(t_[i], "WITH"))) {
+                        throw naoTraduzivel("TOP ... " + t_[i].texto);
+                    }
+                } else if (m == "@@ROWCOUNT") {
+                    por(std::string(1, MarcaContagem));
+                    ++i;
+                } else if (m == "@@IDENTITY") {
+                    por("lastval()");
+                    ++i;
+                } else if (m.rfind("@@", 0) == 0) {
+                    throw naoTraduzivel(t.texto);
+                } else if (m == "DBO" && i + 1 < fim && eSimbolo(t_[i + 1], ".")) {
+                    i += 2;
+                } else if (m == "SYSOBJECTS" && !(i + 1 < fim && eSimbolo(t_[i + 1], "."))) {
+                    por(std::string(SysObjects));
+                    ++i;
+                    bool semApelido = i >= fim || t_[i].tipo != TipoToken::Palavra ||
+                                      e(t_[i], "WHERE") || e(t_[i], "ORDER") || e(t_[i], "GROUP") ||
+                                      e(t_[i], "JOIN") || e(t_[i], "INNER") || e(t_[i], "LEFT") ||
+                                      e(t_[i], "RIGHT") || e(t_[i], "UNION") || e(t_[i], "CROSS");
+                    if (semApelido) por("AS sysobjects");
+                } else if (m == "WITH" && i + 1 < fim && eSimbolo(t_[i + 1], "(") && i + 2 < fim &&
+                           dicaDeTabela(t_[i + 2])) {
+                    i = fechamento(i + 1, fim) + 1;  // table hints: PostgreSQL has none
+                } else if (m == "INFORMATION_SCHEMA") {
+                    catalogo = true;
+                    por("information_schema");
+                    ++i;
+                } else if (m == "LIKE") {
+                    por(like(i, fim, pecas));
+                } else {
+                    por(nome(t));
+                    ++i;
+                }
+                break;
+            }
+        }
+    }
+    if (limite) por(*limite);
+    return juntar(pecas);
+}
+
+std::string Tradutor::like(size_t& i, size_t fim, std::vector<std::string>& pecas) {
+    ++i;  // LIKE
+    bool nao = !pecas.empty() && pecas.back() == "not";
+    const Token* padrao = i < fim && t_[i].tipo == TipoToken::Texto ? &t_[i] : nullptr;
+    bool sozinho = padrao && (i + 1 >= fim || t_[i + 1].tipo != TipoToken::Simbolo ||
+                              eSimbolo(t_[i + 1], ")") || eSimbolo(t_[i + 1], ","));
+    if (sozinho && i + 1 < fim && e(t_[i + 1], "ESCAPE")) sozinho = false;
+    if (sozinho && padrao->texto.find('[') != std::string::npos) {
+        // Character classes: a regular expression, as case-blind as SQL Server's collation.
+        if (nao) pecas.pop_back();
+        ++i;
+        return std::string(nao ? "!~* " : "~* ") +
+               literal(padraoComoRegex(padrao->texto, true, true));
+    }
+    if (sozinho) {
+        // SQL Server's LIKE has no escape character; PostgreSQL's default is the backslash.
+        ++i;
+        return "ILIKE " + literal(padrao->texto) + " ESCAPE ''";
+    }
+    return "ILIKE";
+}
+
+std::string padraoComoRegex(std::string_view p, bool ancorarInicio, bool ancorarFim) {
+    std::string r = ancorarInicio ? "^" : "";
+    for (size_t i = 0; i < p.size(); ++i) {
+        char c = p[i];
+        if (c == '%') {
+            r += ".*";
+        } else if (c == '_') {
+            r += '.';
+        } else if (c == '[') {
+            size_t f = p.find(']', i + 1);
+            if (f == std::string_view::npos) throw naoTraduzivel("padrão com [ sem ]");
+            std::string_view classe = p.substr(i + 1, f - i - 1);
+            r += '[';
+            for (size_t j = 0; j < classe.size(); ++j) {
+                if (classe[j] == '\\') r += '\\';
+                r += classe[j];
+            }
+            r += ']';
+            i = f;
+        } else {
+            if (std::string_view(".*+?(){}|^$\\").find(c) != std::string_view::npos) r += '\\';
+            r += c;
+        }
+    }
+    if (ancorarFim) r += '$';
+    return r;
+}
+
+}  // namespace motor::odbc::tsql

@@ -1,0 +1,172 @@
+// The Transact-SQL tokenizer.
+#include "platform/engine/odbc/tsql/Lexico.h"
+
+#include <cctype>
+
+#include "platform/engine/odbc/tsql/Traducao.h"
+
+namespace motor::odbc::tsql {
+
+namespace {
+
+bool letra(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+bool digito(char c) {
+    return c >= '0' && c <= '9';
+}
+bool parteDeNome(char c) {
+    return letra(c) || digito(c) || c == '@' || c == '#' || c == '$';
+}
+
+// The quoted run starting at `i` (at the opening mark), with the doubled closing mark undone;
+// `i` ends past the closing mark.
+std::string entreMarcas(std::string_view s, size_t& i, char fecha, const char* oQue) {
+    std::string r;
+    ++i;
+    while (true) {
+        if (i >= s.size()) throw naoTraduzivel(std::string(oQue) + " sem o fechamento");
+        if (s[i] == fecha) {
+            if (i + 1 < s.size() && s[i + 1] == fecha) {
+                r += fecha;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return r;
+        }
+        r += s[i++];
+    }
+}
+
+}  // namespace
+
+std::vector<Token> separarTokens(std::string_view s) {
+    std::vector<Token> r;
+    size_t i = 0;
+    bool linhaNova = false;
+    while (true) {
+        size_t antes = i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) {
+            if (s[i] == '\n' || s[i] == '\r') linhaNova = true;
+            ++i;
+        }
+        if (i >= s.size()) break;
+        if (s.substr(i, 2) == "--") {
+            while (i < s.size() && s[i] != '\n' && s[i] != '\r') ++i;
+            continue;
+        }
+        if (s.substr(i, 2) == "/*") {
+            int nivel = 0;
+            do {
+                if (i >= s.size()) throw naoTraduzivel("comentário sem o fechamento");
+                if (s.substr(i, 2) == "/*") {
+                    ++nivel;
+                    i += 2;
+                } else if (s.substr(i, 2) == "*/") {
+                    --nivel;
+                    i += 2;
+                } else {
+                    if (s[i] == '\n' || s[i] == '\r') linhaNova = true;
+                    ++i;
+                }
+            } while (nivel > 0);
+            continue;
+        }
+        Token t;
+        t.colado = i == antes && !r.empty();
+        t.linhaNova = linhaNova || r.empty();
+        linhaNova = false;
+        char c = s[i];
+        if ((c == 'N' || c == 'n') && i + 1 < s.size() && s[i + 1] == '\'') {
+            ++i;
+            t.tipo = TipoToken::Texto;
+            t.unicode = true;
+            t.texto = entreMarcas(s, i, '\'', "texto");
+        } else if (c == '\'') {
+            t.tipo = TipoToken::Texto;
+            t.texto = entreMarcas(s, i, '\'', "texto");
+        } else if (c == '[') {
+            t.tipo = TipoToken::NomeEntre;
+            t.texto = entreMarcas(s, i, ']', "nome entre colchetes");
+        } else if (c == '"') {
+            t.tipo = TipoToken::NomeEntre;
+            t.texto = entreMarcas(s, i, '"', "nome entre aspas");
+        } else if (digito(c) || (c == '.' && i + 1 < s.size() && digito(s[i + 1]))) {
+            t.tipo = TipoToken::Numero;
+            size_t ini = i;
+            if (c == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+                i += 2;
+                while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) ++i;
+            } else {
+                while (i < s.size() && (digito(s[i]) || s[i] == '.')) ++i;
+                if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+                    size_t j = i + 1;
+                    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+                    if (j < s.size() && digito(s[j])) {
+                        i = j;
+                        while (i < s.size() && digito(s[i])) ++i;
+                    }
+                }
+            }
+            t.texto = std::string(s.substr(ini, i - ini));
+        } else if (c == '@' && !(i + 1 < s.size() && s[i + 1] == '@')) {
+            t.tipo = TipoToken::Variavel;
+            size_t ini = i++;
+            while (i < s.size() && parteDeNome(s[i])) ++i;
+            t.texto = std::string(s.substr(ini, i - ini));
+        } else if (letra(c) || c == '@' || c == '#') {
+            t.tipo = TipoToken::Palavra;
+            size_t ini = i;
+            while (i < s.size() && parteDeNome(s[i])) ++i;
+            t.texto = std::string(s.substr(ini, i - ini));
+        } else {
+            t.tipo = TipoToken::Simbolo;
+            static constexpr std::string_view duplos[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
+            t.texto = std::string(1, c);
+            for (std::string_view d : duplos) {
+                if (s.substr(i, 2) == d) t.texto = std::string(d);
+            }
+            i += t.texto.size();
+        }
+        r.push_back(std::move(t));
+    }
+    Token fim;
+    fim.linhaNova = true;
+    r.push_back(fim);
+    return r;
+}
+
+bool e(const Token& t, std::string_view palavra) {
+    if (t.tipo != TipoToken::Palavra || t.texto.size() != palavra.size()) return false;
+    for (size_t i = 0; i < palavra.size(); ++i) {
+        char a = t.texto[i], b = palavra[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+bool eSimbolo(const Token& t, std::string_view simbolo) {
+    return t.tipo == TipoToken::Simbolo && t.texto == simbolo;
+}
+
+std::string minusculas(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return r;
+}
+
+std::string maiusculas(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return r;
+}
+
+}  // namespace motor::odbc::tsql

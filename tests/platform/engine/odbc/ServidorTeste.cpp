@@ -1,0 +1,100 @@
+// The test server's connect string and the per-test schema.
+#include "ServidorTeste.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace motor::odbc::teste {
+
+std::string conexaoDoServidor() {
+    const char* c = std::getenv("MOTOR_ODBC_TESTE_CONEXAO");
+    const char* arquivo = std::getenv("MOTOR_ODBC_TESTE_SENHA_ARQUIVO");
+    if (!c || !*c || !arquivo || !*arquivo) return {};
+    std::ifstream in(arquivo);
+    std::string senha;
+    std::getline(in, senha);
+    if (senha.empty()) return {};
+    return std::string(c) + ";PWD=" + senha;
+}
+
+bool servidorEsperado() {
+    const char* e = std::getenv("MOTOR_ODBC_SERVIDOR_ESPERADO");
+    return e && *e && std::string(e) != "0";
+}
+
+void ComServidor::SetUp() {
+    base_ = conexaoDoServidor();
+    if (base_.empty()) {
+        if (servidorEsperado()) {
+            FAIL() << "o servidor de teste é esperado, mas MOTOR_ODBC_TESTE_CONEXAO ou a senha "
+                      "não estão definidos";
+        }
+        GTEST_SKIP() << "sem servidor PostgreSQL de teste: rode scripts/testar.sh, ou "
+                        "eval \"$(scripts/servidor-postgresql.sh iniciar)\" antes dos testes";
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    esquema = "t_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+              std::to_string(getpid());
+    for (char& c : esquema) {
+        c = (c >= 'A' && c <= 'Z')                               ? static_cast<char>(c + 32)
+            : ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ? c
+                                                                 : '_';
+    }
+    esquema = esquema.substr(0, 60);
+    try {
+        servidores.executar(base_, "CREATE SCHEMA " + esquema, 30);
+    } catch (const ErroServidor& e) {
+        FAIL() << "o servidor de teste não responde: " << e.entradas().front().descricao;
+    }
+    conexao = base_ + ";ConnSettings=SET search_path TO " + esquema;
+}
+
+void ComServidor::TearDown() {
+    if (esquema.empty()) return;
+    // Transact-SQL drops a schema only when it is empty.
+    try {
+        servidores.fechar();
+        Resultado r =
+            servidores.executar(conexao, "SELECT name FROM sysobjects WHERE xtype = 'U'", 30);
+        for (const auto& linha : r.primeiro()->linhas) {
+            servidores.executar(
+                conexao, "DROP TABLE [" + linha[0].texto(base::Regional::brasileiro()) + "]", 30);
+        }
+        servidores.executar(base_, "DROP SCHEMA " + esquema, 30);
+    } catch (const base::Erro& e) {
+        ADD_FAILURE() << "o esquema " << esquema << " ficou no servidor: " << e.descricao();
+    }
+}
+
+Resultado ComServidor::rodar(const std::string& sql, int32_t segundos) {
+    try {
+        return servidores.executar(conexao, sql, segundos);
+    } catch (const ErroServidor& e) {
+        ADD_FAILURE() << sql << "\n  falhou: " << e.entradas().front().numero << " "
+                      << e.entradas().front().descricao;
+        return {};
+    }
+}
+
+ErroServidor ComServidor::falha(const std::string& sql, int32_t segundos) {
+    try {
+        servidores.executar(conexao, sql, segundos);
+    } catch (const ErroServidor& e) {
+        return e;
+    }
+    ADD_FAILURE() << sql << "\n  não falhou";
+    return ErroServidor({});
+}
+
+base::Valor ComServidor::valor(const std::string& sql) {
+    Resultado r = rodar(sql);
+    if (!r.primeiro() || r.primeiro()->linhas.empty() || r.primeiro()->linhas[0].empty()) {
+        ADD_FAILURE() << sql << "\n  não deu linhas";
+        return {};
+    }
+    return r.primeiro()->linhas[0][0];
+}
+
+}  // namespace motor::odbc::teste

@@ -1,0 +1,40 @@
+// The test server: the connect string of the PostgreSQL that scripts/servidor-postgresql.sh
+// runs, and a schema of each test's own on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/odbc/Servidores.h"
+
+namespace motor::odbc::teste {
+
+// The connect string ("ODBC;DSN=...;UID=...;PWD=...") of the test server, or "" when the
+// environment does not name one.
+std::string conexaoDoServidor();
+
+// True when the test run started the server (the tests must then fail, not skip, without it).
+bool servidorEsperado();
+
+// A fixture with a schema of its own: `conexao` reaches the server with that schema first in
+// the search path, so tables of one test never meet another's.
+class ComServidor : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs `sql` on the test's schema; fails the test on an error.
+    Resultado rodar(const std::string& sql, int32_t segundos = 30);
+    // Runs `sql` and returns the error it raises (fails the test when it raises none).
+    ErroServidor falha(const std::string& sql, int32_t segundos = 30);
+    // The single value of the first row and column of `sql`.
+    base::Valor valor(const std::string& sql);
+
+    std::string base_;    // the server's connect string
+    std::string conexao;  // the same, for the test's schema
+    std::string esquema;
+    Servidores servidores;
+};
+
+}  // namespace motor::odbc::teste
