@@ -76,6 +76,33 @@ int32_t Database::RecordsAffected() const {
     return sessao_->registrosAfetados;
 }
 
+void Database::BeginTrans() {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sqlite3_get_autocommit(sessao_->db()) == 0)
+            throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
+        if (sessao_->somenteLeitura()) throw erroMotor(erro::SomenteLeitura);
+        detalhe::executarSql(sessao_->db(), "BEGIN IMMEDIATE");
+    });
+}
+
+void Database::CommitTrans() {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(3034);
+        detalhe::executarSql(sessao_->db(), "COMMIT");
+    });
+}
+
+void Database::Rollback() {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(3034);
+        detalhe::executarSql(sessao_->db(), "ROLLBACK");
+        tabelas_->Refresh();
+    });
+}
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& origem, int tipo,
                                                    int opcoes) {
     verificarValido();

@@ -43,6 +43,14 @@ class Database {
     // Rows changed by the last successful Execute (0 after DDL).
     int32_t RecordsAffected() const;
 
+    // A transaction around several statements and record updates: each of them still succeeds
+    // or changes nothing, and CommitTrans keeps them all, Rollback none. BeginTrans inside a
+    // transaction raises 3219, CommitTrans and Rollback outside one 3034. Closing the database
+    // inside a transaction rolls it back.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
     // Opens `origem`: a local table's name (table-type by default), a query definition's name,
     // or an SELECT text. `tipo`: 0 for the default (table-type for a local table, dynaset
     // otherwise), dbOpenTable 1, dbOpenDynaset 2, dbOpenSnapshot 4; `opcoes` takes dbSeeChanges

@@ -76,6 +76,9 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::SenhaSoExclusivo,
          "A senha só pode ser trocada com o banco de dados aberto com exclusividade."},
         {3035, "Recursos do sistema esgotados."},
+        {3034, "CommitTrans ou Rollback sem BeginTrans."},
+        {3019, "Operação inválida sem um índice atual."},
+        {3167, "O registro foi excluído."},
     };
     return t;
 }

@@ -29,6 +29,8 @@ void Sessao::verificarAberta() const {
 
 void Sessao::fechar() {
     if (!conexao_) return;
+    if (sqlite3_get_autocommit(conexao_.get()) == 0)
+        sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     if (!somenteLeitura_) {
         // Copy every committed page into the file itself, so that a closed file needs no -wal
         // file beside it even while another process keeps it open.

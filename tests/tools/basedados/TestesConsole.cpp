@@ -1,0 +1,127 @@
+// basedados: its commands, the Brazilian CSV both ways, and its failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/basedados/Console.h"
+
+namespace basedados {
+namespace {
+
+class Console : public ::testing::Test {
+  protected:
+    Console() {
+        std::string modelo = (std::filesystem::temp_directory_path() / "basedados-XXXXXX").string();
+        if (::mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        pasta = modelo;
+        arquivo = pasta + "/Talvo.mdb";
+    }
+    ~Console() override { std::filesystem::remove_all(pasta); }
+
+    // Runs the console; returns its exit status, and keeps what it wrote.
+    int rodar(std::vector<std::string> argumentos, const std::string& entrada = {}) {
+        std::istringstream in(entrada);
+        std::ostringstream out, err;
+        int r = executar(argumentos, in, out, err, senha);
+        saida = out.str();
+        erros = err.str();
+        return r;
+    }
+    void sql(const std::string& instrucao) {
+        ASSERT_EQ(rodar({"sql", arquivo, instrucao}), 0) << erros;
+    }
+
+    std::string pasta, arquivo, saida, erros;
+    std::optional<std::string> senha = std::string("Senha123");
+};
+
+TEST_F(Console, CriarSqlETabelas) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(30), PRECO DOUBLE, DATA DATETIME, ATIVO "
+        "YESNO)");
+    EXPECT_EQ(saida, "0\n");
+    sql("INSERT INTO TABELA_PRO (CODIGO, NOME, PRECO, DATA, ATIVO) VALUES (1, 'Ana; \"A\"', 12.5, "
+        "#12/18/2026#, TRUE)");
+    EXPECT_EQ(saida, "1\n");
+    sql("INSERT INTO TABELA_PRO (CODIGO, NOME) VALUES (2, '')");
+    sql("SELECT CODIGO, NOME, PRECO, DATA, ATIVO FROM TABELA_PRO ORDER BY CODIGO");
+    EXPECT_EQ(saida,
+              "CODIGO;NOME;PRECO;DATA;ATIVO\n"
+              "1;\"Ana; \"\"A\"\"\";12,5;18/12/2026;Verdadeiro\n"
+              "2;\"\";;;\n");
+    ASSERT_EQ(rodar({"sql", arquivo},
+                    "UPDATE TABELA_PRO SET PRECO = 1\n\nSELECT COUNT(*) AS N FROM TABELA_PRO\n"),
+              0)
+        << erros;
+    EXPECT_EQ(saida, "2\nN\n2\n");
+    sql("CREATE TABLE TABELA_B (X LONG)");
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    EXPECT_EQ(saida, "tabela;TABELA_B\ntabela;TABELA_PRO\n");
+}
+
+TEST_F(Console, ImportarCsvBrasileiro) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(30), PRECO CURRENCY, DATA DATETIME)");
+    std::ofstream(pasta + "/pro.csv") << "CODIGO;NOME;PRECO;DATA\r\n"
+                                         "1;\"Linha\nquebrada\";12,5;18/12/2026\r\n"
+                                         "2;\"\";;\r\n"
+                                         "3;;1.234,56;01/02/2027 10:30:00\r\n";
+    ASSERT_EQ(rodar({"importar", arquivo, "TABELA_PRO", pasta + "/pro.csv"}), 0) << erros;
+    EXPECT_EQ(saida, "3\n");
+    sql("SELECT CODIGO, NOME, PRECO, DATA, ISNULL(NOME) AS NULO FROM TABELA_PRO ORDER BY CODIGO");
+    EXPECT_EQ(saida,
+              "CODIGO;NOME;PRECO;DATA;NULO\n"
+              "1;\"Linha\nquebrada\";12,5;18/12/2026;0\n"
+              "2;\"\";;;0\n"
+              "3;;1234,56;01/02/2027 10:30:00;-1\n");
+}
+
+TEST_F(Console, ImportarComErroNaoGravaNada) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(3))");
+    std::ofstream(pasta + "/pro.csv") << "CODIGO;NOME\n1;abc\n2;longo demais\n";
+    EXPECT_EQ(rodar({"importar", arquivo, "TABELA_PRO", pasta + "/pro.csv"}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3163: ", 0), 0u) << erros;
+    sql("SELECT COUNT(*) AS N FROM TABELA_PRO");
+    EXPECT_EQ(saida, "N\n0\n");
+}
+
+struct CasoFalha {
+    std::vector<std::string> argumentos;
+    int32_t numero;
+};
+
+TEST_F(Console, FalhasDizemErroNumeroEDescricao) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    const CasoFalha casos[] = {
+        {{"sql", pasta + "/nada.mdb", "SELECT 1"}, 3024},
+        {{"sql", arquivo, "SELECT * FROM TABELA_NADA"}, 3078},
+        {{"criar", arquivo}, 3204},
+        {{"apagar", arquivo}, 3001},
+        {{}, 3001},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(rodar(caso.argumentos), 1);
+        EXPECT_EQ(erros.rfind("Erro " + std::to_string(caso.numero) + ": ", 0), 0u) << erros;
+    }
+    senha = std::string("outra");
+    EXPECT_EQ(rodar({"tabelas", arquivo}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3031: ", 0), 0u) << erros;
+}
+
+TEST_F(Console, ProgramaLeASenhaDoAmbiente) {
+    std::string comando = std::string("TALVO_SENHA=Segredo9 ") + PROGRAMA_BASEDADOS + " criar " +
+                          arquivo + " && TALVO_SENHA=errada " + PROGRAMA_BASEDADOS + " tabelas " +
+                          arquivo + " 2> " + pasta + "/erros.txt";
+    EXPECT_NE(std::system(comando.c_str()), 0);
+    std::ifstream lido(pasta + "/erros.txt");
+    std::string linha;
+    std::getline(lido, linha);
+    EXPECT_EQ(linha.rfind("Erro 3031: ", 0), 0u) << linha;
+}
+
+}  // namespace
+}  // namespace basedados

@@ -1,0 +1,159 @@
+// Console: the commands of basedados on the engine.
+#include "tools/basedados/Console.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "base/Erro.h"
+#include "base/Texto.h"
+#include "platform/engine/DBEngine.h"
+#include "tools/basedados/Csv.h"
+
+namespace basedados {
+
+namespace {
+
+const base::Regional regional = base::Regional::brasileiro();
+
+[[noreturn]] void uso() {
+    throw base::Erro(
+        3001,
+        "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
+        "tabelas ARQUIVO",
+        "basedados");
+}
+
+std::string conexao(const std::optional<std::string>& senha) {
+    return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
+}
+
+// The connect text as it may be shown: the value of PWD= hidden.
+std::string semSenha(const std::string& texto) {
+    std::string r;
+    for (const std::string& item : base::Split(texto, ";")) {
+        if (!r.empty() || texto.front() == ';') r += ";";
+        auto igual = item.find('=');
+        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
+            r += item.substr(0, igual + 1) + "***";
+        else
+            r += item;
+    }
+    return r;
+}
+
+void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
+    std::vector<std::string> cabecalho;
+    for (const auto& f : rs.Fields()) cabecalho.push_back(textoCsv(f->Name()));
+    saida << linhaCsv(cabecalho) << "\n";
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<std::string> campos;
+        for (const auto& f : rs.Fields()) campos.push_back(campoCsv(f->Value(), regional));
+        saida << linhaCsv(campos) << "\n";
+    }
+}
+
+// A query prints its rows; the engine tells one by refusing to Execute it (3065).
+void instrucao(motor::Database& db, const std::string& sql, std::ostream& saida) {
+    try {
+        db.Execute(sql, motor::dbFailOnError);
+    } catch (const base::Erro& e) {
+        if (e.numero() != motor::erro::NaoEConsultaDeAcao) throw;
+        auto rs = db.OpenRecordset(sql, motor::dbOpenSnapshot);
+        imprimirLinhas(*rs, saida);
+        return;
+    }
+    saida << db.RecordsAffected() << "\n";
+}
+
+void importar(motor::Database& db, const std::string& tabela, const std::string& caminhoCsv,
+              std::ostream& saida) {
+    std::ifstream csv(caminhoCsv, std::ios::binary);
+    if (!csv)
+        throw base::Erro(3024, "O arquivo CSV '" + caminhoCsv + "' não foi encontrado.",
+                         "basedados");
+    std::vector<CampoCsv> cabecalho, registro;
+    if (!lerRegistro(csv, cabecalho))
+        throw base::Erro(3001, "O arquivo CSV está vazio.", "basedados");
+    auto rs = db.OpenRecordset(tabela, motor::dbOpenDynaset);
+    std::vector<motor::Field*> campos;
+    for (const auto& nome : cabecalho) campos.push_back(&rs->Fields(nome.value_or("")));
+    int32_t linhas = 0;
+    db.BeginTrans();
+    try {
+        while (lerRegistro(csv, registro)) {
+            if (registro.size() == 1 && !registro[0]) continue;
+            if (registro.size() != campos.size())
+                throw base::Erro(3001,
+                                 "A linha " + std::to_string(linhas + 2) + " do CSV tem " +
+                                     std::to_string(registro.size()) + " campos; o cabeçalho tem " +
+                                     std::to_string(campos.size()) + ".",
+                                 "basedados");
+            rs->AddNew();
+            for (size_t i = 0; i < campos.size(); ++i)
+                campos[i]->Value(registro[i] ? base::Valor(*registro[i]) : base::Valor::nulo());
+            rs->Update();
+            ++linhas;
+        }
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    saida << linhas << "\n";
+}
+
+void listar(motor::Database& db, std::ostream& saida) {
+    for (const auto& t : db.TableDefs()) {
+        if (t->Connect().empty())
+            saida << linhaCsv({"tabela", textoCsv(t->Name())}) << "\n";
+        else
+            saida << linhaCsv({"vinculo", textoCsv(t->Name()), textoCsv(t->SourceTableName()),
+                               textoCsv(semSenha(t->Connect()))})
+                  << "\n";
+    }
+    for (const auto& q : db.QueryDefs())
+        saida << linhaCsv({"consulta", textoCsv(q->Name()), textoCsv(semSenha(q->Connect()))})
+              << "\n";
+}
+
+}  // namespace
+
+int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
+             std::ostream& erros, const std::optional<std::string>& senha) {
+    try {
+        if (argumentos.size() < 2) uso();
+        const std::string& comando = argumentos[0];
+        const std::string& arquivo = argumentos[1];
+        motor::DBEngine motor;
+        if (comando == "criar" && argumentos.size() == 2) {
+            motor.CreateDatabase(arquivo, conexao(senha))->Close();
+        } else if (comando == "sql" && argumentos.size() <= 3) {
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            if (argumentos.size() == 3) {
+                instrucao(*db, argumentos[2], saida);
+            } else {
+                std::string linha;
+                while (std::getline(entrada, linha)) {
+                    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+                    if (!base::Trim(linha).empty()) instrucao(*db, linha, saida);
+                }
+            }
+        } else if (comando == "importar" && argumentos.size() == 4) {
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            importar(*db, argumentos[2], argumentos[3], saida);
+        } else if (comando == "tabelas" && argumentos.size() == 2) {
+            auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
+            listar(*db, saida);
+        } else {
+            uso();
+        }
+        saida.flush();
+        return 0;
+    } catch (const base::Erro& e) {
+        saida.flush();
+        erros << "Erro " << e.numero() << ": " << e.descricao() << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace basedados

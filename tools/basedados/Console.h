@@ -1,0 +1,22 @@
+// Console: the commands of basedados, the console for people who look after database files.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace basedados {
+
+// Runs one command line (without the program's name):
+//   criar ARQUIVO                 makes an empty database file
+//   sql ARQUIVO [INSTRUÇÃO]       runs one statement, or one per line of `entrada`
+//   importar ARQUIVO TABELA CSV   adds the CSV's rows to an existing table
+//   tabelas ARQUIVO               lists the table and query definitions
+// `senha` is the database password (the TALVO_SENHA setting), nothing when unset. Query rows go
+// to `saida` as CSV with a header line, other statements write their rows affected. Returns 0;
+// on failure writes "Erro N: description" to `erros` and returns 1.
+int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
+             std::ostream& erros, const std::optional<std::string>& senha);
+
+}  // namespace basedados
