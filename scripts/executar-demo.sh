@@ -49,7 +49,7 @@ encerrar() {
 }
 trap encerrar EXIT
 export DISPLAY=":$tela"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$programa" &
 programa_pid=$!

@@ -8,7 +8,7 @@ pacotes=(
     libsqlite3-dev libsodium-dev
     unixodbc unixodbc-dev odbc-postgresql tdsodbc postgresql
     qt6-base-dev qt6-translations-l10n libgl-dev
-    xvfb xauth x11-apps imagemagick xdotool
+    xvfb xauth x11-apps imagemagick xdotool python3
 )
 
 faltam=()
