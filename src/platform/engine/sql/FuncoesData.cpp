@@ -41,6 +41,15 @@ double floorDiv(long long a, long long b) {
     return static_cast<double>(a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0));
 }
 
+// The first day of the week an argument names: 1 Sunday ... 7 Saturday; 0 (the system's)
+// is Sunday.
+int32_t primeiroDiaDaSemana(Chamada& c, int i, std::string_view funcao) {
+    if (c.quantos() <= i || c.nulo(i)) return 1;
+    const int32_t primeiro = c.longo(i);
+    if (primeiro < 0 || primeiro > 7) intervaloInvalido(funcao);
+    return primeiro == 0 ? 1 : primeiro;
+}
+
 void cvdate(Chamada& c) {
     if (c.nuloSeAlgumNulo()) return;
     c.resultado(c.serial(0));
@@ -102,7 +111,7 @@ void datediff(Chamada& c) {
     } else if (unidade == "w") {
         c.resultadoInteiro(static_cast<int64_t>(std::trunc(base::DateDiff("d", de, ate) / 7.0)));
     } else if (unidade == "ww") {
-        const int32_t primeiro = c.quantos() >= 4 ? c.longo(3) : 1;  // 1 = Sunday
+        const int32_t primeiro = primeiroDiaDaSemana(c, 3, "DATEDIFF");
         // Day 1 (31/12/1899) was a Sunday; a week begins on the day `primeiro` names.
         const auto semana = [primeiro](double s) {
             return floorDiv(static_cast<long long>(std::floor(linear(s))) - primeiro, 7);
@@ -117,13 +126,27 @@ void datediff(Chamada& c) {
     }
 }
 
+// DATEPART(unidade, data [, primeiroDiaSemana]): "w" and "ww" count from that day.
 void datepart(Chamada& c) {
     if (c.algumNulo()) {
         c.exigirNaoNulo(0);
         c.resultadoNulo();
         return;
     }
-    c.resultadoInteiro(base::DatePart(c.texto(0), c.serial(1)));
+    const std::string unidade = base::LCase(c.texto(0));
+    const double data = c.serial(1);
+    const int32_t primeiro = primeiroDiaDaSemana(c, 2, "DATEPART");
+    if (unidade == "w") {
+        c.resultadoInteiro((base::Weekday(data) - primeiro + 7) % 7 + 1);
+    } else if (unidade == "ww") {
+        // Week 1 holds 1 January; a new week begins on the first day of the week.
+        const double primeiroDeJaneiro = base::DateSerial(base::Year(data), 1, 1);
+        const int32_t recuo = (base::Weekday(primeiroDeJaneiro) - primeiro + 7) % 7;
+        const auto diaDoAno = static_cast<int32_t>(std::trunc(data) - primeiroDeJaneiro);
+        c.resultadoInteiro((diaDoAno + recuo) / 7 + 1);
+    } else {
+        c.resultadoInteiro(base::DatePart(unidade, data));
+    }
 }
 
 void dateserial(Chamada& c) {
@@ -152,8 +175,7 @@ void parte(Chamada& c) {
 // WEEKDAY(data [, primeiroDia]): 1 for the first day of the week (Sunday unless told).
 void weekday(Chamada& c) {
     if (c.nuloSeAlgumNulo()) return;
-    const int32_t primeiro = c.quantos() == 2 ? c.longo(1) : 1;
-    if (primeiro < 1 || primeiro > 7) intervaloInvalido("WEEKDAY");
+    const int32_t primeiro = primeiroDiaDaSemana(c, 1, "WEEKDAY");
     c.resultadoInteiro((base::Weekday(c.serial(0)) - primeiro + 7) % 7 + 1);
 }
 
@@ -213,8 +235,8 @@ constexpr FuncaoJet tabela[] = {
     {"CDATE", "cdate", 1, 1, true, true, cdate},
     {"DATEVALUE", "datevalue", 1, 1, true, true, datevalue},
     {"DATEADD", "dateadd", 3, 3, true, true, dateadd},
-    {"DATEDIFF", "datediff", 3, 5, true, true, datediff},
-    {"DATEPART", "datepart", 2, 4, true, true, datepart},
+    {"DATEDIFF", "datediff", 3, 4, true, true, datediff},
+    {"DATEPART", "datepart", 2, 3, true, true, datepart},
     {"DATESERIAL", "dateserial", 3, 3, true, true, dateserial},
     {"NOW", "now", 0, 0, true, false, now},
     {"DATE", "date", 0, 0, true, false, date},

@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"DATEADD('s', 30, #1/31/2024#) = #1/31/2024 00:00:30#", "-1"},
         Caso{"DATEPART('yyyy', #12/18/2026#)", "2026"}, Caso{"DATEPART('q', #12/18/2026#)", "4"},
         Caso{"DATEPART('ww', #1/1/2026#)", "1"}, Caso{"DATEPART('w', #12/18/2026#)", "6"},
+        Caso{"DATEPART('w', #12/18/2026#, 2)", "5"}, Caso{"DATEPART('ww', #1/4/2026#)", "2"},
+        Caso{"DATEPART('ww', #1/4/2026#, 2)", "1"}, Caso{"DATEPART('ww', #1/5/2026#, 2)", "2"},
+        Caso{"DATEPART('ww', #12/18/2026#)", "51"}, Caso{"WEEKDAY(#12/18/2026#, 0)", "6"},
+        Caso{"DATEDIFF('ww', #12/18/2026#, #12/21/2026#, 2)", "1"},
         Caso{"ISDATE('18/12/2026')", "-1"}, Caso{"ISDATE('31/02/2026')", "0"},
         Caso{"ISDATE('abc')", "0"}, Caso{"ISDATE(NULL)", "0"}));
 
