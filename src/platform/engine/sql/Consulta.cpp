@@ -89,6 +89,7 @@ Analisador::Simples Analisador::consultaSimples() {
     avancar();  // SELECT
     Simples s;
     s.sql = "SELECT ";
+    bool porcento = false;
     if (aceitarPalavra("DISTINCT")) {
         s.sql += "DISTINCT ";
     } else if (!aceitarPalavra("DISTINCTROW")) {
@@ -100,8 +101,7 @@ Analisador::Simples Analisador::consultaSimples() {
             falhar(sintaxe::Selecao, "TOP pede um número inteiro", inicio);
         s.top = atual().texto;
         avancar();
-        if (palavra("PERCENT"))
-            falhar(sintaxe::Selecao, "TOP ... PERCENT não é aceito por este motor", inicio);
+        porcento = aceitarPalavra("PERCENT");
     }
     s.sql += listaSelecao();
     if (palavra("INTO"))
@@ -123,6 +123,8 @@ Analisador::Simples Analisador::consultaSimples() {
         } while (aceitarSimbolo(","));
     }
     if (aceitarPalavra("HAVING")) s.sql += " HAVING " + expressaoDeClausula().sql;
+    // TOP n PERCENT: n in every hundred rows of the same query, rounded up.
+    if (porcento) s.top = "(SELECT (COUNT(*) * " + s.top + " + 99) / 100 FROM (" + s.sql + "))";
     return s;
 }
 

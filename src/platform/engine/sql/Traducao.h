@@ -132,7 +132,7 @@ using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, Cri
 // 3144 UPDATE, 3289 CONSTRAINT clause, 3290 CREATE TABLE, 3291 CREATE INDEX, 3292 field
 // definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX,
 // 3346 INSERT with more or fewer values than fields, 3360 nesting too deep (over 200 levels).
-// What the engine does not offer (TOP ... PERCENT, SELECT ... INTO, IN 'other database',
+// What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
 Instrucao traduzir(std::string_view sqlAccess);
 

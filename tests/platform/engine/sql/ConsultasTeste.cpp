@@ -159,6 +159,13 @@ TEST_F(Consultas, UniaoTopEPrimeiroUltimo) {
                 ElementsAre("'1'", "'2'"));
     EXPECT_THAT(banco.linhas("SELECT TOP 1 CODIGO FROM TABELA_PRO ORDER BY PRECO DESC"),
                 ElementsAre("'8'"));
+    // 25 per cent of the four products of the NCM is one; 30 per cent, rounded up, two.
+    EXPECT_THAT(banco.linhas("SELECT TOP 25 PERCENT CODIGO FROM TABELA_PRO WHERE NCM = '04061090' "
+                             "ORDER BY PRECO DESC"),
+                ElementsAre("'1'"));
+    EXPECT_THAT(banco.linhas("SELECT TOP 30 PERCENT CODIGO FROM TABELA_PRO WHERE NCM = '04061090' "
+                             "ORDER BY PRECO DESC"),
+                ElementsAre("'1'", "'3'"));
     EXPECT_THAT(banco.linhas("SELECT FIRST(CODIGO), LAST(CODIGO), SUM(PRECO), AVG(PRECO) FROM "
                              "(SELECT CODIGO, PRECO FROM TABELA_PRO WHERE NCM = '04061090' ORDER "
                              "BY CODIGO) AS X"),

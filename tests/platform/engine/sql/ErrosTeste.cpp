@@ -47,7 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErro{"SELECT FOO(A) FROM T", 3085, "FOO"},
         CasoErro{"SELECT LEFT(A) FROM T", 3075, "LEFT"},
         CasoErro{"SELECT [A FROM T", 3126, "[A FROM T"}, CasoErro{"SELECT FROM T", 3141, "SELECT"},
-        CasoErro{"SELECT TOP 10 PERCENT * FROM T", 3141, "PERCENT"},
         CasoErro{"SELECT A INTO B FROM T", 3141, "INTO"},
         CasoErro{"SELECT * FROM A INNER JOIN B", 3135, "ON"},
         CasoErro{"SELECT * FROM T ORDER A", 3138, "ORDER BY"},
