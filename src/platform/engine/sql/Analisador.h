@@ -77,7 +77,7 @@ class Analisador {
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
 
-    // Queries and data changes (Consulta.cpp).
+    // Queries (Consulta.cpp) and data changes (Alteracoes.cpp).
     ConsultaTraduzida selecao();
     std::string consultaComposta();
     struct Simples {
