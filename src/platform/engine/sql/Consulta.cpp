@@ -10,11 +10,14 @@ namespace motor::sql {
 namespace {
 
 // What may follow an expression of a clause; anything else means an operator is missing.
+constexpr std::string_view palavrasAposExpressao[] = {
+    "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "AS",   "INTO",
+    "ON",   "INNER", "LEFT",  "RIGHT",  "JOIN",  "ASC",   "DESC", "SET"};
+
 bool podeSeguirExpressao(const Token& t) {
     if (t.tipo == TipoToken::Fim) return true;
     if (t.tipo == TipoToken::Simbolo) return t.texto == ";" || t.texto == ")" || t.texto == ",";
-    for (std::string_view p : {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "AS", "INTO",
-                               "ON", "INNER", "LEFT", "RIGHT", "JOIN", "ASC", "DESC", "SET"})
+    for (std::string_view p : palavrasAposExpressao)
         if (ePalavra(t, p)) return true;
     return false;
 }
