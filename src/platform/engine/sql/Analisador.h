@@ -21,6 +21,7 @@ struct Expr {
     bool numerico = false;        // known to be a number
     bool inteiroLiteral = false;  // a bare whole number (a column position in ORDER BY)
     bool coluna = false;          // a column reference
+    bool data = false;            // known to be a date (a serial the engine shows as a date)
 };
 
 class Analisador {
@@ -122,6 +123,9 @@ class Analisador {
     size_t inicioClausula_ = 0;
     int expressoesSemNome_ = 0;
     int profundidade_ = 0;
+    int nivelConsulta_ = 0;       // 1 while reading the statement's own SELECT
+    bool primeiraParte_ = false;  // reading the first SELECT of a UNION (it names the columns)
+    std::vector<std::string> colunasDeData_;
     std::vector<std::string> tabelas_;
 };
 

@@ -47,6 +47,7 @@ ConsultaTraduzida Analisador::selecao() {
     c.tipo = TipoConsulta::Selecao;
     c.retornaLinhas = true;
     c.tabelas = tabelas_;
+    c.colunasDeData = colunasDeData_;
     return c;
 }
 
@@ -59,7 +60,11 @@ std::string Analisador::subconsulta() {
 }
 
 std::string Analisador::consultaComposta() {
+    ++nivelConsulta_;
+    const bool primeiraAntes = primeiraParte_;
+    primeiraParte_ = true;
     std::vector<Simples> partes{consultaSimples()};
+    primeiraParte_ = false;
     std::vector<std::string> uniao;
     while (aceitarPalavra("UNION")) {
         uniao.push_back(aceitarPalavra("ALL") ? " UNION ALL " : " UNION ");
@@ -69,20 +74,23 @@ std::string Analisador::consultaComposta() {
     }
     std::string ordem;
     if (palavra("ORDER")) ordem = ordenacao();
-    if (partes.size() == 1) {
-        std::string sql = partes[0].sql + ordem;
-        if (!partes[0].top.empty()) sql += " LIMIT " + partes[0].top;
-        return sql;
-    }
     std::string sql;
-    for (size_t i = 0; i < partes.size(); ++i) {
-        if (i > 0) sql += uniao[i - 1];
-        if (partes[i].top.empty())
-            sql += partes[i].sql;
-        else
-            sql += "SELECT * FROM (" + partes[i].sql + " LIMIT " + partes[i].top + ")";
+    if (partes.size() == 1) {
+        sql = partes[0].sql + ordem;
+        if (!partes[0].top.empty()) sql += " LIMIT " + partes[0].top;
+    } else {
+        for (size_t i = 0; i < partes.size(); ++i) {
+            if (i > 0) sql += uniao[i - 1];
+            if (partes[i].top.empty())
+                sql += partes[i].sql;
+            else
+                sql += "SELECT * FROM (" + partes[i].sql + " LIMIT " + partes[i].top + ")";
+        }
+        sql += ordem;
     }
-    return sql + ordem;
+    primeiraParte_ = primeiraAntes;
+    --nivelConsulta_;
+    return sql;
 }
 
 Analisador::Simples Analisador::consultaSimples() {
@@ -151,11 +159,15 @@ std::string Analisador::listaSelecao() {
             falhar(sintaxe::Selecao, "falta um campo na lista de seleção", inicio);
         Expr e = expressaoDeClausula();
         sql += comoValor(e);
-        if (aceitarPalavra("AS")) {
-            sql += " AS " + identificador(lerNome(sintaxe::Selecao, "um nome após AS"));
-        } else if (!e.coluna) {
-            sql += " AS " + identificador("Expr" + std::to_string(1000 + expressoesSemNome_++));
-        }
+        std::string nome;
+        if (aceitarPalavra("AS"))
+            nome = lerNome(sintaxe::Selecao, "um nome após AS");
+        else if (!e.coluna)
+            nome = "Expr" + std::to_string(1000 + expressoesSemNome_++);
+        if (!nome.empty()) sql += " AS " + identificador(nome);
+        // The result columns of the statement itself (not of its sub-queries) that hold dates.
+        if (e.data && nivelConsulta_ == 1 && primeiraParte_ && !nome.empty())
+            colunasDeData_.push_back(nome);
     } while (aceitarSimbolo(","));
     return sql;
 }

@@ -41,6 +41,14 @@ std::string operandoComparado(const Expr& e, const Expr& outro) {
     return "(" + comoValor(e) + ")" + colacao;
 }
 
+// The functions whose result is a date.
+bool devolveData(std::string_view nomeMaiusculo) {
+    for (std::string_view f :
+         {"CVDATE", "CDATE", "DATEVALUE", "DATEADD", "DATESERIAL", "NOW", "DATE", "TIME"})
+        if (nomeMaiusculo == f) return true;
+    return false;
+}
+
 std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     std::string sql = "jet_";
     sql += nome;
@@ -174,10 +182,13 @@ Expr Analisador::soma() {
         const bool mais = simbolo("+");
         avancar();
         Expr d = modulo();
+        // A date plus or minus days is a date; a date minus a date is a number of days.
+        const bool data = mais ? e.data != d.data : e.data && !d.data;
         if (mais && !(e.numerico || d.numerico))
             e = valorSimples("jet_soma(" + comoValor(e) + "," + comoValor(d) + ")");
         else
             e = numero("(" + comoValor(e) + (mais ? " + " : " - ") + comoValor(d) + ")");
+        e.data = data;
     }
     return e;
 }
@@ -248,9 +259,12 @@ Expr Analisador::primario() {
         case TipoToken::Texto:
             avancar();
             return valorSimples(literalTexto(t.texto));
-        case TipoToken::Data:
+        case TipoToken::Data: {
             avancar();
-            return numero(t.texto);
+            Expr e = numero(t.texto);
+            e.data = true;
+            return e;
+        }
         case TipoToken::NomeColchete:
             return referencia();
         case TipoToken::Nome:
@@ -342,6 +356,7 @@ Expr Analisador::chamada(const Token& nome) {
         Expr e = valorSimples("(CASE WHEN " + args[0].sql + " THEN " + comoValor(args[1]) +
                               " ELSE " + comoValor(args[2]) + " END)");
         e.numerico = args[1].numerico && args[2].numerico;
+        e.data = args[1].data && args[2].data;
         return e;
     }
     if (n == "ISNULL") {
@@ -350,13 +365,17 @@ Expr Analisador::chamada(const Token& nome) {
     }
     if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX") {
         if (args.size() != 1) numeroErrado();
-        Expr e = valorSimples(maiusculasAscii(n) + "(" + comoValor(args[0]) + ")");
+        Expr e = valorSimples(n + "(" + comoValor(args[0]) + ")");
         e.numerico = n != "MIN" && n != "MAX";
+        e.data = (n == "MIN" || n == "MAX") && args[0].data;
         return e;
     }
     if (n == "FIRST" || n == "LAST") {
         if (args.size() != 1) numeroErrado();
-        return valorSimples((n == "FIRST" ? "jet_first(" : "jet_last(") + comoValor(args[0]) + ")");
+        Expr e =
+            valorSimples((n == "FIRST" ? "jet_first(" : "jet_last(") + comoValor(args[0]) + ")");
+        e.data = args[0].data;
+        return e;
     }
     const FuncaoJet* f = procurarFuncao(n);
     if (f == nullptr)
@@ -367,6 +386,7 @@ Expr Analisador::chamada(const Token& nome) {
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
     e.numerico = f->numerica;
+    e.data = devolveData(n) || (n == "NZ" && args[0].data);
     return e;
 }
 

@@ -42,6 +42,11 @@ struct ConsultaTraduzida {
     std::string tabelaDestino;         // INSERT/UPDATE/DELETE: the table changed, as written
     std::vector<std::string> tabelas;  // every table named by the statement (FROM, JOIN,
                                        // sub-queries, target), as written, without repeats
+    // SELECT: the result columns, by name, whose expression gives a date (#1/2/2024#, NOW(),
+    // CVDATE(...), DATEADD(...), a date plus days ...). Their values are day serials that the
+    // engine shows as dates; a column read straight from a table is not listed (its catalog
+    // type says it).
+    std::vector<std::string> colunasDeData;
 };
 
 // One field of CREATE TABLE / ALTER TABLE ... ADD COLUMN / ALTER COLUMN.

@@ -189,6 +189,18 @@ TEST_F(Consultas, NomesSemExpressaoRecebemExpr1000) {
     EXPECT_THAT(c.sql, ::testing::HasSubstr("AS \"Expr1000\""));
 }
 
+TEST_F(Consultas, ColunasCalculadasQueSaoDatas) {
+    const auto c = std::get<ConsultaTraduzida>(traduzir(
+        "SELECT DateValue(DATA_ATUALIZADO) AS DIA, NOW(), CODIGO, DATA_QVR, "
+        "DATEADD('D', 1, DATA_WEB) + 1 AS DEPOIS, #1/2/2024# - #1/1/2024# AS DIAS, "
+        "IIF(ISNULL(DATA_WEB), DATE(), CVDATE(DATA_WEB)) AS QUANDO, MAX(CDATE(DATA_WEB)) AS "
+        "ULTIMA, (SELECT NOW()) AS SUB, LEN(CVDATE(1)) FROM TABELA_PRO WHERE DATA_QVR < "
+        "(SELECT NOW() AS AGORA) UNION SELECT NOW(), NOW(), NOW(), NOW(), NOW(), NOW(), NOW(), "
+        "NOW(), NOW(), NOW()"));
+    EXPECT_EQ(c.colunasDeData,
+              (std::vector<std::string>{"DIA", "Expr1000", "DEPOIS", "QUANDO", "ULTIMA"}));
+}
+
 TEST_F(Consultas, NomeMalEscritoFalhaEmVezDeVirarTexto) {
     EXPECT_THROW(banco.linhas("SELECT [NAO_EXISTE] FROM TABELA_PRO"), base::Erro);
 }
