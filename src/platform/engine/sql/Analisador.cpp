@@ -66,7 +66,8 @@ std::string Analisador::lerNome(int32_t numeroErro, std::string_view oQue) {
 
 std::string_view Analisador::trechoAte(size_t inicio) const {
     const size_t fim = atual().fim;
-    if (inicio >= fim) return fonte_.substr(inicio < fonte_.size() ? inicio : fonte_.size());
+    // At the end of the statement there is no piece of its own to show: show the statement.
+    if (inicio >= fim) return fonte_;
     return fonte_.substr(inicio, fim - inicio);
 }
 
