@@ -142,6 +142,7 @@ SET client_min_messages = warning;
 SELECT 'CREATE ROLE "$usuario" LOGIN' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$usuario')
 \gexec
 ALTER ROLE "$usuario" LOGIN PASSWORD '${senha//\'/\'\'}';
+-- Byte order for sorting; UTF-8 character classes so that UPPER works on accented letters.
 DROP DATABASE IF EXISTS "$banco" WITH (FORCE);
 CREATE DATABASE "$banco" OWNER "$usuario" ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8' TEMPLATE template0;
 SQL

@@ -5,4 +5,5 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/instalar-dependencias.sh"
 "$raiz/scripts/compilar.sh"
 cd "$raiz/build"
+trap '"$raiz/scripts/servidor-postgresql.sh" parar' EXIT; ambiente_pg=$("$raiz/scripts/servidor-postgresql.sh" iniciar); eval "$ambiente_pg"
 ctest --output-on-failure --parallel "$(nproc)" --no-tests=error

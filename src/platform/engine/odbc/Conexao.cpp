@@ -103,6 +103,16 @@ void Conexao::falhar(SQLHSTMT h, TipoInstrucao tipo) {
             chave = eRestricaoDeChave(x.mensagem);
     }
     ErroServidor erro(listaDeErros(d, dialeto_, tipo, chave, entradaChamadaFalhou()));
+    if (dialeto_ == Dialeto::PostgreSql && !erro.entradas().empty() &&
+        erro.entradas().front().numero == 1205) {
+        // SQL Server rolls the deadlock victim's transaction back, letting its locks go;
+        // psqlODBC would only undo the statement.
+        try {
+            auxiliar("ROLLBACK", 10, TipoInstrucao::Outra);
+        } catch (const ErroServidor&) {
+            // A connection that cannot even roll back is reported by the next call.
+        }
+    }
     SQLUINTEGER morta = SQL_CD_FALSE;
     if (erro.conexaoPerdida() ||
         (sucesso(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &morta, 0, nullptr)) &&

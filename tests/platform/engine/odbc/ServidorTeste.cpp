@@ -35,19 +35,21 @@ void ComServidor::SetUp() {
                         "eval \"$(scripts/servidor-postgresql.sh iniciar)\" antes dos testes";
     }
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    esquema = "t_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-              std::to_string(getpid());
-    for (char& c : esquema) {
+    // The process id first: it must survive the cut to PostgreSQL's name length.
+    std::string nome =
+        "t" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+    for (char& c : nome) {
         c = (c >= 'A' && c <= 'Z')                               ? static_cast<char>(c + 32)
             : ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ? c
                                                                  : '_';
     }
-    esquema = esquema.substr(0, 60);
+    nome = nome.substr(0, 60);
     try {
-        servidores.executar(base_, "CREATE SCHEMA " + esquema, 30);
+        servidores.executar(base_, "CREATE SCHEMA " + nome, 30);
     } catch (const ErroServidor& e) {
         FAIL() << "o servidor de teste não responde: " << e.entradas().front().descricao;
     }
+    esquema = nome;
     conexao = base_ + ";ConnSettings=SET search_path TO " + esquema;
 }
 

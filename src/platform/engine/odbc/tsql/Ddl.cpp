@@ -346,7 +346,9 @@ void renomear(Tradutor& tr, size_t i, size_t fim, Instrucao& s) {
 }
 
 void definir(Tradutor& tr, size_t i, size_t fim, std::set<std::string>& identidade, Instrucao& s) {
-    if (e(tr[i], "LANGUAGE") || e(tr[i], "NOCOUNT")) {
+    bool umValor = i + 2 == fim && tr[i + 1].tipo != TipoToken::Simbolo;
+    if ((e(tr[i], "LANGUAGE") && umValor) ||
+        (e(tr[i], "NOCOUNT") && umValor && (e(tr[i + 1], "ON") || e(tr[i + 1], "OFF")))) {
         s.acao = Acao::Nenhuma;  // PostgreSQL's messages and dates do not depend on them here
         return;
     }

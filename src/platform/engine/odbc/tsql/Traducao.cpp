@@ -32,8 +32,11 @@ bool continua(const std::vector<Token>& tk, size_t ini, size_t i) {
     const Token& t = tk[i];
     const Token& antes = tk[i - 1];
     if (e(antes, "UNION") || e(antes, "ALL") || e(antes, "EXCEPT") || e(antes, "INTERSECT") ||
-        e(antes, "ON") || eSimbolo(antes, "(")) {
+        eSimbolo(antes, "(")) {
         return true;
+    }
+    if (e(antes, "ON") && (e(t, "DELETE") || e(t, "UPDATE"))) {
+        return e(tk[ini], "CREATE") || e(tk[ini], "ALTER");  // a foreign key's ON DELETE
     }
     bool temSet = false, temValores = false;
     for (size_t k = ini; k < i; ++k) {

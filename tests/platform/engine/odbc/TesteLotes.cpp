@@ -1,0 +1,103 @@
+// Batches as the data layer sends them: statements one per line, the row count of the last
+// one through @@RowCount, failures that leave the earlier statements done.
+#include "ServidorTeste.h"
+
+namespace motor::odbc::teste {
+
+namespace {
+
+const std::string QL = "\r\n";
+
+class Lotes : public ComServidor {
+  protected:
+    void SetUp() override {
+        ComServidor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        rodar(
+            "CREATE TABLE TABELA_PRO (CODIGO NVARCHAR(14), NCM NVARCHAR(8), CCLASSTRIB "
+            "NVARCHAR(6))");
+        rodar("INSERT INTO TABELA_PRO (CODIGO, NCM) VALUES ('1', '22030000')" + QL +
+              "INSERT INTO TABELA_PRO (CODIGO, NCM) VALUES ('2', '22030000')" + QL +
+              "INSERT INTO TABELA_PRO (CODIGO, NCM) VALUES ('3', '84715010')");
+    }
+    // The command as the layer wraps it, with the language statement in front.
+    static std::string comando(const std::string& instrucao) {
+        return " SET LANGUAGE 'English' " + QL + " SET NOCOUNT ON " + QL + instrucao + QL +
+               " SELECT @@RowCount AS RegistroAfetados ";
+    }
+    int32_t afetados(const Resultado& r) {
+        if (!r.primeiro() || r.primeiro()->linhas.size() != 1) {
+            ADD_FAILURE() << "sem a linha de RegistroAfetados";
+            return -1;
+        }
+        EXPECT_EQ(r.primeiro()->colunas.at(0).nome, "RegistroAfetados");
+        return r.primeiro()->linhas[0][0].longo(base::Regional::brasileiro());
+    }
+};
+
+TEST_F(Lotes, ComandoEmbrulhadoDaOsRegistrosAfetadosPelaUltimaInstrucao) {
+    struct Caso {
+        std::string instrucao;
+        int32_t esperado;
+    } casos[] = {
+        {"UPDATE TABELA_PRO SET CCLASSTRIB = '000001' WHERE NCM LIKE '2203%'", 2},
+        {"UPDATE TABELA_PRO SET CCLASSTRIB = '000001' WHERE NCM = 'nenhum'", 0},
+        {"DELETE FROM TABELA_PRO WHERE CODIGO = '3'", 1},
+        {"INSERT INTO TABELA_PRO (CODIGO) VALUES ('4')", 1},
+        {"INSERT INTO TABELA_PRO (CODIGO) SELECT CODIGO FROM TABELA_PRO WHERE 1 = 0", 0},
+        {"UPDATE TABELA_PRO SET NCM = NCM" + QL + " SET NOCOUNT ON ", 0},
+        {"CREATE TABLE OUTRA (A INT)", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.instrucao);
+        EXPECT_EQ(afetados(rodar(comando(c.instrucao))), c.esperado);
+    }
+}
+
+TEST_F(Lotes, ConsultaDePassagemLeOPrimeiroConjuntoComColunas) {
+    Resultado r =
+        rodar(" SET LANGUAGE 'English' " + QL + "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED" +
+              QL + "SELECT * FROM TABELA_PRO ORDER BY CODIGO");
+    ASSERT_TRUE(r.primeiro());
+    EXPECT_EQ(r.conjuntos.size(), 1u);
+    EXPECT_EQ(r.primeiro()->linhas.size(), 3u);
+    EXPECT_EQ(r.registrosAfetados, 3);
+}
+
+TEST_F(Lotes, InstrucaoQueFalhaNaoDesfazAsAnteriores) {
+    ErroServidor e = falha("UPDATE TABELA_PRO SET CCLASSTRIB = 'A' WHERE CODIGO = '1'" + QL +
+                           "UPDATE TABELA_NAO_EXISTE SET X = 1" + QL +
+                           "UPDATE TABELA_PRO SET CCLASSTRIB = 'C' WHERE CODIGO = '3'");
+    EXPECT_EQ(e.entradas().front().numero, 208);
+    EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '1'"), base::Valor("A"));
+    EXPECT_TRUE(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '3'").eNulo());
+}
+
+TEST_F(Lotes, InstrucaoLongaEmVariasLinhasEPontoEVirgula) {
+    Resultado r = rodar("INSERT INTO TABELA_PRO (CODIGO, NCM)" + QL + "SELECT CODIGO + 'X', NCM" +
+                        QL + "FROM TABELA_PRO" + QL + "WHERE NCM = '84715010'; UPDATE TABELA_PRO" +
+                        QL + "SET CCLASSTRIB = '1' WHERE CODIGO = '3X'" + QL + "GO");
+    EXPECT_EQ(r.registrosAfetados, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO"), base::Valor(int32_t{4}));
+}
+
+TEST_F(Lotes, RowCountSobrevivesEntreLotesDaMesmaConexao) {
+    rodar("UPDATE TABELA_PRO SET NCM = NCM");
+    EXPECT_EQ(valor("SELECT @@ROWCOUNT"), base::Valor(int32_t{3}));
+}
+
+TEST_F(Lotes, FormaQueNaoSeTraduzFalhaAntesDeRodarQualquerInstrucao) {
+    for (std::string lote : {"DECLARE @x INT", "SELECT ISDATE('2024/01/01')", "SET DATEFORMAT dmy",
+                             "SELECT TOP 10 PERCENT * FROM TABELA_PRO",
+                             "SELECT CONVERT(VARCHAR, 1, 999)", "SELECT 'sem fim"}) {
+        SCOPED_TRACE(lote);
+        ErroServidor e = falha("UPDATE TABELA_PRO SET CCLASSTRIB = 'Z'" + QL + lote);
+        EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+        EXPECT_NE(e.entradas().front().descricao.find("PostgreSQL"), std::string::npos);
+    }
+    EXPECT_TRUE(valor("SELECT MAX(CCLASSTRIB) FROM TABELA_PRO").eNulo());
+}
+
+}  // namespace
+
+}  // namespace motor::odbc::teste

@@ -1,0 +1,122 @@
+// The translation as text (no server): how batches split, how names fold, and which forms are
+// refused instead of being sent as something else.
+#include <gtest/gtest.h>
+
+#include "platform/engine/odbc/MapaErros.h"
+#include "platform/engine/odbc/tsql/Lexico.h"
+#include "platform/engine/odbc/tsql/Traducao.h"
+
+namespace motor::odbc {
+
+namespace {
+
+std::vector<std::string> textos(const std::string& lote) {
+    std::vector<std::string> r;
+    for (const tsql::Instrucao& i : tsql::traduzirLote(lote, {})) {
+        r.push_back(i.acao == tsql::Acao::Servidor ? tsql::textoDe(i, 7) : "<local>");
+    }
+    return r;
+}
+
+TEST(Traducao, LoteSeparadoPorLinhasQueComecamInstrucoes) {
+    struct Caso {
+        std::string lote;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {" SET LANGUAGE 'English' \r\n SET NOCOUNT ON \r\nUPDATE T SET A = 1\r\n SELECT @@RowCount "
+         "AS RegistroAfetados ",
+         {"<local>", "<local>", "UPDATE t SET a = 1", "SELECT 7 AS registroafetados"}},
+        {"UPDATE T\r\nSET A = 1\r\nWHERE B = 2", {"UPDATE t SET a = 1 WHERE b = 2"}},
+        {"INSERT INTO T (A)\r\nSELECT A FROM U", {"INSERT INTO t (a) SELECT a FROM u"}},
+        {"SELECT A FROM T\r\nUNION\r\nSELECT A FROM U", {"SELECT a FROM t UNION SELECT a FROM u"}},
+        {"SELECT 1; SELECT 2\r\nGO", {"SELECT 1", "SELECT 2"}},
+        {"SELECT [Nome Composto], [TABELA_PRO].CODIGO FROM dbo.TABELA_PRO WITH (NOLOCK)",
+         {"SELECT \"nome composto\", \"tabela_pro\".codigo FROM tabela_pro"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lote);
+        std::vector<std::string> r = textos(c.lote);
+        ASSERT_EQ(r.size(), c.esperado.size());
+        for (size_t i = 0; i < r.size(); ++i) {
+            // Keywords may come in either case; names are folded to lower case.
+            EXPECT_EQ(tsql::maiusculas(r[i]), tsql::maiusculas(c.esperado[i]));
+        }
+    }
+}
+
+TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
+    for (std::string lote :
+         {"DECLARE @x INT", "SET NOCOUNT ON UPDATE T SET A = 1", "SET LANGUAGE", "SELECT @v",
+          "SELECT @@SPID", "SELECT ISDATE(A)", "CREATE TABLE T (A XML)",
+          "EXEC SP_RENAME @objname = 'a', 'b'", "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim",
+          "SELECT PATINDEX(A, B)", "SELECT DATEPART(SEMANA, D)"}) {
+        SCOPED_TRACE(lote);
+        try {
+            tsql::traduzirLote(lote, {});
+            ADD_FAILURE() << "traduziu";
+        } catch (const ErroServidor& e) {
+            EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+            EXPECT_EQ(e.entradas().front().descricao.rfind(
+                          "A instrução não pode ser escrita para o PostgreSQL: ", 0),
+                      0u);
+        }
+    }
+}
+
+TEST(MapaErros, SqlServerPassaOsNumerosProprios) {
+    struct Caso {
+        const char* estado;
+        int32_t nativo;
+        int32_t esperado;
+    } casos[] = {
+        {"23000", 2627, 2627},
+        {"40001", 1205, 1205},
+        {"42S02", 208, 208},
+        {"08S01", 20004, ConexaoReiniciada},
+        {"08001", 20009, ConexaoOdbcFalhou},
+        {"HYT00", 0, TempoEsgotado},
+        {"HY000", 0, ChamadaOdbcFalhou},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        EXPECT_EQ(mapearErro(c.estado, c.nativo, Dialeto::SqlServer, TipoInstrucao::Outra, false),
+                  c.esperado);
+    }
+}
+
+TEST(MapaErros, PostgreSqlPeloEstadoEPeloTipoDaInstrucao) {
+    using T = TipoInstrucao;
+    struct Caso {
+        const char* estado;
+        TipoInstrucao tipo;
+        bool restricao;
+        int32_t esperado;
+    } casos[] = {
+        {"23505", T::Insercao, false, 2601},
+        {"23505", T::Insercao, true, 2627},
+        {"23505", T::CriarIndice, false, 1505},
+        {"40P01", T::Atualizacao, false, 1205},
+        {"42P07", T::CriarIndice, false, 1913},
+        {"42P07", T::CriarTabela, false, 2714},
+        {"42P07", T::RenomearTabela, false, 15335},
+        {"42P01", T::Selecao, false, 208},
+        {"42P01", T::ExcluirTabela, false, 3701},
+        {"42P01", T::RenomearTabela, false, 15225},
+        {"42701", T::AdicionarColuna, false, 2705},
+        {"42703", T::Selecao, false, 207},
+        {"42703", T::ExcluirColuna, false, 4924},
+        {"42704", T::ExcluirRestricao, false, 3728},
+        {"53100", T::Insercao, false, 1105},
+        {"57P01", T::Selecao, false, ConexaoReiniciada},
+        {"08006", T::Selecao, false, ConexaoOdbcFalhou},
+        {"XX000", T::Selecao, false, ChamadaOdbcFalhou},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        EXPECT_EQ(mapearErro(c.estado, 7, Dialeto::PostgreSql, c.tipo, c.restricao), c.esperado);
+    }
+}
+
+}  // namespace
+
+}  // namespace motor::odbc
