@@ -129,6 +129,9 @@ class Analisador {
     std::vector<std::string> tabelas_;
 };
 
+// Written after an operand to compare it with the engine's collation: " COLLATE JET".
+inline const std::string sufixoColacao = std::string(" COLLATE ") + nomeColacao;
+
 // A name as a SQLite identifier: in double quotes, inner double quotes doubled.
 std::string identificador(std::string_view nome);
 // A text as a SQLite literal: in apostrophes, inner apostrophes doubled.

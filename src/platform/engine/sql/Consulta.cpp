@@ -27,7 +27,7 @@ bool podeSeguirExpressao(const Token& t) {
 // position and stays as it is.
 std::string termoDeOrdem(const Expr& e) {
     if (e.inteiroLiteral || e.coluna || e.numerico) return comoValor(e);
-    return "(" + comoValor(e) + ") COLLATE JET";
+    return "(" + comoValor(e) + ")" + sufixoColacao;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Expressao: Access expressions (operators, literals, names, function calls) read by precedence
 // and written as SQLite expressions over the registered jet_ functions.
-#include <array>
-
 #include "platform/engine/sql/Analisador.h"
 #include "platform/engine/sql/ErrosSintaxe.h"
 #include "platform/engine/sql/Funcoes.h"
@@ -10,7 +8,6 @@ namespace motor::sql {
 
 namespace {
 
-constexpr const char* colacao = " COLLATE JET";
 constexpr int32_t consultaComplexa = 3360;
 
 Expr condicao(std::string sql) {
@@ -38,7 +35,7 @@ Expr valorSimples(std::string sql) {
 // of two text expressions gets the collation written on it.
 std::string operandoComparado(const Expr& e, const Expr& outro) {
     if (e.coluna || outro.coluna || e.numerico || outro.numerico) return comoValor(e);
-    return "(" + comoValor(e) + ")" + colacao;
+    return "(" + comoValor(e) + ")" + sufixoColacao;
 }
 
 // The functions whose result is a date.
