@@ -6,6 +6,7 @@
 
 #include "platform/engine/odbc/Diagnosticos.h"
 #include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/Parametros.h"
 #include "platform/engine/odbc/tsql/Ddl.h"
 #include "platform/engine/odbc/tsql/Lexico.h"
 #include "platform/engine/odbc/tsql/Traducao.h"
@@ -134,21 +135,27 @@ std::vector<std::vector<base::Valor>> Conexao::auxiliar(const std::string& sql, 
     return lerConjunto(h.get(), {}, [&] { falhar(h.get(), tipo); }).linhas;
 }
 
-Resultado Conexao::executar(const std::string& lote, int32_t segundos) {
+Resultado Conexao::executar(const std::string& lote, const std::vector<base::Valor>& parametros,
+                            int32_t segundos) {
     Resultado r;
     if (dialeto_ == Dialeto::SqlServer) {
-        executarSqlServer(lote, segundos, r);
+        executarSqlServer(lote, parametros, segundos, r);
     } else {
-        for (const tsql::Instrucao& s : tsql::traduzirLote(lote, identidadeLigada_)) {
-            executarPostgres(s, segundos, r);
+        std::vector<tsql::Instrucao> instrucoes = tsql::traduzirLote(lote, identidadeLigada_);
+        if (!parametros.empty() &&
+            (instrucoes.size() != 1 || instrucoes[0].acao != tsql::Acao::Servidor)) {
+            throw tsql::naoTraduzivel("parâmetros num lote que não é uma só instrução");
         }
+        for (const tsql::Instrucao& s : instrucoes) executarPostgres(s, parametros, segundos, r);
     }
     r.registrosAfetados = contagem_;
     return r;
 }
 
-void Conexao::executarSqlServer(const std::string& lote, int32_t segundos, Resultado& r) {
+void Conexao::executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
+                                int32_t segundos, Resultado& r) {
     ManipuladorInstrucao h = novaInstrucao(segundos);
+    ParametrosLigados ligados(h.get(), parametros, [&] { falhar(h.get(), TipoInstrucao::Outra); });
     std::basic_string<SQLWCHAR> largo = paraLargo(lote);
     SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
     auto falhou = [&] { falhar(h.get(), TipoInstrucao::Outra); };
@@ -171,7 +178,8 @@ void Conexao::executarSqlServer(const std::string& lote, int32_t segundos, Resul
     }
 }
 
-void Conexao::executarPostgres(const tsql::Instrucao& s, int32_t segundos, Resultado& r) {
+void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+                               int32_t segundos, Resultado& r) {
     using tsql::Acao;
     switch (s.acao) {
         case Acao::Nenhuma:
@@ -222,6 +230,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, int32_t segundos, Resul
              entradaChamadaFalhou()});
     }
     ManipuladorInstrucao h = novaInstrucao(segundos);
+    ParametrosLigados ligados(h.get(), parametros, [&] { falhar(h.get(), s.tipo); });
     std::basic_string<SQLWCHAR> largo = paraLargo(tsql::textoDe(s, contagem_));
     SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
     if (rc == SQL_ERROR) falhar(h.get(), s.tipo);

@@ -30,7 +30,10 @@ class Conexao {
     // statement, each committed on its own (a failing statement stops the batch and leaves the
     // earlier ones done, as SQL Server does). Raises ErroServidor (the server's entries mapped
     // to SQL Server's numbers, then 3146); a translation failure before anything ran.
-    Resultado executar(const std::string& lote, int32_t segundos);
+    // `parametros` are bound to the "?" markers (ParametrosLigados); a batch with parameters
+    // must be one statement on PostgreSQL.
+    Resultado executar(const std::string& lote, const std::vector<base::Valor>& parametros,
+                       int32_t segundos);
 
     // True once a failure showed that the connection is gone.
     bool perdida() const { return perdida_; }
@@ -38,8 +41,10 @@ class Conexao {
   private:
     ManipuladorInstrucao novaInstrucao(int32_t segundos);
     [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
-    void executarSqlServer(const std::string& lote, int32_t segundos, Resultado& r);
-    void executarPostgres(const tsql::Instrucao& s, int32_t segundos, Resultado& r);
+    void executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
+                           int32_t segundos, Resultado& r);
+    void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+                          int32_t segundos, Resultado& r);
     // Runs a statement of the engine's own (catalog work); its rows when it has any.
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);

@@ -34,6 +34,8 @@ struct Resultado {
 
     // The first result set with columns (what a pass-through query definition opens), or none.
     const ConjuntoLinhas* primeiro() const { return conjuntos.empty() ? nullptr : &conjuntos[0]; }
+    // The last one (the row of a command that ends with SELECT @@RowCount), or none.
+    const ConjuntoLinhas* ultimo() const { return conjuntos.empty() ? nullptr : &conjuntos.back(); }
 };
 
 // Reads the open result of `instrucao`: its columns, named as `grafias` spells them (a

@@ -29,10 +29,15 @@ Conexao& Servidores::obter(const std::string& conexao, std::string& chave) {
 
 Resultado Servidores::executar(const std::string& conexao, const std::string& sql,
                                int32_t segundos) {
+    return executar(conexao, sql, {}, segundos);
+}
+
+Resultado Servidores::executar(const std::string& conexao, const std::string& sql,
+                               const std::vector<base::Valor>& parametros, int32_t segundos) {
     std::string chave;
     Conexao& c = obter(conexao, chave);
     try {
-        return c.executar(sql, segundos);
+        return c.executar(sql, parametros, segundos);
     } catch (const ErroServidor&) {
         if (c.perdida()) conexoes_.erase(chave);
         throw;

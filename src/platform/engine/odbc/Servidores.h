@@ -46,6 +46,10 @@ class Servidores {
     // connection that was lost (entries 3151 or 10054) is dropped, and the next call
     // connects again.
     Resultado executar(const std::string& conexao, const std::string& sql, int32_t segundos);
+    // The same with values for the "?" markers of `sql` (see ParametrosLigados): what the
+    // engine writes back to a linked table. On PostgreSQL `sql` must be one statement.
+    Resultado executar(const std::string& conexao, const std::string& sql,
+                       const std::vector<base::Valor>& parametros, int32_t segundos);
 
     // The columns of table `tabela` on the server of `conexao` (a linked table's
     // SourceTableName), as a result set of it would have them. Raises ErroServidor as

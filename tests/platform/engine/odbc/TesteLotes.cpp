@@ -2,6 +2,8 @@
 // one through @@RowCount, failures that leave the earlier statements done.
 #include "ServidorTeste.h"
 
+#include "base/Datas.h"
+
 namespace motor::odbc::teste {
 
 namespace {
@@ -64,6 +66,22 @@ TEST_F(Lotes, ConsultaDePassagemLeOPrimeiroConjuntoComColunas) {
     EXPECT_EQ(r.registrosAfetados, 3);
 }
 
+TEST_F(Lotes, ComandoQueTambemConsultaDaAContagemNoUltimoConjunto) {
+    Resultado r = rodar(comando("SELECT CODIGO FROM TABELA_PRO WHERE NCM = '22030000'"));
+    ASSERT_EQ(r.conjuntos.size(), 2u);
+    EXPECT_EQ(r.primeiro()->linhas.size(), 2u);
+    EXPECT_EQ(r.ultimo()->linhas.at(0).at(0), base::Valor(int32_t{2}));
+}
+
+TEST_F(Lotes, TextoLongoComAcentosVemInteiro) {
+    std::string longo;
+    for (int i = 0; i < 3000; ++i) longo += "ação ";
+    rodar("CREATE TABLE MEMOS (M NVARCHAR(MAX))");
+    rodar("INSERT INTO MEMOS (M) VALUES (N'" + longo + "')");
+    EXPECT_EQ(valor("SELECT M FROM MEMOS"), base::Valor(longo));
+    EXPECT_EQ(valor("SELECT LEN(M) FROM MEMOS"), base::Valor(int32_t{14999}));
+}
+
 TEST_F(Lotes, InstrucaoQueFalhaNaoDesfazAsAnteriores) {
     ErroServidor e = falha("UPDATE TABELA_PRO SET CCLASSTRIB = 'A' WHERE CODIGO = '1'" + QL +
                            "UPDATE TABELA_NAO_EXISTE SET X = 1" + QL +
@@ -96,6 +114,53 @@ TEST_F(Lotes, FormaQueNaoSeTraduzFalhaAntesDeRodarQualquerInstrucao) {
         EXPECT_NE(e.entradas().front().descricao.find("PostgreSQL"), std::string::npos);
     }
     EXPECT_TRUE(valor("SELECT MAX(CCLASSTRIB) FROM TABELA_PRO").eNulo());
+}
+
+}  // namespace
+
+}  // namespace motor::odbc::teste
+
+namespace motor::odbc::teste {
+
+namespace {
+
+class Parametros : public ComServidor {};
+
+TEST_F(Parametros, ValoresLigadosAosMarcadoresNuncaViramSql) {
+    rodar(
+        "CREATE TABLE TABELA_CLI (NOME NVARCHAR(40), PRECO MONEY, QTD INT, ATIVO BIT, F FLOAT, "
+        "D DATETIME, OBS NVARCHAR(40))");
+    const std::string nome = "D'ÁVILA'); DROP TABLE TABELA_CLI; --";
+    base::DataSerial d{base::DateSerial(2024, 1, 31) + base::TimeSerial(10, 20, 30)};
+    servidores.executar(conexao,
+                        "INSERT INTO TABELA_CLI (NOME, PRECO, QTD, ATIVO, F, D, OBS) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?)",
+                        {base::Valor(nome.substr(0, 40)), base::Valor(base::Moeda{-123456}),
+                         base::Valor(int32_t{7}), base::Valor(true), base::Valor(2.5),
+                         base::Valor(d), base::Valor::nulo()},
+                        30);
+    Resultado r = servidores.executar(conexao, "SELECT * FROM TABELA_CLI WHERE NOME = ?",
+                                      {base::Valor(nome.substr(0, 40))}, 30);
+    ASSERT_TRUE(r.primeiro());
+    ASSERT_EQ(r.primeiro()->linhas.size(), 1u);
+    const auto& l = r.primeiro()->linhas[0];
+    EXPECT_EQ(l[0], base::Valor(nome.substr(0, 40)));
+    EXPECT_EQ(l[1], base::Valor(base::Moeda{-123456}));
+    EXPECT_EQ(l[2], base::Valor(int32_t{7}));
+    EXPECT_EQ(l[3], base::Valor(int16_t{1}));
+    EXPECT_EQ(l[4], base::Valor(2.5));
+    EXPECT_EQ(l[5], base::Valor(d));
+    EXPECT_TRUE(l[6].eNulo());
+    EXPECT_EQ(r.registrosAfetados, 1);
+}
+
+TEST_F(Parametros, LoteDeVariasInstrucoesComParametrosERecusado) {
+    try {
+        servidores.executar(conexao, "SELECT ?\r\nSELECT ?", {base::Valor(1), base::Valor(2)}, 30);
+        ADD_FAILURE() << "aceitou";
+    } catch (const ErroServidor& e) {
+        EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,17 @@ namespace {
 
 using T = TipoInstrucao;
 
+// True when the word stands in tokens [i, fim) outside parentheses.
+bool temNoNivel(Tradutor& tr, size_t i, size_t fim, std::string_view palavra) {
+    for (; i < fim; ++i) {
+        if (eSimbolo(tr[i], "("))
+            i = tr.fechamento(i, fim);
+        else if (e(tr[i], palavra))
+            return true;
+    }
+    return false;
+}
+
 void paraServidor(Instrucao& s, const std::string& sql) {
     s.partes.clear();
     size_t ini = 0;
@@ -405,11 +416,14 @@ void traduzirInstrucao(Tradutor& tr, size_t ini, size_t fim, std::set<std::strin
     if (e(a, "INSERT")) return inserir(tr, i, fim, identidade, s);
     if (e(a, "UPDATE")) {
         s.tipo = T::Atualizacao;
+        // PostgreSQL would join a FROM's copy of the table to every row of the target.
+        if (temNoNivel(tr, i, fim, "FROM")) throw naoTraduzivel("UPDATE ... FROM");
         return paraServidor(s, tr.trecho(ini, fim));
     }
     if (e(a, "DELETE")) {
         s.tipo = T::Exclusao;
         if (i < fim && e(tr[i], "FROM")) ++i;
+        if (temNoNivel(tr, i, fim, "FROM")) throw naoTraduzivel("DELETE ... FROM ... FROM");
         return paraServidor(s, "DELETE FROM " + tr.trecho(i, fim));
     }
     if (e(a, "TRUNCATE")) return paraServidor(s, tr.trecho(ini, fim));
