@@ -54,11 +54,11 @@ void Database::Execute(const std::string& sql, int) {
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
-            for (const auto& t : consulta->tabelas)
-                if (auto def = detalhe::catalogo::lerTabela(c, t))
-                    detalhe::verificarConexaoConsulta(def->nome, def->conexao);
             int32_t afetadas = 0;
             sessao_->escrever([&] {
+                for (const auto& t : consulta->tabelas)
+                    if (auto conexao = sessao_->conexaoDaTabela(t))
+                        detalhe::verificarConexaoConsulta(t, *conexao);
                 detalhe::Instrucao s(c, consulta->sql);
                 s.executar();
                 afetadas = sqlite3_changes(c);

@@ -28,9 +28,10 @@ class Database {
     // The path it was opened with.
     const std::string& Name() const;
 
-    // Closes the file: any open recordset is closed, the lock file is released (removed when
-    // no one else has the file open) and a closed file is complete on its own (no -wal file
-    // is needed to read it). Closing twice is harmless.
+    // Closes the file: any open recordset is closed and the lock file is released (removed
+    // when no one else has the file open). Every committed change is in the file itself (the
+    // rollback journal keeps nothing needed once a statement has returned), so a copy of a
+    // closed file is complete. Closing twice is harmless.
     void Close();
 
     // Runs one action statement in the engine's SQL (INSERT, UPDATE, DELETE, or DDL) as a

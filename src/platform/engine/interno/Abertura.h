@@ -11,7 +11,7 @@ namespace motor::detalhe {
 
 // The journal mode and synchronous setting every connection uses (docs/durabilidade.md says
 // why).
-inline constexpr const char* modoJornal = "WAL";
+inline constexpr const char* modoJornal = "DELETE";
 inline constexpr const char* modoSincrono = "FULL";
 
 // Raises the opening errors of DBEngine::OpenDatabase.

@@ -29,14 +29,9 @@ void Sessao::verificarAberta() const {
 
 void Sessao::fechar() {
     if (!conexao_) return;
+    conexaoTabela_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!somenteLeitura_) {
-        // Copy every committed page into the file itself, so that a closed file needs no -wal
-        // file beside it even while another process keeps it open.
-        sqlite3_wal_checkpoint_v2(conexao_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr);
-    }
     conexao_.reset();
     bloqueio_.reset();
 }
@@ -63,6 +58,18 @@ void Sessao::escrever(const std::function<void()>& f) {
         sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
+    if (!conexaoTabela_)
+        conexaoTabela_ = std::make_unique<Instrucao>(
+            db(), "SELECT conexao FROM MSysMotorTabelas WHERE nome = ?");
+    conexaoTabela_->reiniciar();
+    conexaoTabela_->ligar(1, nome);
+    std::optional<std::string> r;
+    if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
+    conexaoTabela_->reiniciar();
+    return r;
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

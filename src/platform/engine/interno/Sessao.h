@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Erro.h"
 #include "base/Regional.h"
@@ -36,7 +38,7 @@ class Sessao {
     sqlite3* db() const;
     bool aberta() const { return conexao_ != nullptr; }
     void verificarAberta() const;
-    // Completes the file (checkpoint), closes the connection and lets go of the lock file.
+    // Rolls back an unfinished transaction, closes the connection and lets go of the lock file.
     void fechar();
 
     const std::string& caminho() const { return caminho_; }
@@ -50,6 +52,10 @@ class Sessao {
     // Raises 3027 on a read-only opening.
     void escrever(const std::function<void()>& f);
 
+    // The connect text of table `nome` ("" for a local table), nothing when no table has that
+    // name. Read with a statement kept prepared, since every Execute asks.
+    std::optional<std::string> conexaoDaTabela(std::string_view nome);
+
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
 
@@ -60,6 +66,7 @@ class Sessao {
     std::string caminho_;
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
+    std::unique_ptr<Instrucao> conexaoTabela_;
     bool exclusivo_;
     bool somenteLeitura_;
 };
