@@ -1,20 +1,26 @@
 // Servidores: the engine's way to the servers of linked tables and pass-through query
 // definitions: one open connection per connect string, kept for later calls.
 //
-// How the engine uses it (one instance for the engine, living as long as it):
+// How the engine uses it. One instance per engine (for instance in EstadoMotor), living as long
+// as the engine; it connects on first use of each connect string.
 //
-//   motor::odbc::Servidores servidores;
-//   // QueryDef with Connect "ODBC;..." — OpenRecordset (ReturnsRecords True) or Execute:
+//   // A QueryDef whose Connect starts with "ODBC;": OpenRecordset, or Execute.
 //   motor::odbc::Resultado r = servidores.executar(qd.Connect(), qd.SQL(), qd.ODBCTimeout());
-//   const motor::odbc::ConjuntoLinhas* linhas = r.primeiro();  // rows of the recordset
-//   // Database::RecordsAffected of an Execute: r.registrosAfetados
-//   // TableDef::RefreshLink / Append of a link: the source table's columns
-//   std::vector<motor::odbc::Coluna> c = servidores.colunasDaTabela(td.Connect(),
-//   td.SourceTableName(), 60);
-//   // Opening a link: the T-SQL "SELECT * FROM [source]" through executar().
+//   //   ReturnsRecords True: the recordset's columns and rows are *r.primeiro() (the server's
+//   //   first result set with columns, as DAO opens it; none: the query gave no rows to open).
+//   //   Execute: RecordsAffected = r.registrosAfetados (the last statement's row count).
+//   // TableDef with Connect "ODBC;..." — Append and RefreshLink: the cached fields are
+//   std::vector<motor::odbc::Coluna> c =
+//       servidores.colunasDaTabela(td.Connect(), td.SourceTableName(), 60);
+//   //   (3011 last in the list when the server table is gone: RefreshLink raises 3011.)
+//   // Reading a link: executar(td.Connect(), "SELECT * FROM [" + source + "]", segundos);
+//   // writing back an edited row: executar(connect, "UPDATE [t] SET [c] = ? WHERE [k] = ?",
+//   //   {novo, chave}, segundos) — values are bound, never written into the SQL text.
 //
-// Failures are motor::odbc::ErroServidor (a base::Erro): publish e.entradas() as the engine's
-// Errors (the server's entries first, then 3146 or 3151) and rethrow it.
+// Failures are motor::odbc::ErroServidor (a base::Erro numbered 3146, 3151 or 3170): publish
+// e.entradas() as DBEngine.Errors (each entry's numero and descricao as one motor::Error, in
+// order: the server's entries first, the engine's own last) and let the error go on. Do not
+// let detalhe::comRegistro replace that list with the single raised entry.
 #pragma once
 
 #include <cstdint>
