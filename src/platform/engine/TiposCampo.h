@@ -9,8 +9,8 @@ namespace motor {
 enum class TipoCampo : int16_t {
     Booleano = 1,      // YESNO
     Byte = 2,          // BYTE
-    Inteiro = 3,       // INTEGER, SHORT, SMALLINT (16-bit)
-    Longo = 4,         // LONG, INT (32-bit); COUNTER is Longo with AutoIncremento
+    Inteiro = 3,       // SHORT, SMALLINT, INTEGER2 (16-bit)
+    Longo = 4,         // LONG, INTEGER, INT (32-bit); COUNTER is Longo with AutoIncremento
     Moeda = 5,         // CURRENCY, MONEY
     Simples = 6,       // SINGLE, REAL
     Duplo = 7,         // DOUBLE, FLOAT, NUMBER
