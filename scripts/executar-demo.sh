@@ -19,8 +19,8 @@ esac
 "$raiz/scripts/instalar-dependencias.sh"
 "$raiz/scripts/compilar.sh"
 
-# The demo database's password: a setting of the demo, never the password of a real database.
-export TALVO_SENHA=DEMOSENH
+# The demo database's password: its own setting (TALVO_SENHA_DEMO), never a real database's.
+export TALVO_SENHA="${TALVO_SENHA_DEMO:-DEMOSENH}"
 
 mkdir -p "$pasta"
 if [ -e "$pasta/Talvo.mdb" ]; then
