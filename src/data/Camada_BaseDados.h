@@ -228,6 +228,72 @@ class Camada_BaseDados : public ConstrutoresSql {
 
     // The error being handled, from the handler's catch until Erro_Limpar.
     std::optional<base::Erro> erroPendente_;
+
+    // ---- schema changes: queues, statements, run, table links, index repair -----------
+  public:
+    // Each appends one change to its queue exactly as given (texts unchanged, nothing
+    // checked); none touches the database or fails.
+    void Est_Tabela_Criar(const std::string& vTabela, const std::string& vCamposSeparadosPorVirgula,
+                          bool vIgnorarErro = false);
+    void Est_Tabela_Deletar(const std::string& vTabela, bool vIgnorarErro = false);
+    void Est_Tabela_AlterarNome(const std::string& vTabela, const std::string& vTabelaDestino,
+                                bool vIgnorarErro = false);
+    // vCampo is the whole definition: name, blank, Access type word ("NOME TEXT(40)").
+    void Est_Campo_Criar(const std::string& vTabela, const std::string& vCampo,
+                         bool vIgnorarErro = false);
+    void Est_Campo_Deletar(const std::string& vTabela, const std::string& vCampo,
+                           bool vIgnorarErro = false);
+    void Est_Campo_AlterarNome(const std::string& vTabela, const std::string& vCampoOrigem,
+                               const std::string& vCampoDestino, bool vIgnorarErro = false);
+    void Est_Campo_AlterarValorPadrao(const std::string& vTabela, const std::string& vCampo,
+                                      const std::string& vValorPadrao, bool vCampoTexto = false,
+                                      bool vIgnorarErro = false);
+    // Queues the size as "(n)" in CampoDestino, the field taken as text.
+    void Est_Campo_AlterarTamanho(const std::string& vTabela, const std::string& vCampo,
+                                  int16_t vTamanho, bool vIgnorarErro = false);
+    // Note the order: the field list comes before the index name.
+    void Est_Indice_Criar(const std::string& vTabela, const std::string& vCamposSeparadosPorVirgula,
+                          const std::string& vIndice, bool vUnico = false, bool vPrimario = false,
+                          bool vIgnorarErro = false);
+    void Est_Indice_Deletar(const std::string& vTabela, const std::string& vIndice,
+                            bool vIgnorarErro = false);
+    void Est_Indice_AlterarNome(const std::string& vTabela, const std::string& vIndiceOrigem,
+                                const std::string& vIndiceDestino, bool vIgnorarErro = false);
+    // Criado of the first queued field (index) change with that kind, table and Campo (Indice),
+    // texts compared exactly; False when there is none.
+    bool Est_Campo_Criado(int32_t vTipoOperacao, const std::string& vTabela,
+                          const std::string& vCampo) const;
+    bool Est_Indice_Criado(int32_t vTipoOperacao, const std::string& vTabela,
+                           const std::string& vIndice) const;
+    // The SQL Server form of a field definition in Access terms ("ID COUNTER" gives
+    // "ID INT IDENTITY(1,1) NOT NULL", an unknown type BIT). Raises base::Erro 5, 13 or 6 for
+    // a TEXT size without ")", not a number or past 16 bits.
+    std::string Est_TrocarTipoCampo(const std::string& vCampo);
+    // Applies the table, field and index queues in order, emptying each once walked, then
+    // refreshes the table links. Errors meaning a change is already in place (and every error
+    // of an entry with IgnorarErro) are let pass; a busy database asks Retry/Cancel; any other
+    // error is reported through Erro_Tratar (shown when vMostrarErro) into ErroNumero and
+    // ErroDescricao and stops the run, the queue being walked and the later ones kept.
+    // Raises no base::Erro. No database: returns at once.
+    void ESTRUTURA_Executar(bool vMostrarErro = true);
+    // SQL Server: adds the link vTabela to the server table of that name, with the connect
+    // text of TABELA_CONFIG. Failures raise base::Erro. Nothing on Access.
+    void Est_Tabela_Vincular(const std::string& vTabela);
+    // SQL Server: refreshes every TABELA_ link (dropping those whose server table is gone),
+    // links each server table that has none, and then writes the working copy back over the
+    // database file and reopens it. Reports its own failures and ends; a failure of a new link
+    // raises base::Erro. Nothing on Access or without a database.
+    void Est_Tabela_AtualizarVinculos();
+    // Removes, through a run of a deletion with IgnorarErro, the first existing index that
+    // stands in the way of a queued index creation (other properties than those queued); the
+    // queued index changes are dropped then and vMensagem tells which index went. Nothing
+    // changes when none stands in the way. Shows its own failures; raises no base::Erro.
+    void Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(std::string& vMensagem);
+
+  private:
+    // Drops the primary index of the table named after " ON " in vInstrucao; True when done,
+    // False (silently) when there is no such table, no primary index or the drop fails.
+    bool pExcluirIndicePrimario(const std::string& vInstrucao);
 };
 
 }  // namespace dados

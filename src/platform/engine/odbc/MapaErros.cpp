@@ -51,7 +51,8 @@ constexpr auto tabela = std::to_array<Linha>({
     {"42P01", T::AlterarColuna, 4902},
     {"42P01", T::AdicionarRestricao, 4902},
     {"42P01", T::ExcluirRestricao, 4902},
-    {"42P01", std::nullopt, 208},  // invalid object name
+    {"42P01", T::CriarIndice, 1088},  // the table to index does not exist
+    {"42P01", std::nullopt, 208},     // invalid object name
     {"42704", T::ExcluirRestricao, 3728},
     {"42704", T::RenomearIndice, 15248},
     {"42704", std::nullopt, 3701},  // index to drop not found
@@ -60,6 +61,7 @@ constexpr auto tabela = std::to_array<Linha>({
     {"42703", T::ExcluirColuna, 4924},
     {"42703", T::AlterarColuna, 4924},
     {"42703", T::RenomearColuna, 15248},
+    {"42703", T::AdicionarRestricao, 1752},      // a default for a column that does not exist
     {"42703", std::nullopt, 207},                // invalid column name
     {"42601", std::nullopt, 102},                // syntax
     {"42883", std::nullopt, 195},                // not a recognised function

@@ -44,6 +44,9 @@ TEST_F(Erros, CadaFalhaDoServidorTemONumeroDoSqlServer) {
         {"ALTER TABLE CHAVES DROP COLUMN NAO_EXISTE", 4924},
         {"ALTER TABLE CHAVES ADD ID INT", 2705},
         {"ALTER TABLE CHAVES DROP CONSTRAINT [VP_CHAVES_COD]", 3728},
+        {"ALTER TABLE CHAVES ADD CONSTRAINT [VP_CHAVES_X] DEFAULT 0 FOR X", 1752},
+        {"CREATE INDEX IX_X ON NAO_EXISTE (A)", 1088},
+        {"CREATE CLUSTERED INDEX IX_X ON NAO_EXISTE (A)", 1088},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.instrucao);
@@ -86,6 +89,8 @@ TEST_F(Erros, ConexaoQueNaoSeFazDa3151SemMostrarASenha) {
         {"ODBC;DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;Port=1;DATABASE=x;UID=u;PWD=" + senha,
          "127.0.0.1"},
         {"ODBC;DSN=fonte_que_nao_existe;PWD=" + senha, "fonte_que_nao_existe"},
+        {"ODBC;DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=" + senha,
+         "127.0.0.1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
