@@ -84,6 +84,9 @@ const Caso casos[] = {
      "CONVERT(VARCHAR,DATEPART(MONTH,D)) WHEN 1 THEN 1 WHEN 2 THEN 1 WHEN 3 THEN 2 END))",
      "2024/2"},
     {"DATEPART(DAY, GETDATE()) - DATEPART(DAY, GETDATE())", "0"},
+    {"CASE WHEN D > '2024/03/05 14:07:08' AND D < '2024/03/05 14:07:10' THEN 1 ELSE 0 END", "1"},
+    {"V / ('12.5')", "98,76"},
+    {"V + (1234.56)", "2469,06"},
 };
 
 class Expressoes : public ComServidor {};
