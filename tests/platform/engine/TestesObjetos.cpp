@@ -107,6 +107,21 @@ TEST_F(Objetos, ObjetosDeBaseFechadaFalhamCom3420) {
     rs->Close();
 }
 
+TEST_F(Objetos, AberturaSomenteLeituraNaoEscreve) {
+    db->Close();
+    auto leitura = motor.OpenDatabase(pasta / "Talvo.mdb", false, true);
+    EXPECT_EQ(numeroDoErro([&] { leitura->Execute("INSERT INTO TABELA_A (X) VALUES (1)"); }), 3027);
+    EXPECT_EQ(leitura->TableDefs().Count(), 2);
+    EXPECT_FALSE(leitura->OpenRecordset("TABELA_A")->Updatable());
+}
+
+TEST_F(Objetos, SimNaoLidoComoBooleano) {
+    executar(*db,
+             {"CREATE TABLE TABELA_S (ATIVO YESNO)", "INSERT INTO TABELA_S (ATIVO) VALUES (TRUE)"});
+    auto rs = db->OpenRecordset("TABELA_S", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("ATIVO").Value(), base::Valor(true));
+}
+
 TEST_F(Objetos, OpcoesDoMotor) {
     motor.SetOption(dbMaxLocksPerFile, 120000);
     motor.SetOption(dbMaxBufferSize, 60000);

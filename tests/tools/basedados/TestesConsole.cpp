@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/DBEngine.h"
 #include "tools/basedados/Console.h"
 
 namespace basedados {
@@ -60,6 +61,24 @@ TEST_F(Console, CriarSqlETabelas) {
     sql("CREATE TABLE TABELA_B (X LONG)");
     ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
     EXPECT_EQ(saida, "tabela;TABELA_B\ntabela;TABELA_PRO\n");
+}
+
+TEST_F(Console, TabelasEscondeASenhaDosVinculos) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    {
+        motor::DBEngine motor;
+        auto db = motor.OpenDatabase(arquivo, false, false, ";pwd=Senha123");
+        auto vinculo = db->CreateTableDef("TABELA_CONFIG", 0, "TABELA_CONFIG",
+                                          "ODBC;SERVER=srv;UID=sa;PWD=segredo;DATABASE=talvo");
+        db->TableDefs().Append(std::move(vinculo));
+        db->CreateQueryDef("Consulta", "SELECT 1").Connect("ODBC;PWD=outro;SERVER=srv");
+    }
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    EXPECT_EQ(
+        saida,
+        "vinculo;TABELA_CONFIG;TABELA_CONFIG;\"ODBC;SERVER=srv;UID=sa;PWD=***;DATABASE=talvo\"\n"
+        "consulta;Consulta;\"ODBC;PWD=***;SERVER=srv\"\n");
+    EXPECT_EQ(saida.find("segredo"), std::string::npos);
 }
 
 TEST_F(Console, ImportarCsvBrasileiro) {
