@@ -30,12 +30,14 @@ class BaseDefinir : public BaseTeste {
 TEST_F(BaseDefinir, SemTabelaConfigEAccessComPadroes) {
     criarBanco(shared(), Config::Ausente);
     camada().SQL_Servidor = "anterior";
+    camada().vBancoOriginal_Conexao = "ODBC;anterior";
     definir(shared());
     EXPECT_TRUE(camada().BancoDados);
     EXPECT_EQ(camada().TipoBancoDados, 0);
     EXPECT_EQ(camada().BancoDados_Local, shared());
     EXPECT_EQ(camada().BancoDados_Senha, kSenha);
     EXPECT_EQ(camada().SQL_Servidor, "anterior");
+    EXPECT_EQ(camada().vBancoOriginal_Conexao, "ODBC;anterior");
     EXPECT_EQ(camada().MinhaUN, 1);
     EXPECT_EQ(camada().VersaoBase, "");
     EXPECT_EQ(camada().VersaoCompletaBase, "");
@@ -45,6 +47,8 @@ TEST_F(BaseDefinir, SemTabelaConfigEAccessComPadroes) {
 
 TEST_F(BaseDefinir, TabelaConfigLocalEAccess) {
     criarBanco(shared(), Config::Local, "'11.2.0.2'", "3");
+    camada().TipoBancoDados = 1;
+    camada().vBancoOriginal_Conexao = "ODBC;anterior";
     definir(shared());
     EXPECT_EQ(camada().TipoBancoDados, 0);
     EXPECT_EQ(camada().vBancoOriginal_Conexao, "");
@@ -114,6 +118,24 @@ TEST_F(BaseDefinir, VinculadaSemCopiaEhSqlServerComCamposDaConexao) {
     EXPECT_FALSE(std::filesystem::exists(perfil() + "/Temp"));
 }
 
+TEST_F(BaseDefinir, ComDadosDoOriginalOsCamposSqlVemDaConexaoGuardada) {
+    criarBanco(shared(), Config::Vinculada);
+    camada().vBancoOriginal_Conexao = "ODBC;SERVER=guardado;UID=u1;DATABASE=B1;PWD=p1";
+    std::string local = shared();
+    bool copiar = false;
+    bool tenho = true;
+    camada().BASE_Definir(local, kSenha, false, copiar, tenho, false, false, false);
+    EXPECT_EQ(camada().TipoBancoDados, 1);
+    EXPECT_EQ(camada().vBancoOriginal_Conexao, "ODBC;SERVER=guardado;UID=u1;DATABASE=B1;PWD=p1");
+    EXPECT_EQ(camada().SQL_Servidor, "guardado");
+    EXPECT_EQ(camada().SQL_User, "u1");
+    EXPECT_EQ(camada().SQL_Base, "B1");
+    EXPECT_EQ(camada().SQL_Password, "p1");
+    EXPECT_EQ(local, shared());
+    EXPECT_FALSE(copiar);
+    EXPECT_TRUE(tenho);
+}
+
 TEST_F(BaseDefinir, AberturaDeAccessNaoMudaOArquivo) {
     criarBanco(shared(), Config::Local);
     const std::string antes = lerArquivo(shared());
@@ -127,8 +149,12 @@ TEST_F(BaseDefinir, ReabreEFechaOAnterior) {
     criarBanco(shared(), Config::Local);
     const std::string outro = criarBanco(pasta() + "/loja/Outro.mdb", Config::Ausente);
     definir(shared());
+    ASSERT_EQ(camada().VersaoBase, "11");
     definir(outro);
     EXPECT_EQ(camada().BancoDados_Local, outro);
+    EXPECT_EQ(camada().MinhaUN, 1);
+    EXPECT_EQ(camada().VersaoBase, "");
+    EXPECT_EQ(camada().VersaoCompletaBase, "");
     EXPECT_FALSE(std::filesystem::exists(pasta() + "/loja/Talvo.ldb"));
     camada().BASE_Refresh();
     EXPECT_EQ(camada().BancoDados_Local, outro);
@@ -136,6 +162,8 @@ TEST_F(BaseDefinir, ReabreEFechaOAnterior) {
 }
 
 TEST_F(BaseDefinir, ComTratamentoDoChamadorOErroPassaSemCaixa) {
+    camada().ErroNumero = 5;
+    camada().ErroDescricao = "anterior";
     try {
         definir(pasta() + "/loja/NaoExiste.mdb", true);
         FAIL() << "a abertura devia falhar";
@@ -145,6 +173,8 @@ TEST_F(BaseDefinir, ComTratamentoDoChamadorOErroPassaSemCaixa) {
     EXPECT_TRUE(caixa.mostradas().empty());
     EXPECT_EQ(sistema.vezesEncerrar(), 0);
     EXPECT_EQ(camada().ErroNumero, 0);
+    EXPECT_EQ(camada().ErroDescricao, "");
+    EXPECT_FALSE(camada().BancoDados);
 }
 
 // ---- failures reported by the handler ---------------------------------------------------
@@ -171,7 +201,15 @@ class FalhaAbertura : public BaseDefinir, public testing::WithParamInterface<Cas
 TEST_P(FalhaAbertura, MensagemComLinhaEFimDoPrograma) {
     const CasoFalha& c = GetParam();
     const std::string caminho = c.preparar(*this);
+    std::error_code semArquivo;
+    const bool arquivo = std::filesystem::is_regular_file(caminho, semArquivo);
+    const std::string antes = arquivo ? lerArquivo(caminho) : std::string();
     EXPECT_THROW(definir(caminho), os::ProgramaEncerrado);
+    if (arquivo) {
+        camada().BancoDados.reset();
+        segurar.reset();
+        EXPECT_EQ(lerArquivo(caminho), antes) << "a abertura que falha não muda o arquivo";
+    }
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
     ASSERT_EQ(caixa.mostradas().size(), 1u);
     const ui::Mensagem& m = caixa.mostradas()[0];

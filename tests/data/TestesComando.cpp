@@ -52,12 +52,18 @@ TEST_F(Comando, InsertSemLinhaViraChaveDuplicada) {
     EXPECT_EQ(caixa.mostradas()[0].texto.find("SQL ="), std::string::npos);
 }
 
-TEST_F(Comando, InsertComBrancoNaFrenteNaoEConferido) {
+TEST_F(Comando, InsertSemLinhaQueNaoEConferido) {
     abrirBanco(Config::Local);
-    std::string sql =
-        " INSERT INTO TABELA_PRO (CODIGO) SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = 'X'";
-    camada().COMANDO_Executar(sql);
-    EXPECT_EQ(camada().RegistrosAfetados, 0);
+    // A leading blank, and an INSERT into another Jet file (the marker in any case).
+    for (const char* texto :
+         {" INSERT INTO TABELA_PRO (CODIGO) SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = 'X'",
+          "INSERT INTO TABELA_PRO (CODIGO) SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = "
+          "'[Ms Access;Database=outro.mdb]'"}) {
+        std::string sql = texto;
+        camada().RegistrosAfetados = 9;
+        EXPECT_NO_THROW(camada().COMANDO_Executar(sql)) << texto;
+        EXPECT_EQ(camada().RegistrosAfetados, 0) << texto;
+    }
 }
 
 TEST_F(Comando, ErroDoMotorComRelatoDaCamada) {
@@ -74,12 +80,28 @@ TEST_F(Comando, ErroDoMotorComRelatoDaCamada) {
 TEST_F(Comando, SemBaseNadaAcontece) {
     camada().RegistrosAfetados = 5;
     camada().ErroNumero = 9;
+    camada().ErroDescricao = "anterior";
     std::string sql = "DELETE FROM TABELA_PRO";
     camada().COMANDO_Executar(sql, false);
+    EXPECT_EQ(sql, "DELETE FROM TABELA_PRO");
+    EXPECT_EQ(camada().CONSULTA_Carregar("TABELA_PRO", false, false), nullptr);
     EXPECT_EQ(camada().RegistrosAfetados, 5);
     EXPECT_EQ(camada().ErroNumero, 9);
+    EXPECT_EQ(camada().ErroDescricao, "anterior");
+    EXPECT_TRUE(caixa.mostradas().empty());
+}
+
+TEST_F(Comando, OutroTipoDeBaseNaoRodaNada) {
+    abrirBanco(Config::Local);
+    camada().TipoBancoDados = 2;
+    camada().RegistrosAfetados = 5;
+    std::string sql = "DELETE FROM TABELA_PRO";
+    camada().COMANDO_Executar(sql, false);
+    EXPECT_EQ(camada().RegistrosAfetados, 0);
     EXPECT_EQ(camada().CONSULTA_Carregar("TABELA_PRO", false, false), nullptr);
     EXPECT_TRUE(caixa.mostradas().empty());
+    camada().TipoBancoDados = 0;
+    EXPECT_EQ(valor("SELECT COUNT(*) AS N FROM TABELA_PRO", "N"), "3");
 }
 
 TEST_F(Comando, SqlServerEmbrulhaOTextoEGuardaNaDefinicao) {
@@ -104,10 +126,13 @@ TEST_F(Comando, SqlServerEmbrulhaOTextoEGuardaNaDefinicao) {
     EXPECT_EQ(q.ODBCTimeout(), 45);
     EXPECT_EQ(camada().RegistrosAfetados, 0);
 
-    // The same variable again is wrapped a second time; without the language statement.
+    // The same variable again is wrapped a second time; without the language statement, and
+    // with the default time-out.
     EXPECT_THROW(camada().COMANDO_Executar(sql, true, false, false), base::Erro);
     EXPECT_EQ(sql,
               " SET NOCOUNT ON \r\n" + embrulhado + "\r\n SELECT @@RowCount AS RegistroAfetados ");
+    EXPECT_EQ(camada().BancoDados->QueryDefs()("AlterarCClassTribConsultaExecutar").ODBCTimeout(),
+              270);
 }
 
 TEST_F(Comando, SqlServerSemServidorComRelatoEncerraOPrograma) {
@@ -130,7 +155,12 @@ TEST_F(Comando, SqlServerRodandoComoAccessUsaOMotor) {
               nullptr);
     std::string insert =
         "INSERT INTO TABELA_PRO (CODIGO) SELECT CODIGO FROM TABELA_PRO WHERE CODIGO = 'X'";
-    EXPECT_THROW(camada().COMANDO_Executar(insert, true, true), base::Erro);
+    try {
+        camada().COMANDO_Executar(insert, true, true);
+        FAIL() << "esperava 3022";
+    } catch (const base::Erro& e) {
+        EXPECT_EQ(e.numero(), 3022);
+    }
 }
 
 // ---- the UPDATE of the field/value list ---------------------------------------------------

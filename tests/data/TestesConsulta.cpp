@@ -56,6 +56,8 @@ TEST_F(Consulta, SqlServerNomeDeTabelaViraSelectAtrasDasDuasInstrucoes) {
     EXPECT_TRUE(q.ReturnsRecords());
     EXPECT_EQ(q.ODBCTimeout(), 30);
     const int32_t quantas = definicoes().Count();
+    EXPECT_THROW(camada().CONSULTA_Carregar("SELECT 1"), base::Erro);
+    EXPECT_EQ(definicoes()("AlterarCClassTribConsultaPadrao").ODBCTimeout(), 270);
     camada().EmTransacao = true;
     EXPECT_THROW(camada().CONSULTA_Carregar("SELECT 1"), base::Erro);
     EXPECT_EQ(definicoes().Count(), quantas);
@@ -150,6 +152,12 @@ TEST_F(Consulta, TamanhoCampoSqlServerSemServidorEMenosUm) {
     EXPECT_EQ(camada().CONSULTA_TamanhoCampo("TABELA_PRO", "NAO_HA"), -1);
     EXPECT_TRUE(caixa.mostradas().empty());
     EXPECT_EQ(sistema.vezesEncerrar(), 0);
+    const motor::QueryDef& q = definicoes()("AlterarCClassTribConsultaPadrao");
+    EXPECT_EQ(q.SQL(),
+              " SET LANGUAGE 'English' \r\nSET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\n"
+              "SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = "
+              "'TABELA_PRO' AND COLUMN_NAME = 'NAO_HA'");
+    EXPECT_EQ(q.ODBCTimeout(), 270);
 }
 
 }  // namespace

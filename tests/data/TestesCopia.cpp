@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "data/BaseTeste.h"
 
@@ -36,7 +37,13 @@ class CopiaLocal : public BaseTeste {
 
 TEST_F(CopiaLocal, SemCopiaCopiaEAbreACopia) {
     criarBanco(shared(), Config::Vinculada);
-    abrir();
+    std::string local = shared();
+    bool copiar = true;
+    bool tenho = false;
+    camada().BASE_Definir(local, kSenha, false, copiar, tenho, false, false, false);
+    EXPECT_EQ(local, shared()) << "só a abertura forçada reescreve o caminho do chamador";
+    EXPECT_TRUE(copiar);
+    EXPECT_FALSE(tenho);
     EXPECT_TRUE(std::filesystem::exists(copia()));
     EXPECT_EQ(camada().BancoDados_Local, copia());
     EXPECT_EQ(camada().TipoBancoDados, 1);
@@ -209,6 +216,90 @@ TEST_F(CopiaLocal, ConfiguracaoPeloServidorNaLinha860SemServidorEncerra) {
     auto original = outro.OpenDatabase(shared(), false, false, kSenha);
     EXPECT_EQ(original->QueryDefs().Count(), 0);
 }
+
+// ---- failures inside the copy branch, reported with the number of their step ----------
+
+class FalhaNaCopia;
+
+struct CasoFalhaCopia {
+    const char* nome;
+    // Prepares the files; returns the path given to BASE_Definir.
+    std::function<std::string(FalhaNaCopia&)> preparar;
+    bool tenhoDadosOriginal;
+    int linha;
+};
+
+class FalhaNaCopia : public CopiaLocal, public testing::WithParamInterface<CasoFalhaCopia> {
+  public:
+    using BaseTeste::camada;
+    using BaseTeste::criarBanco;
+    using CopiaLocal::copia;
+    using CopiaLocal::perfil;
+    using CopiaLocal::shared;
+    std::unique_ptr<motor::Database> segurar;  // another process holding the copy open
+    motor::DBEngine outroProcesso;
+};
+
+TEST_P(FalhaNaCopia, MensagemComALinhaDoPassoEFim) {
+    const CasoFalhaCopia& c = GetParam();
+    std::string local = c.preparar(*this);
+    const std::string caminho = local;
+    bool copiar = true;
+    bool tenho = c.tenhoDadosOriginal;
+    caixa.limpar();
+    EXPECT_THROW(camada().BASE_Definir(local, kSenha, false, copiar, tenho, false, false, false),
+                 os::ProgramaEncerrado);
+    EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    const ui::Mensagem& m = caixa.mostradas()[0];
+    EXPECT_EQ(m.icone, ui::Icone::Erro);
+    const std::string numero = std::to_string(camada().ErroNumero);
+    EXPECT_NE(camada().ErroNumero, 0);
+    EXPECT_EQ(m.texto.rfind("Ocorreu o erro " + numero + " na base de dados (SQL Server). ", 0), 0u)
+        << m.texto;
+    const std::string fim = "\r\n\r\nOcorreu o erro " + numero +
+                            ". Entre em contato com seu fornecedor, informe o número do erro para "
+                            "solucionar este problema. Erro na linha: " +
+                            std::to_string(c.linha) + "\r\n(Base de dados = " + caminho +
+                            ")\r\n\r\n(Camada_BaseDados.BASE_Definir)";
+    ASSERT_GE(m.texto.size(), fim.size());
+    EXPECT_EQ(m.texto.substr(m.texto.size() - fim.size()), fim) << m.texto;
+    if (segurar) {
+        // The copy that could not be replaced is left as it was.
+        EXPECT_EQ(segurar->TableDefs()("TABELA_CONFIG").Connect(), "ODBC;SERVER=antigo");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passos, FalhaNaCopia,
+    testing::Values(
+        CasoFalhaCopia{"TempDoPerfilEArquivo",
+                       [](FalhaNaCopia& t) {
+                           std::ofstream(t.perfil() + "/Temp") << "não é pasta";
+                           return t.criarBanco(t.shared(), Config::Vinculada);
+                       },
+                       false, 500},
+        CasoFalhaCopia{"PastaDoProgramaEArquivo",
+                       [](FalhaNaCopia& t) {
+                           std::filesystem::create_directories(t.perfil() + "/Temp");
+                           std::ofstream(t.perfil() + "/Temp/AlterarCClassTrib") << "não é pasta";
+                           return t.criarBanco(t.shared(), Config::Vinculada);
+                       },
+                       false, 610},
+        CasoFalhaCopia{
+            "CopiaVelhaAbertaPorOutroNaLinha810",
+            [](FalhaNaCopia& f) {
+                f.criarBanco(f.shared(), Config::Vinculada);
+                std::filesystem::create_directories(f.perfil() + "/Temp/AlterarCClassTrib");
+                f.criarBanco(f.copia(), Config::Vinculada, "", "", kSenha, "ODBC;SERVER=antigo");
+                // The layer learns the shared file and its link, keeping the old copy.
+                std::string local = f.shared();
+                f.camada().BASE_Definir(local, kSenha, false, true, false, false, true, false);
+                f.segurar = f.outroProcesso.OpenDatabase(f.copia(), false, false, kSenha);
+                return f.copia();
+            },
+            true, 810}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CopiaLocal, pConexaoDiferente) {
     criarBanco(shared(), Config::Vinculada);

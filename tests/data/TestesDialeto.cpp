@@ -93,6 +93,12 @@ const Caso kExpressoes[] = {
     {"DateAddAnos", [](C d) { return d.Con_DateAdd(2, "1", "D"); }, "·DATEADD('YYYY',1,D)·",
      "·DATEADD(YEAR,1,D)·"},
     {"DateAddNegativo", [](C d) { return d.Con_DateAdd(-1, "1", "D"); }, "", ""},
+    {"DateDiffAnos", [](C d) { return d.Con_DateDiff(2, "A", "B"); }, "·DATEDIFF('YYYY',A,B)·",
+     "·DATEDIFF(YEAR,A,B)·"},
+    {"DateAddDias", [](C d) { return d.Con_DateAdd(0, "1", "D"); }, "·DATEADD('D',1,D)·",
+     "·DATEADD(DAY,1,D)·"},
+    {"DateAddMeses", [](C d) { return d.Con_DateAdd(1, "1", "D"); }, "·DATEADD('M',1,D)·",
+     "·DATEADD(MONTH,1,D)·"},
     {"Now", [](C d) { return d.Con_Now(); }, "·NOW()·", "·GETDATE()·"},
     {"Idioma", [](C d) { return d.Con_Idioma(); }, "", "·SET·LANGUAGE·'English'·"},
     {"Trim", [](C d) { return d.Con_Trim("X"); }, "·Trim(X)·", "·LTrim(RTrim(X))·"},
@@ -120,6 +126,9 @@ const Caso kExpressoes[] = {
     {"DataHoraSoHora",
      [](C d) { return d.Con_DataHora("31/01/2024 10:20:30", true, true, true, true); },
      "·CDBL(CVDATE('10:20:30'))·", "·'10:20:30'·"},
+    {"DataHoraSoHoraSemHora",
+     [](C d) { return d.Con_DataHora("31/01/2024 10:20:30", false, true, true, true); },
+     "·CDBL(CVDATE('31/01/2024·10:20:30'))·", "·'31/01/2024·10:20:30'·"},
     {"DataLiteral", [](C d) { return d.Con_Data("31/01/2024"); },
      "DateValue(CDBL(CVDATE('31/01/2024')))", "CAST('2024/01/31'·AS·DATE)"},
     {"DataColunaComAlias", [](C d) { return d.Con_Data("DATA_INCLUSAO", "DIA"); },
@@ -140,10 +149,21 @@ std::function<std::string(C)> formato(int32_t tipo) {
 const Caso kFormatos[] = {
     {"F0", formato(0), "·FORMAT(DATA_INCLUSAO,'DD')·", "·DATEPART(DAY,DATA_INCLUSAO)·"},
     {"F1", formato(1), "·FORMAT(DATA_INCLUSAO,'W')·", "·DATEPART(WEEKDAY,DATA_INCLUSAO)·"},
+    {"F2", formato(2), "·FORMAT(DATA_INCLUSAO,'WW')·", "·DATEPART(WEEK,DATA_INCLUSAO)·"},
     {"F3", formato(3), "·FORMAT(DATA_INCLUSAO,'MM/DD')·",
      "·RIGHT(CONVERT(VARCHAR,DATA_INCLUSAO,·111),5)·"},
+    {"F4", formato(4), "·FORMAT(DATA_INCLUSAO,'MMDD')·",
+     "·RIGHT(CONVERT(VARCHAR,DATA_INCLUSAO,·112),4)·"},
+    {"F5", formato(5), "·FORMAT(DATA_INCLUSAO,'MM')·",
+     "·LEFT(CONVERT(VARCHAR,DATA_INCLUSAO,·110),2)·"},
+    {"F6", formato(6), "·FORMAT(DATA_INCLUSAO,'MM/YYYY')·",
+     "·RIGHT(CONVERT(VARCHAR,DATA_INCLUSAO,·103),7)·"},
     {"F7", formato(7), "·FORMAT(DATA_INCLUSAO,'MMMM/YYYY')·",
      "·CONVERT(VARCHAR,DATENAME(MONTH,DATA_INCLUSAO)·+·'/'·+·DATENAME(YEAR,DATA_INCLUSAO))·"},
+    {"F8", formato(8), "·FORMAT(DATA_INCLUSAO,'YYYY')·",
+     "·CONVERT(VARCHAR,DATEPART(YEAR,DATA_INCLUSAO))·"},
+    {"F9", formato(9), "·FORMAT(DATA_INCLUSAO,'YYYY/MM')·",
+     "·CONVERT(VARCHAR(7),DATA_INCLUSAO,·111)·"},
     {"F10", formato(10), "·FORMAT(DATA_INCLUSAO,'YYYYMM')·",
      "·CONVERT(VARCHAR(6),DATA_INCLUSAO,·112)·"},
     {"F11", formato(11),
@@ -158,10 +178,20 @@ const Caso kFormatos[] = {
      "·FORMAT(DATA_INCLUSAO,'YYYY/')·&·IIF(FORMAT(DATA_INCLUSAO,'Q')·<=·2,·1,·2)·",
      "·CONVERT(VARCHAR,DATEPART(YEAR,DATA_INCLUSAO))·+·'/'·+·CONVERT(VARCHAR,(CASE·WHEN·CONVERT("
      "VARCHAR,DATEPART(QUARTER,DATA_INCLUSAO))·<=·2·THEN·'1'·ELSE·'2'·END))·"},
+    {"F14", formato(14), "·FORMAT(DATA_INCLUSAO,'Q')·",
+     "·CONVERT(VARCHAR,DATEPART(QUARTER,DATA_INCLUSAO))·"},
+    {"F15", formato(15), "·FORMAT(DATA_INCLUSAO,'Q/YYYY')·",
+     "·CONVERT(VARCHAR,DATEPART(QUARTER,DATA_INCLUSAO))·+·'/'·+·CONVERT(VARCHAR,DATEPART(YEAR,"
+     "DATA_INCLUSAO))·"},
     {"F16", formato(16), "·FORMAT(DATA_INCLUSAO,'DD/MM/YYYY')·",
      "·CONVERT(VARCHAR,DATA_INCLUSAO,·103)·"},
     {"F18", formato(18), "·FORMAT(DATA_INCLUSAO,'DD/MM/YYYY·HH:MM:SS')·",
      "·CONVERT(VARCHAR,DATA_INCLUSAO,·103)·+·'·'·+·CONVERT(VARCHAR,DATA_INCLUSAO,·08)·"},
+    {"F17", formato(17), "·FORMAT(DATA_INCLUSAO,'YYYY/MM/DD')·",
+     "·CONVERT(VARCHAR,DATA_INCLUSAO,·111)·"},
+    {"F19", formato(19), "·FORMAT(DATA_INCLUSAO,'YYYY/MM/DD·HH:MM:SS')·",
+     "·CONVERT(VARCHAR,DATA_INCLUSAO,·111)·+·'·'·+·CONVERT(VARCHAR,DATA_INCLUSAO,·08)·"},
+    {"F20", formato(20), "·FORMAT(DATA_INCLUSAO,'HH')·", "·DATEPART(HOUR,DATA_INCLUSAO)·"},
     {"F21", formato(21), "·FORMAT(DATA_INCLUSAO,'HH:MM:SS')·",
      "·CONVERT(VARCHAR,DATA_INCLUSAO,·08)·"},
     {"F22", formato(22), "·FORMAT(DATA_INCLUSAO,'0')·", "·CONVERT(INT,DATA_INCLUSAO)·"},
@@ -199,6 +229,8 @@ TEST(ConstrutoresSql, ContagemNegativaDeZerosEErro) {
         EXPECT_THROW(d.Con_FormatTextoEmValor("V", false, -1), base::Erro);
     }
     EXPECT_THROW(Dialeto(0).Con_FormatCasasDecimais("V", -1), base::Erro);
+    // On SQL Server the count is written as a number, no run of zeros is made.
+    EXPECT_EQ(Dialeto(1).Con_FormatCasasDecimais("V", -1), " CAST (V AS NUMERIC(12,-1) ) ");
 }
 
 TEST(ConstrutoresSql, ValorNuloEErroDeNulo) {

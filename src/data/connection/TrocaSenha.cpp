@@ -29,13 +29,14 @@ void Camada_BaseDados::mostrarEEncerrar(const std::string& texto) {
 
 void Camada_BaseDados::pTrocarSenha(const std::string& vLocal, const std::string& vSenha) {
     // A failure other than a wrong password: the file held exclusively elsewhere ends the
-    // program; anything else goes to the caller unchanged.
+    // program; anything else goes to the caller unchanged. Called only inside a handler, so
+    // the failure being handled is rethrown as it came (a server error keeps its own type).
     auto outraFalha = [&](const base::Erro& e) {
         if (e.numero() == motor::erro::AbertoExclusivo) {
             mostrarEEncerrar("Não foi possível atualizar a versão da base " + vLocal + kQuebra +
                              "Certifique-se que ninguém esteja utilizando este arquivo!");
         }
-        throw e;
+        throw;
     };
 
     try {
