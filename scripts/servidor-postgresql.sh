@@ -8,14 +8,23 @@
 #   servidor-postgresql.sh parar     stop the server
 #   servidor-postgresql.sh estado    tell whether it runs
 #
-# Settings (environment): MOTOR_PG_PASTA (folder, default build/servidor-postgresql),
+# Settings (environment): MOTOR_PG_PASTA (folder, default build/servidor-postgresql; as root a
+# folder under /tmp),
 # MOTOR_PG_PORTA (default: the first free port from 54320), MOTOR_PG_BANCO, MOTOR_PG_USUARIO,
 # MOTOR_PG_SENHA (default: generated at the first start and kept in the folder's file "senha",
 # readable by its owner only), MOTOR_PG_BIN (PostgreSQL's programs).
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-pasta=${MOTOR_PG_PASTA:-$raiz/build/servidor-postgresql}
+# As root the cluster belongs to the postgres user, who may not reach the clone's folder (a
+# clone under /root, say): it then lives under /tmp, in a folder named after the clone.
+if [ -n "${MOTOR_PG_PASTA:-}" ]; then
+    pasta=$MOTOR_PG_PASTA
+elif [ "$(id -u)" -eq 0 ]; then
+    pasta=/tmp/alterar-cclasstrib-servidor-$(printf '%s' "$raiz" | md5sum | cut -c1-12)
+else
+    pasta=$raiz/build/servidor-postgresql
+fi
 banco=${MOTOR_PG_BANCO:-motor_teste}
 usuario=${MOTOR_PG_USUARIO:-motor_teste}
 bin=${MOTOR_PG_BIN:-/usr/lib/postgresql/15/bin}
@@ -34,7 +43,7 @@ dono=$(id -un)
 [ "$(id -u)" -eq 0 ] && dono=postgres
 como_dono() {
     if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
+        (cd / && runuser -u postgres -- "$@")
     else
         "$@"
     fi
@@ -76,6 +85,9 @@ sql_admin() {
 }
 
 criar_cluster() {
+    if [ -e "$pasta" ] && [ "$(stat -c %U "$pasta")" != "$dono" ] && [ "$(stat -c %u "$pasta")" != "$(id -u)" ]; then
+        falhar "a pasta $pasta pertence a outro usuário"
+    fi
     mkdir -p "$pasta"
     [ "$(id -u)" -eq 0 ] && chown "$dono" "$pasta"
     como_dono mkdir -p "$dados" "$soquete"
