@@ -89,7 +89,7 @@ void Database::BeginTrans() {
 void Database::CommitTrans() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(3034);
+        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
         detalhe::executarSql(sessao_->db(), "COMMIT");
     });
 }
@@ -97,7 +97,7 @@ void Database::CommitTrans() {
 void Database::Rollback() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(3034);
+        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
         detalhe::executarSql(sessao_->db(), "ROLLBACK");
         tabelas_->Refresh();
     });

@@ -46,9 +46,8 @@ inline constexpr int32_t IndiceMesmoNome = 3375;
 inline constexpr int32_t TabelaNaoExiste = 3376;
 inline constexpr int32_t CampoJaExiste = 3380;
 inline constexpr int32_t CampoNaoExiste = 3381;
-inline constexpr int32_t ObjetoInvalido = 3420;      // object used after its database closed
-inline constexpr int32_t TextoLongoDemais = 3163;    // value longer than the field's size
-inline constexpr int32_t TiposIncompativeis = 3464;  // value of the wrong type for a field
+inline constexpr int32_t ObjetoInvalido = 3420;    // object used after its database closed
+inline constexpr int32_t TextoLongoDemais = 3163;  // value longer than the field's size
 inline constexpr int32_t ConexaoOdbcFalhou = 3151;
 inline constexpr int32_t ChamadaOdbcFalhou = 3146;
 inline constexpr int32_t IsamNaoEncontrado = 3170;  // a link of a kind the engine cannot reach
@@ -56,6 +55,14 @@ inline constexpr int32_t SenhaSoExclusivo = 3621;   // NewPassword on a shared o
 inline constexpr int32_t OperacaoInvalida = 3219;
 inline constexpr int32_t CampoEmIndice = 3280;  // Delete of a field an index uses
 inline constexpr int32_t BaseJaExiste = 3204;   // CreateDatabase over an existing file
+inline constexpr int32_t ErroConversao = 3421;  // a value that does not fit its field's type
+inline constexpr int32_t ParametrosInsuficientes = 3061;  // an unknown name in SQL
+inline constexpr int32_t EntradaNaoEncontrada = 3078;     // no table or query of that name
+inline constexpr int32_t FuncaoDesconhecida = 3085;
+inline constexpr int32_t SemRecursos = 3035;
+inline constexpr int32_t SemTransacao = 3034;    // CommitTrans or Rollback without BeginTrans
+inline constexpr int32_t SemIndiceAtual = 3019;  // Seek without Index
+inline constexpr int32_t RegistroExcluido = 3167;
 }  // namespace erro
 
 // One entry of the error list.

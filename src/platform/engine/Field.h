@@ -79,7 +79,7 @@ class Field {
     // recordset has no current row). A definition's field: Empty.
     const base::Valor& Value() const;
     // Assigns the value of the row being edited (Edit/AddNew); raises 3020 outside editing,
-    // 3464 when the value cannot be converted to the field's type, 3163 when a text is longer
+    // 3421 when the value cannot be converted to the field's type, 3163 when a text is longer
     // than the field's size.
     void Value(const base::Valor& valor);
 

@@ -32,10 +32,10 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::ArquivoDanificado, "O banco de dados '%' está danificado e precisa ser reparado."},
         {erro::ArquivoOcupado, "Não foi possível criar o arquivo de bloqueio '%'."},
         {erro::NaoEConsultaDeAcao, "Não é possível executar uma consulta de seleção."},
-        {3061, "Poucos parâmetros: '%' não é um campo conhecido."},
+        {erro::ParametrosInsuficientes, "Poucos parâmetros: '%' não é um campo conhecido."},
         {erro::ErroSintaxe, "Erro na instrução SQL: %"},
-        {3078, "A tabela ou consulta '%' não foi encontrada."},
-        {3085, "Função desconhecida na expressão: %"},
+        {erro::EntradaNaoEncontrada, "A tabela ou consulta '%' não foi encontrada."},
+        {erro::FuncaoDesconhecida, "Função desconhecida na expressão: %"},
         {erro::TextoLongoDemais, "O campo '%' é pequeno demais para o valor dado."},
         {erro::BaseJaExiste, "O banco de dados '%' já existe."},
         {erro::TabelaBloqueada,
@@ -67,7 +67,7 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::CampoJaExiste, "O campo '%' já existe na tabela."},
         {erro::CampoNaoExiste, "O campo '%' não existe na tabela."},
         {erro::ObjetoInvalido, "Objeto inválido ou não mais definido."},
-        {3421, "Erro de conversão de tipo de dados. %"},
+        {erro::ErroConversao, "Erro de conversão de tipo de dados. %"},
         {erro::ConexaoOdbcFalhou,
          "A conexão com o servidor (ODBC) não está disponível: '%' é um vínculo ou consulta de "
          "passagem que este programa ainda não sabe alcançar."},
@@ -75,10 +75,10 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::IsamNaoEncontrado, "O tipo de vínculo de '%' não é conhecido por este programa."},
         {erro::SenhaSoExclusivo,
          "A senha só pode ser trocada com o banco de dados aberto com exclusividade."},
-        {3035, "Recursos do sistema esgotados."},
-        {3034, "CommitTrans ou Rollback sem BeginTrans."},
-        {3019, "Operação inválida sem um índice atual."},
-        {3167, "O registro foi excluído."},
+        {erro::SemRecursos, "Recursos do sistema esgotados."},
+        {erro::SemTransacao, "CommitTrans ou Rollback sem BeginTrans."},
+        {erro::SemIndiceAtual, "Operação inválida sem um índice atual."},
+        {erro::RegistroExcluido, "O registro foi excluído."},
     };
     return t;
 }
@@ -154,13 +154,16 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         case SQLITE_READONLY:
             return erroMotor(erro::SomenteLeitura);
         case SQLITE_NOMEM:
-            return erroMotor(3035);
+            return erroMotor(erro::SemRecursos);
         default:
             break;
     }
-    if (depoisDe(mensagem, "no such table: ", resto)) return erroMotor(3078, resto);
-    if (depoisDe(mensagem, "no such column: ", resto)) return erroMotor(3061, resto);
-    if (depoisDe(mensagem, "no such function: ", resto)) return erroMotor(3085, resto);
+    if (depoisDe(mensagem, "no such table: ", resto))
+        return erroMotor(erro::EntradaNaoEncontrada, resto);
+    if (depoisDe(mensagem, "no such column: ", resto))
+        return erroMotor(erro::ParametrosInsuficientes, resto);
+    if (depoisDe(mensagem, "no such function: ", resto))
+        return erroMotor(erro::FuncaoDesconhecida, resto);
     if (depoisDe(mensagem, "table ", resto) &&
         mensagem.find(" already exists") != std::string::npos)
         return erroMotor(erro::TabelaJaExiste, resto.substr(0, resto.find(' ')));

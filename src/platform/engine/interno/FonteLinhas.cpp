@@ -103,7 +103,7 @@ class LinhasDeTabela : public FonteLinhas {
         }
         leitura_->reiniciar();
         leitura_->ligar(1, chaves_[static_cast<size_t>(posicao)]);
-        if (!leitura_->passo()) throw erroMotor(3167);
+        if (!leitura_->passo()) throw erroMotor(erro::RegistroExcluido);
         std::vector<base::Valor> r;
         for (size_t k = 0; k < campos_.size(); ++k)
             r.push_back(lerValor(leitura_->get(), static_cast<int>(k), campos_[k].tipo));
@@ -190,7 +190,7 @@ class LinhasDeTabela : public FonteLinhas {
     std::optional<int64_t> buscar(std::string_view comparacao,
                                   const std::vector<base::Valor>& chaves) override {
         if (!tipoTabela_) throw erroMotor(erro::RecordsetNaoTabela);
-        if (!indice_) throw erroMotor(3019);
+        if (!indice_) throw erroMotor(erro::SemIndiceAtual);
         static const std::vector<std::string_view> validas = {"=", ">=", ">", "<=", "<"};
         if (std::find(validas.begin(), validas.end(), comparacao) == validas.end())
             throw erroMotor(erro::ArgumentoInvalido,

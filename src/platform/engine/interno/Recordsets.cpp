@@ -70,7 +70,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
         return abrirRecordset(sessao, q.sql, origem, tipo, opcoes);
     }
     if (base::Trim(origem).find_first_of(" \t\r\n(") == std::string::npos)
-        throw erroMotor(3078, origem);
+        throw erroMotor(erro::EntradaNaoEncontrada, origem);
     return abrirRecordset(sessao, origem, origem, tipo, opcoes);
 }
 

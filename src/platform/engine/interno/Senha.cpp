@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "base/Texto.h"
+#include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
@@ -19,7 +20,7 @@ std::string senhaDaConexao(std::string_view conexao) {
 
 namespace {
 void iniciarSodium() {
-    if (sodium_init() < 0) throw erroMotor(3035);
+    if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);
 }
 }  // namespace
 
@@ -28,7 +29,7 @@ std::string hashSenha(const std::string& senha) {
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, senha.data(), senha.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw erroMotor(3035);
+        throw erroMotor(erro::SemRecursos);
     return hash;
 }
 

@@ -95,7 +95,7 @@ base::Valor paraCampo(const base::Valor& valor, const DefinicaoCampo& campo,
                 return base::Valor(valor.booleano(r));
             case TipoCampo::Byte: {
                 int16_t v = valor.inteiro(r);
-                if (v < 0 || v > 255) throw erroMotor(3421, campo.nome);
+                if (v < 0 || v > 255) throw erroMotor(erro::ErroConversao, campo.nome);
                 return base::Valor(v);
             }
             case TipoCampo::Inteiro:
@@ -123,8 +123,8 @@ base::Valor paraCampo(const base::Valor& valor, const DefinicaoCampo& campo,
                 return valor;
         }
     } catch (const base::Erro& e) {
-        if (e.numero() == erro::TextoLongoDemais || e.numero() == 3421) throw;
-        throw erroMotor(3421, "Campo '" + campo.nome + "'.");
+        if (e.numero() == erro::TextoLongoDemais || e.numero() == erro::ErroConversao) throw;
+        throw erroMotor(erro::ErroConversao, "Campo '" + campo.nome + "'.");
     }
 }
 
