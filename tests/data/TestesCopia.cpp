@@ -105,6 +105,22 @@ TEST_F(CopiaLocal, NomeSemMdbContaSempreComoEmUso) {
     EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
 }
 
+TEST_F(CopiaLocal, OriginalNoLugarDaCopiaNaoEApagado) {
+    // The shop's folder is a link to the program's temp folder: the copy's path names the
+    // shared file itself.
+    std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
+    criarBanco(copia(), Config::Vinculada);
+    marcar(copia(), "MARCA_ORIGINAL");
+    std::filesystem::create_directory_symlink(perfil() + "/Temp/AlterarCClassTrib",
+                                              pasta() + "/elo");
+    std::string local = pasta() + "/elo/Talvo.mdb";
+    camada().BASE_Definir(local, kSenha);
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_EQ(camada().TipoBancoDados, 1);
+    EXPECT_TRUE(abertoTemTabela("MARCA_ORIGINAL"));
+    EXPECT_TRUE(caixa.mostradas().empty());
+}
+
 TEST_F(CopiaLocal, ArquivoDentroDoPerfilEAbertoNoLugar) {
     const std::string noPerfil = perfil() + "/Talvo.mdb";
     criarBanco(noPerfil, Config::Vinculada);

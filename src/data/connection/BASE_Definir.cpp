@@ -186,8 +186,12 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
     const std::string nomeBloqueio = NomeArquivoBloqueio(nome);
     linha = 670;
     vBancoCopia_Local = pasta + nome;
+    // The shared file itself may stand where its copy goes (opened through a link, or by a
+    // relative name from the temp folder): deleting that "copy" would delete the database, so
+    // it is neither deleted nor copied, just opened below.
+    const bool copiaEOOriginal = sistema_.mesmoArquivo(vLocal, vBancoCopia_Local);
     linha = 680;
-    if (Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
+    if (!copiaEOOriginal && Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
         linha = 690;
         if (!vSQLServerNaoExcluirTemporario) {
             linha = 700;
@@ -198,7 +202,7 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
         }
     }
     linha = 730;
-    if (!Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
+    if (!copiaEOOriginal && !Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
         linha = 739;
         if (!existeBloqueio(pasta, nomeBloqueio)) {
             linha = 740;
