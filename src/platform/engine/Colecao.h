@@ -8,16 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Erro.h"
+
 namespace motor::detalhe {
 
-// Raises the engine's error `numero` (3265 item not found, or the collection's own number for
-// a repeated name) naming `item`.
-[[noreturn]] void falharNaColecao(int32_t numero, const std::string& item);
+// The engine's error `numero` (3265 item not found, or the collection's own number for a
+// repeated name) naming `item`.
+base::Erro erroNaColecao(int32_t numero, const std::string& item);
 bool mesmoNome(std::string_view a, std::string_view b);
 
 // T offers nomeItem() and ligar(Dono::Item*); Dono offers verificarValido(),
-// antesDeAcrescentar(const T&), antesDeExcluir(const T&) (each raising to refuse), and
-// donoDosItensDe(Dono*) gives the owner of the items.
+// antesDeAcrescentar(const T&), antesDeExcluir(const T&) (each raising to refuse) and
+// registrar(const base::Erro&) (the error into the engine's list), and donoDosItensDe(Dono*)
+// gives the owner of the items.
 template <class T, class Dono, int32_t ErroNomeRepetido>
 class Colecao {
   public:
@@ -33,13 +36,13 @@ class Colecao {
     T& operator()(int32_t indice) const {
         verificar();
         if (indice < 0 || indice >= static_cast<int32_t>(itens_.size()))
-            falharNaColecao(3265, std::to_string(indice));
+            falhar(3265, std::to_string(indice));
         return *itens_[static_cast<size_t>(indice)];
     }
     T& operator()(std::string_view nome) const {
         verificar();
         T* item = procurar(nome);
-        if (item == nullptr) falharNaColecao(3265, std::string(nome));
+        if (item == nullptr) falhar(3265, std::string(nome));
         return *item;
     }
     // Null when there is no item of that name.
@@ -50,10 +53,9 @@ class Colecao {
     }
 
     T& Append(std::unique_ptr<T> item) {
-        if (!item) falharNaColecao(3001, "nenhum objeto");
+        if (!item) falhar(3001, "nenhum objeto");
         verificar();
-        if (procurar(item->nomeItem()) != nullptr)
-            falharNaColecao(ErroNomeRepetido, item->nomeItem());
+        if (procurar(item->nomeItem()) != nullptr) falhar(ErroNomeRepetido, item->nomeItem());
         if (dono_ != nullptr) dono_->antesDeAcrescentar(*item);
         acrescentarSemAviso(std::move(item));
         return *itens_.back();
@@ -97,6 +99,11 @@ class Colecao {
     }
 
   private:
+    [[noreturn]] void falhar(int32_t numero, const std::string& item) const {
+        base::Erro e = erroNaColecao(numero, item);
+        if (dono_ != nullptr) dono_->registrar(e);
+        throw e;
+    }
     void verificar() const {
         if (dono_ != nullptr) dono_->verificarValido();
     }

@@ -134,8 +134,8 @@ void Field::carregarValor(base::Valor valor, bool temLinha) {
 
 namespace detalhe {
 
-void falharNaColecao(int32_t numero, const std::string& item) {
-    throw erroMotor(numero, item);
+base::Erro erroNaColecao(int32_t numero, const std::string& item) {
+    return erroMotor(numero, item);
 }
 
 bool mesmoNome(std::string_view a, std::string_view b) {

@@ -105,6 +105,7 @@ namespace detalhe {
 class DonoColecaoCampos {
   public:
     virtual void verificarValido() const = 0;
+    virtual void registrar(const base::Erro& erro) const = 0;
     virtual void antesDeAcrescentar(const Field& campo) = 0;  // raises to refuse
     virtual void antesDeExcluir(const Field& campo) = 0;      // raises to refuse
     virtual DonoCampo* donoDosCampos() = 0;

@@ -19,6 +19,10 @@ void Index::verificarValido() const {
     if (dono_ != nullptr) dono_->verificarValido();
 }
 
+void Index::registrar(const base::Erro& erro) const {
+    if (dono_ != nullptr) dono_->registrar(erro);
+}
+
 void Index::verificarEditavel() const {
     verificarValido();
     if (dono_ != nullptr && dono_->indiceGravado(nome_))

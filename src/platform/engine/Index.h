@@ -27,6 +27,7 @@ struct DefinicaoIndice {
 class DonoIndice {
   public:
     virtual void verificarValido() const = 0;
+    virtual void registrar(const base::Erro& erro) const = 0;
     virtual void indiceRenomeado(const std::string& anterior, const std::string& novo) = 0;
     virtual bool indiceGravado(const std::string& nome) const = 0;
 
@@ -68,6 +69,7 @@ class Index : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
 
   private:
     void verificarValido() const override;
+    void registrar(const base::Erro& erro) const override;
     void antesDeAcrescentar(const Field& campo) override;
     void antesDeExcluir(const Field& campo) override;
     detalhe::DonoCampo* donoDosCampos() override { return this; }
@@ -90,6 +92,7 @@ namespace detalhe {
 class DonoColecaoIndices {
   public:
     virtual void verificarValido() const = 0;
+    virtual void registrar(const base::Erro& erro) const = 0;
     virtual void antesDeAcrescentar(const Index& indice) = 0;
     virtual void antesDeExcluir(const Index& indice) = 0;
     virtual DonoIndice* donoDosIndices() = 0;

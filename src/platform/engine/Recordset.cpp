@@ -26,6 +26,10 @@ Recordset::Recordset(std::shared_ptr<detalhe::Sessao> sessao,
 
 Recordset::~Recordset() = default;
 
+void Recordset::registrar(const base::Erro& erro) const {
+    if (sessao_) sessao_->registrar(erro);
+}
+
 void Recordset::verificarValido() const {
     if (!sessao_ || !sessao_->aberta()) throw erroMotor(erro::ObjetoInvalido);
 }

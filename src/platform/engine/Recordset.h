@@ -88,6 +88,7 @@ class Recordset : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos
     enum class Edicao { Nenhuma, Editando, Novo };
 
     void verificarValido() const override;
+    void registrar(const base::Erro& erro) const override;
     void definicaoAlterada(const Field& campo, const detalhe::DefinicaoCampo& anterior) override;
     void valorAtribuido(Field& campo) override;
     bool definicaoSomenteLeitura() const override { return true; }

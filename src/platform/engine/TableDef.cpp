@@ -26,6 +26,10 @@ TableDef::TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome)
 
 TableDef::~TableDef() = default;
 
+void TableDef::registrar(const base::Erro& erro) const {
+    if (sessao_) sessao_->registrar(erro);
+}
+
 void TableDef::verificarValido() const {
     if (!sessao_ || !sessao_->aberta()) throw erroMotor(erro::ObjetoInvalido);
 }

@@ -72,6 +72,7 @@ class TableDef : private detalhe::DonoCampo,
     void marcarGravada() { gravada_ = true; }
     void invalidar() { sessao_.reset(); }
     void verificarValido() const override;
+    void registrar(const base::Erro& erro) const override;
     // The definition as it stands, and the definition read from the catalog taken over in
     // place (field and index objects keep their identity by name).
     detalhe::DefinicaoTabela definicao() const;

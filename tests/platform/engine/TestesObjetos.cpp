@@ -26,6 +26,10 @@ TEST_F(Objetos, TableDefsPorNomeEPorPosicao) {
     EXPECT_EQ(numeroDoErro([&] { t("TABELA_C"); }), 3265);
     EXPECT_EQ(numeroDoErro([&] { t(2); }), 3265);
     EXPECT_EQ(motor.Errors()(0).Number(), 3265);
+    EXPECT_EQ(numeroDoErro([&] { db->Execute("DELETE FROM TABELA_NADA"); }), 3078);
+    EXPECT_EQ(numeroDoErro([&] { t("TABELA_A").Fields()("NADA"); }), 3265);
+    EXPECT_EQ(motor.Errors()(0).Number(), 3265) << "every failure fills the error list";
+    EXPECT_EQ(motor.Errors().Count(), 1);
     t.Delete("TABELA_A");
     EXPECT_EQ(t.Count(), 1);
     EXPECT_EQ(numeroDoErro([&] { t.Delete("TABELA_A"); }), 3265);
