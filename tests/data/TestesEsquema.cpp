@@ -70,7 +70,28 @@ TEST_F(Esquema, IndiceComOutrasPropriedades) {
     EXPECT_FALSE(camada().Func_Tabela_tem_este_Indice("TABELA_PRO", "IX_NCM_DESC", mensagem, false,
                                                       false, true));
     EXPECT_EQ(mensagem, "antes;Primary: Falso <> VerdadeiroUnique: Verdadeiro <> Falso");
+    mensagem.clear();
+    EXPECT_FALSE(camada().Func_Tabela_tem_este_Indice("TABELA_PRO", "IX_NCM_DESC", mensagem, false,
+                                                      true, true));
+    EXPECT_EQ(mensagem, "IgnoreNulls: Falso <> Verdadeiro");
     EXPECT_TRUE(caixa.mostradas().empty());
+}
+
+TEST_F(Esquema, IndiceSemBaseMostraAFalha) {
+    camada().ErroNumero = 42;
+    std::string mensagem = "antes;";
+    EXPECT_FALSE(
+        camada().Func_Tabela_tem_este_Indice("TABELA_PRO", "PK", mensagem, true, true, false));
+    EXPECT_EQ(mensagem, "antes;");
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    const ui::Mensagem& m = caixa.mostradas()[0];
+    EXPECT_EQ(m.texto.rfind("Ocorreu o erro 91 - ", 0), 0u) << m.texto;
+    const std::string fim = "\r\nCamada_BaseDados.Func_Tabela_tem_este_Indice";
+    EXPECT_EQ(m.texto.substr(m.texto.size() - fim.size()), fim);
+    EXPECT_EQ(m.icone, ui::Icone::Nenhum);
+    EXPECT_EQ(m.botoes, ui::Botoes::OK);
+    EXPECT_EQ(m.titulo, "");
+    EXPECT_EQ(camada().ErroNumero, 42);
 }
 
 }  // namespace

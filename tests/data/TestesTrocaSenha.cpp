@@ -116,24 +116,45 @@ TEST_F(TrocaSenha, ConfigSemLinhaNadaMudaEFalhaNaLinha310) {
     EXPECT_TRUE(abreCom(std::string(";pwd=") + kAntiga1));
 }
 
-TEST_F(TrocaSenha, VersaoNulaEFalhaDaLinha110) {
-    criarBanco(arquivo(), Config::Local, "NULL", "1", std::string(";pwd=") + kAntiga1);
-    EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
-    ASSERT_EQ(caixa.mostradas().size(), 1u);
-    EXPECT_NE(caixa.mostradas()[0].texto.find(" Erro na linha: 110\r\n"), std::string::npos)
-        << caixa.mostradas()[0].texto;
-    EXPECT_TRUE(abreCom(std::string(";pwd=") + kAntiga1));
+TEST_F(TrocaSenha, VersaoNulaOuNaoNumericaEFalhaDaLinha110) {
+    for (const auto& [versao, numero] : {std::pair{"NULL", base::erros::UsoInvalidoDeNulo},
+                                         std::pair{"'X.1'", base::erros::TiposIncompativeis}}) {
+        std::filesystem::remove(arquivo());
+        caixa.limpar();
+        criarBanco(arquivo(), Config::Local, versao, "1", std::string(";pwd=") + kAntiga1);
+        EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
+        EXPECT_EQ(camada().ErroNumero, numero) << versao;
+        ASSERT_EQ(caixa.mostradas().size(), 1u);
+        EXPECT_NE(caixa.mostradas()[0].texto.find(
+                      "Ocorreu o erro " + std::to_string(numero) +
+                      ". Entre em contato com seu fornecedor, informe o número do erro para "
+                      "solucionar este problema. Erro na linha: 110\r\n(Base de dados = " +
+                      arquivo() + ")"),
+                  std::string::npos)
+            << caixa.mostradas()[0].texto;
+        EXPECT_TRUE(abreCom(std::string(";pwd=") + kAntiga1)) << versao;
+    }
 }
 
-TEST_F(TrocaSenha, AbertoExclusivoEmOutroLugar) {
-    criarBanco(arquivo(), Config::Local);
-    motor::DBEngine outroProcesso;
-    auto exclusivo = outroProcesso.OpenDatabase(arquivo(), true, false, kSenha);
-    EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
-    ASSERT_EQ(caixa.mostradas().size(), 1u);
-    EXPECT_EQ(caixa.mostradas()[0].texto,
-              "Não foi possível atualizar a versão da base " + arquivo() +
-                  "\r\nCertifique-se que ninguém esteja utilizando este arquivo!");
+TEST_F(TrocaSenha, AbertoEmOutroLugarImpedeATroca) {
+    // Held exclusively: the first, shared opening fails. Held shared, with an older password:
+    // the exclusive opening of the migration fails.
+    for (const auto& [senha, exclusivo] : {std::pair{std::string(kSenha), true},
+                                           std::pair{std::string(";pwd=") + kAntiga1, false}}) {
+        std::filesystem::remove(arquivo());
+        caixa.limpar();
+        criarBanco(arquivo(), Config::Local, "'11.0'", "1", senha);
+        motor::DBEngine outroProcesso;
+        auto emUso = outroProcesso.OpenDatabase(arquivo(), exclusivo, false, senha);
+        EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
+        ASSERT_EQ(caixa.mostradas().size(), 1u);
+        EXPECT_EQ(caixa.mostradas()[0],
+                  (ui::Mensagem{"Não foi possível atualizar a versão da base " + arquivo() +
+                                    "\r\nCertifique-se que ninguém esteja utilizando este arquivo!",
+                                ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
+        emUso->Close();
+        EXPECT_TRUE(abreCom(senha));
+    }
 }
 
 TEST_F(TrocaSenha, SenhasAnterioresAusentesContamComoErradas) {
