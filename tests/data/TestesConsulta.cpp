@@ -102,12 +102,33 @@ TEST_F(Consulta, DefinicaoCriadaPorOutroProcessoEAcertadaSemRelato) {
         db->CreateQueryDef("AlterarCClassTribConsultaPadrao", "SELECT 3").Connect("ODBC;X=1");
         db->Close();
     }
+    camada().ErroNumero = 42;
     camada().CONSULTA_CriarConsultaPassagem();
     EXPECT_TRUE(caixa.mostradas().empty());
-    EXPECT_EQ(camada().ErroNumero, 0);
+    EXPECT_EQ(camada().ErroNumero, 42) << "the error fields are not cleared first";
     const motor::QueryDef& q = definicoes()("AlterarCClassTribConsultaPadrao");
     EXPECT_EQ(q.Connect(), kConexaoServidor);
     EXPECT_EQ(q.SQL(), "SELECT 3");
+}
+
+TEST_F(Consulta, CriarConsultaPassagemRelataSuaFalhaESegue) {
+    abrirBanco(Config::Ausente);
+    camada().TipoBancoDados = 1;  // a kind the file does not back: no link to copy
+    camada().EDITAR_CampoValor("A", base::Valor("1"), 1);
+    EXPECT_NO_THROW(camada().CONSULTA_CriarConsultaPassagem(true));
+    EXPECT_EQ(camada().cConsultaExecutar, "AlterarCClassTribConsultaExecutar");
+    EXPECT_EQ(camada().cConsultaPadrao, "AlterarCClassTribConsultaPadrao");
+    EXPECT_EQ(camada().ErroNumero, motor::erro::ItemNaoEncontrado);
+    EXPECT_TRUE(camada().EditarCampoValor.empty());
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    const ui::Mensagem& m = caixa.mostradas()[0];
+    EXPECT_EQ(m, (ui::Mensagem{camada().ErroDescricao, ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
+    EXPECT_EQ(m.texto.rfind("Ocorreu o erro 3265 na base de dados (SQL Server). ", 0), 0u);
+    const std::string fim =
+        "\r\n\r\nA movimentação não foi efetuada. Você deve refazer a operação.\r\n"
+        "(Camada_BaseDados.CONSULTA_CriarConsultaPassagem)";
+    ASSERT_GE(m.texto.size(), fim.size());
+    EXPECT_EQ(m.texto.substr(m.texto.size() - fim.size()), fim) << m.texto;
 }
 
 TEST_F(Consulta, LimparApagaTodasAsDoProgramaEMaisNenhuma) {
