@@ -184,6 +184,15 @@ TEST_F(TrocaSenha, AtualizarComNomeSoloUsaAPastaDoSistema) {
     EXPECT_EQ(sistema.programasIniciados().at(0).at(1), base);
 }
 
+TEST_F(TrocaSenha, AtualizarEmBrancoUsaABaseAtualDoPrograma) {
+    instalarConversor();
+    dados::Camada_BaseDados camada({sistema, caixa, motor, pasta() + "/sistema", "Atual.mdb"});
+    std::string base = "   ";
+    EXPECT_THROW(camada.Atualizar_6x7(base), os::ProgramaEncerrado);
+    EXPECT_EQ(base, pasta() + "/sistema/Atual.mdb");
+    EXPECT_EQ(sistema.programasIniciados().at(0), (std::vector<std::string>{conversor(), base}));
+}
+
 TEST_F(TrocaSenha, FalhaAoIniciarMostraERetorna) {
     instalarConversor();
     sistema.definirFalhaInicioPrograma(base::Erro(70, "Permissão negada"));
