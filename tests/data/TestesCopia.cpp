@@ -195,6 +195,10 @@ TEST_F(CopiaLocal, CopiaComVinculoAntigoESubstituida) {
     abrir(true);
     EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(),
               "ODBC;SERVER=antigo;UID=u");
+    // What the layer records comes from the shared file, not from the copy it opened.
+    EXPECT_EQ(camada().vBancoOriginal_Conexao, kConexaoServidor);
+    EXPECT_EQ(camada().SQL_Servidor, "srv01");
+    EXPECT_EQ(camada().SQL_User, "talvo");
     // The link update reopens the copy with what the layer knows of the shared file.
     std::string local = copia();
     camada().BASE_Definir(local, kSenha, false, true, true, false, false, false);
