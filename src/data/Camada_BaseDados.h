@@ -185,6 +185,66 @@ class Camada_BaseDados : public ConstrutoresSql {
                                      std::string& vMensagem, bool vPrimario, bool vUnico,
                                      bool vIgnoreNulls);
 
+    // ---- counter keys, keyed lookup, record copying, inserting records ----------------
+    // A new temporary key of the movement table (a minus sign, a random part, the clock's
+    // minutes and seconds, then MinhaMaquina), also stored in the pair's field; raises nothing.
+    std::string Editar_Buscar_CodigoFluxo();
+    std::string Editar_Buscar_CodigoMov();
+    std::string Editar_Buscar_CodigoMovBancaria();
+    std::string Editar_Buscar_CodigoCheque();
+    std::string Editar_Buscar_CodigoCredito();
+    std::string Editar_Buscar_CodigoSenha();
+    std::string Editar_Buscar_CodigoCupom();
+    // Finds the row carrying the pair's temporary key (up to 10 attempts half a second apart),
+    // writes its final key (MinhaUN "00" and the counter "00000000") and today's date, and
+    // leaves the final key in the pair's field. No row: nothing changes, nothing is shown. The
+    // layer reports failures of its query and UPDATE; a query that gave no recordset (91), a
+    // Null counter (94) or a final key outside 32 bits (6) raises base::Erro.
+    void Editar_Trocar_CodigoFluxo();
+    void Editar_Trocar_CodigoMov();
+    void Editar_Trocar_CodigoMovBancaria();
+    void Editar_Trocar_CodigoCheque();
+    void Editar_Trocar_CodigoCredito();
+    void Editar_Trocar_CodigoSenha();
+    void Editar_Trocar_CodigoCupom();
+    // True when no record has the key values vValores ("|" between them, "NULL" for null):
+    // on Access by a seek of vRecordset (table-type) on vIndex, on SQL Server by replacing
+    // vRecordset with a SELECT of vTabela on vCampos (vFormato 1 = text value, else a number).
+    // False when one was found, and also when the layer reported a failure (see ErroNumero).
+    bool CONSULTA_Seek(std::unique_ptr<motor::Recordset>& vRecordset, const std::string& vTabela,
+                       const std::string& vIndex, const std::string& vCampos,
+                       const std::string& vValores, const std::string& vFormato,
+                       bool vRotinaQueChamaTemTratamentoErro = true);
+    // Adds the current record's fields that are columns of its table to the field/value list,
+    // each in the kind of its type, less those in vRestricoes (",NOME,"; written as 0 when also
+    // in vNaoNulos). True when done; False, with nothing shown or recorded, on any failure.
+    bool EDITAR_CopiarRegistros(motor::Recordset& RSTabelaOrigem, const std::string& vRestricoes,
+                                const std::string& vNaoNulos = {},
+                                const std::string& vTabelaRecebidaDireto = {});
+    // Builds the INSERT of the pending pairs, runs it through COMANDO_Executar, empties the
+    // list and, unless vCopiandoRegistro, runs the counter-key swap of a movement table.
+    void EDITAR_Executar_INSERT(const std::string& vTabela,
+                                bool vRotinaQueChamaTemTratamentoErro = true,
+                                bool vCopiandoRegistro = false,
+                                bool bInsert_Key_Unidade_Negocio = false);
+
+  private:
+    std::string pBuscarChaveTemporaria(std::string& vCampoTemp);
+    // The swap of the pair numbered vPar in the movement tables' list (Editar_CodigoMov.cpp).
+    void pTrocarChave(int vPar);
+    // The swap of vTabela (any case) when it is a movement table; nothing for another table.
+    void pTrocarChaveDaTabela(const std::string& vTabela);
+    // Lets window events run until vSegundos have passed on the clock that does not jump.
+    void pAguardar(double vSegundos);
+    // The SQL of the query definition vConsulta; vConsulta itself when it cannot be read.
+    std::string pRetornaSQLConsulta(const std::string& vConsulta);
+    // The record's table name, upper case; raises base::Erro 5 when none can be told.
+    std::string pTabelaDoRegistro(const motor::Recordset& vRecordset,
+                                  const std::string& vTabelaRecebidaDireto);
+    // One part of every pending pair, joined by ", " as the statements write them.
+    std::string pJuntarLista(std::string Camada_BaseDados_Estrutura::*vParte) const;
+    std::string pTextoInsert(const std::string& vTabela, bool bInsert_Key_Unidade_Negocio) const;
+
   protected:
     int32_t tipoDialeto() const override { return TipoBancoDados; }
     const base::Regional& regionalDialeto() const override { return sistema_.regional(); }
