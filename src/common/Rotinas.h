@@ -1,9 +1,15 @@
-// Rotinas: the program's shared file and folder helpers and its digits filter.
+// Rotinas: the program's shared file and folder helpers, its digits filter, and the copying of
+// table definitions and records between databases.
 #pragma once
 
 #include <string>
 
 #include "platform/os/Sistema.h"
+
+namespace motor {
+class Database;
+class Recordset;
+}  // namespace motor
 
 // Paths are absolute or relative to the current folder. No routine keeps state between calls.
 class Rotinas {
@@ -31,6 +37,26 @@ class Rotinas {
     void CopiarArquivo(const std::string& vOrigem, const std::string& vDestino, bool vMover);
     // The decimal digits of the text, in their order; "" for an empty or blank text.
     static std::string SomenteNumeros(const std::string& vTexto);
+
+    // ---- table definitions and records between databases --------------------------------
+    // Recreates table vTabelaOrigem of vBancoOrigem in vBancoDestino: the first table there
+    // named vTabelaDestino (any case) is deleted, then a new one gets the source's fields
+    // (text and memo fields always allowing zero length) and, with vCopiarIndices, its indexes
+    // (name, fields, uniqueness). An owner prefix ("dbo.") is dropped from vTabelaDestino,
+    // which keeps the shortened name. True when the new table was appended; False at the first
+    // failure, what was done before it (the deletion too) staying done.
+    static bool CopiarEstruturaTabela(motor::Database& vBancoOrigem, motor::Database& vBancoDestino,
+                                      const std::string& vTabelaOrigem, std::string& vTabelaDestino,
+                                      bool vCopiarIndices);
+    // Assigns to the current record of vRecordsetDestino (being edited or added by the caller;
+    // not saved here) the values of the same-named fields of the current record of
+    // vRecordsetOrigem, Null included. Fields in vCamposNaoCopiar (",NOME,QTD,", names in upper
+    // case) are not copied; those also in vCamposZerar are set to 0. True when every field was
+    // handled; False at the first failure, the values assigned before it staying assigned.
+    static bool CopiarCamposRegistro(motor::Recordset& vRecordsetOrigem,
+                                     motor::Recordset& vRecordsetDestino,
+                                     const std::string& vCamposNaoCopiar,
+                                     const std::string& vCamposZerar);
 
   private:
     os::Sistema& sistema_;
