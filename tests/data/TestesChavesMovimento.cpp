@@ -289,6 +289,23 @@ TEST_F(ChavesMovimento, LinhaQueApareceDuranteUmaPausa) {
     sistema.definirProcessadorEventos(nullptr);
 }
 
+TEST_F(ChavesMovimento, UpdateQueFalhaERelatadoEAChaveFinalFicaNoCampo) {
+    abrirBanco(Config::Local);
+    criarMovComContadorLivre();
+    executar({"CREATE UNIQUE INDEX IX_CHAVE ON TABELA_MOV (CODIGO_CONTADOR)",
+              "INSERT INTO TABELA_MOV (CONTADOR, CODIGO_CONTADOR) VALUES (99, 300000045)"});
+    camada().CodigoMovTemp = kTemporaria;
+    inserirMov("45", kTemporaria);
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    EXPECT_EQ(caixa.mostradas()[0].texto.rfind("Ocorreu o erro 3022 ", 0), 0u);
+    EXPECT_NE(caixa.mostradas()[0].texto.find("(Camada_BaseDados.COMANDO_Executar)"),
+              std::string::npos);
+    EXPECT_EQ(camada().ErroNumero, 3022);
+    EXPECT_EQ(chaveDoContador("45"), kTemporaria);
+    EXPECT_EQ(camada().CodigoMovTemp, "300000045");
+    EXPECT_TRUE(camada().EditarCampoValor.empty());
+}
+
 TEST_F(ChavesMovimento, ContadorNuloChegaAoChamadorDoInsert) {
     abrirBanco(Config::Local);
     criarMovComContadorLivre();
