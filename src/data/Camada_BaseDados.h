@@ -209,8 +209,9 @@ class Camada_BaseDados : public ConstrutoresSql {
     void Editar_Trocar_CodigoCupom();
     // True when no record has the key values vValores ("|" between them, "NULL" for null):
     // on Access by a seek of vRecordset (table-type) on vIndex, on SQL Server by replacing
-    // vRecordset with a SELECT of vTabela on vCampos (vFormato 1 = text value, else a number).
-    // False when one was found, and also when the layer reported a failure (see ErroNumero).
+    // vRecordset with a SELECT of vTabela on vCampos (vFormato 1 = text value, else a number:
+    // any other value raises base::Erro 13). False when one was found, and also when the layer
+    // reported a failure (see ErroNumero).
     bool CONSULTA_Seek(std::unique_ptr<motor::Recordset>& vRecordset, const std::string& vTabela,
                        const std::string& vIndex, const std::string& vCampos,
                        const std::string& vValores, const std::string& vFormato,
