@@ -71,6 +71,17 @@ const CasoAbertura casos[] = {
      ";pwd=qualquer", 0},
 };
 
+// A file whose reading fails with an I/O error: the memory of this process, whose first page
+// is never mapped.
+const char* const arquivoIlegivel = "/proc/self/mem";
+
+using ErroDeDisco = TesteMotor;
+
+TEST_F(ErroDeDisco, LeituraQueFalhaDa3043) {
+    EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(arquivoIlegivel); }), 3043);
+    EXPECT_EQ(motor.Errors()(0).Number(), 3043);
+}
+
 TEST_P(Abertura, FalhaComSeuNumero) {
     const CasoAbertura& caso = GetParam();
     std::string caminho = pasta / "Talvo.mdb";
