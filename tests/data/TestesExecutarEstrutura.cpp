@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "data/BaseTeste.h"
+#include "data/schema/InstrucoesEstrutura.h"
 
 namespace testes_dados {
 namespace {
@@ -163,6 +164,100 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(t.c().Existe_Indice("TABELA_PRO", "IX_NCM"));
                     }}),
     [](const testing::TestParamInfo<CasoMudanca>& info) { return std::string(info.param.nome); });
+
+// A change already in place, one per tolerated number: the engine, given the change's action
+// directly, raises that number; the run lets it pass.
+struct CasoNoLugar {
+    const char* nome;
+    dados::FilaEstrutura fila;
+    std::function<void(dados::Camada_BaseDados&)> enfileirar;
+    int32_t numero;
+};
+
+class NoLugar : public Execucao, public testing::WithParamInterface<CasoNoLugar> {
+  protected:
+    // The error the engine raises for the queued entry's action, 0 when there is none.
+    int32_t erroDoMotor(const dados::Camada_BaseDados_Estrutura& e, dados::PassoEstrutura passo) {
+        using Tipo = dados::AcaoEstrutura::Tipo;
+        const auto acoes = dados::AcoesEstrutura(passo, e, 0, sistema.regional());
+        EXPECT_EQ(acoes.size(), 1u);
+        motor::Database& db = *c().BancoDados;
+        try {
+            const dados::AcaoEstrutura& a = acoes.at(0);
+            if (a.tipo == Tipo::Instrucao) db.Execute(a.texto, motor::dbFailOnError);
+            if (a.tipo == Tipo::RenomearTabela) db.TableDefs()(e.Tabela).Name(a.texto);
+            if (a.tipo == Tipo::RenomearCampo)
+                db.TableDefs()(e.Tabela).Fields()(e.Campo).Name(a.texto);
+            if (a.tipo == Tipo::RenomearIndice) {
+                db.TableDefs()(e.Tabela).Indexes()(e.Indice).Name(a.texto);
+            }
+        } catch (const base::Erro& erro) {
+            return erro.numero();
+        }
+        return 0;
+    }
+};
+
+TEST_P(NoLugar, NumeroDoMotorEToleradoPelaRodada) {
+    abrirBanco(Config::Local);
+    const CasoNoLugar& caso = GetParam();
+    caso.enfileirar(c());
+    std::vector<dados::Camada_BaseDados_Estrutura>& fila =
+        caso.fila == dados::FilaEstrutura::Tabela
+            ? c().EstruturaTabela
+            : (caso.fila == dados::FilaEstrutura::Campo ? c().EstruturaCampo : c().EstruturaIndice);
+    ASSERT_EQ(fila.size(), 1u);
+    const auto passo = dados::PassoDaEntrada(caso.fila, fila[0].TipoOperacao);
+    ASSERT_TRUE(passo);
+    EXPECT_EQ(erroDoMotor(fila[0], *passo), caso.numero);
+    EXPECT_TRUE(dados::ErroToleradoEstrutura(*passo, 0, caso.numero));
+
+    c().ESTRUTURA_Executar();
+    EXPECT_EQ(c().ErroNumero, 0) << c().ErroDescricao;
+    EXPECT_TRUE(caixa.mostradas().empty());
+    EXPECT_TRUE(filasVazias());
+}
+
+using F = dados::FilaEstrutura;
+using C = dados::Camada_BaseDados;
+
+INSTANTIATE_TEST_SUITE_P(
+    Access, NoLugar,
+    testing::Values(
+        CasoNoLugar{"TabelaJaExiste", F::Tabela,
+                    [](C& c) { c.Est_Tabela_Criar("tabela_pro", "A LONG"); }, 3010},
+        CasoNoLugar{"TabelaJaApagada", F::Tabela,
+                    [](C& c) { c.Est_Tabela_Deletar("TABELA_NAO_HA"); }, 3376},
+        CasoNoLugar{"NovoNomeDeTabelaEmUso", F::Tabela,
+                    [](C& c) { c.Est_Tabela_AlterarNome("TABELA_PRO", "TABELA_CONFIG"); }, 3010},
+        CasoNoLugar{"TabelaJaRenomeada", F::Tabela,
+                    [](C& c) { c.Est_Tabela_AlterarNome("TABELA_NAO_HA", "TABELA_X"); }, 3265},
+        CasoNoLugar{"CampoJaExiste", F::Campo,
+                    [](C& c) { c.Est_Campo_Criar("TABELA_PRO", "ncm TEXT(8)"); }, 3380},
+        CasoNoLugar{"CampoJaApagado", F::Campo,
+                    [](C& c) { c.Est_Campo_Deletar("TABELA_PRO", "NAO_HA"); }, 3381},
+        CasoNoLugar{"CampoDeTabelaJaApagada", F::Campo,
+                    [](C& c) { c.Est_Campo_Deletar("TABELA_NAO_HA", "NCM"); }, 3371},
+        CasoNoLugar{"NovoNomeDeCampoEmUso", F::Campo,
+                    [](C& c) { c.Est_Campo_AlterarNome("TABELA_PRO", "NCM", "DESCRICAO"); }, 3191},
+        CasoNoLugar{"CampoJaRenomeado", F::Campo,
+                    [](C& c) { c.Est_Campo_AlterarNome("TABELA_PRO", "NAO_HA", "X"); }, 3265},
+        CasoNoLugar{"IndiceJaExiste", F::Indice,
+                    [](C& c) { c.Est_Indice_Criar("TABELA_PRO", "NCM", "ix_ncm_desc"); }, 3375},
+        CasoNoLugar{
+            "PrimarioJaExiste", F::Indice,
+            [](C& c) { c.Est_Indice_Criar("TABELA_PRO", "NCM, CODIGO", "PK2", false, true); },
+            3283},
+        CasoNoLugar{"IndiceJaApagado", F::Indice,
+                    [](C& c) { c.Est_Indice_Deletar("TABELA_PRO", "NAO_HA"); }, 3372},
+        CasoNoLugar{"IndiceDeTabelaJaApagada", F::Indice,
+                    [](C& c) { c.Est_Indice_Deletar("TABELA_NAO_HA", "PK"); }, 3371},
+        CasoNoLugar{"NovoNomeDeIndiceEmUso", F::Indice,
+                    [](C& c) { c.Est_Indice_AlterarNome("TABELA_PRO", "PK", "IX_NCM_DESC"); },
+                    3284},
+        CasoNoLugar{"IndiceJaRenomeado", F::Indice,
+                    [](C& c) { c.Est_Indice_AlterarNome("TABELA_PRO", "NAO_HA", "X"); }, 3265}),
+    [](const testing::TestParamInfo<CasoNoLugar>& info) { return std::string(info.param.nome); });
 
 TEST_F(Execucao, ValorPadraoPreencheOsNulos) {
     abrirBanco(Config::Local);
@@ -383,6 +478,26 @@ TEST_F(Execucao, SqlServerComIgnorarErroChegaAosVinculos) {
     EXPECT_NE(caixa.mostradas()[0].texto.find("TABELA_CONFIG"), std::string::npos);
     EXPECT_NE(caixa.mostradas()[0].texto.find("(Camada_BaseDados.Est_Tabela_AtualizarVinculos)"),
               std::string::npos);
+}
+
+// A field definition that cannot be mapped is reported with its own number, not with the
+// engine's list of an earlier failure.
+TEST_F(Execucao, SqlServerFalhaDeComposicaoComONumeroProprio) {
+    abrirBanco(Config::Vinculada);
+    std::string sql = "DELETE FROM TABELA_PRO";
+    EXPECT_THROW(c().COMANDO_Executar(sql), base::Erro);
+    ASSERT_EQ(motor.Errors()(0).Number(), motor::erro::ConexaoOdbcFalhou);
+    c().Est_Campo_Criar("TABELA_PRO", "NOME TEXT(x)");
+    c().ESTRUTURA_Executar();
+    EXPECT_EQ(c().ErroNumero, base::erros::TiposIncompativeis);
+    ASSERT_EQ(caixa.mostradas().size(), 1u);
+    EXPECT_EQ(caixa.mostradas()[0].texto.rfind(
+                  "Ocorreu o erro 13 na ATUALIZAÇÃO da base de dados (SQL Server). ", 0),
+              0u);
+    EXPECT_NE(caixa.mostradas()[0].texto.find("Criando Campo\r\n\tTabela: TABELA_PRO\r\n\tCampo: "
+                                              "NOME TEXT(x)"),
+              std::string::npos);
+    EXPECT_EQ(c().EstruturaCampo.size(), 1u);
 }
 
 TEST_F(Execucao, SqlServerFilasVaziasSoAtualizamOsVinculos) {
