@@ -9,6 +9,7 @@
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/ExecucaoDdl.h"
 #include "platform/engine/interno/Recordsets.h"
+#include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
@@ -123,8 +124,22 @@ void Database::NewPassword(const std::string& antiga, const std::string& nova) {
         auto hash = detalhe::catalogo::propriedade(c, "senha");
         if (hash && !detalhe::senhaConfere(*hash, antiga)) throw erroMotor(erro::SenhaInvalida);
         std::optional<std::string> novo;
-        if (!nova.empty()) novo = detalhe::hashSenha(nova);
-        sessao_->escrever([&] { detalhe::catalogo::gravarPropriedade(c, "senha", novo); });
+        detalhe::Segredos segredos;
+        std::string sal = detalhe::Segredos::novoSal();
+        if (!nova.empty()) {
+            novo = detalhe::hashSenha(nova);
+            segredos = detalhe::Segredos(nova, sal);
+        }
+        sessao_->escrever([&] {
+            detalhe::catalogo::gravarPropriedade(c, "senha", novo);
+            detalhe::catalogo::gravarPropriedade(
+                c, "sal_segredos", novo ? std::optional<std::string>(sal) : std::nullopt);
+            // The passwords of the connect texts, encrypted again with the new key.
+            detalhe::catalogo::regravarConexoes(c, [&](const std::string& guardada) {
+                return segredos.proteger(sessao_->segredos().abrir(guardada));
+            });
+        });
+        sessao_->definirSegredos(std::move(segredos));
     });
 }
 

@@ -45,7 +45,8 @@ void QueryDef::gravar(const std::string& anterior) {
     if (!sessao_) return;
     detalhe::comRegistro(sessao_->estado(), [&] {
         sqlite3* c = sessao_->db();
-        detalhe::DefinicaoConsulta d{nome_, sql_, conexao_, retornaRegistros_, tempoOdbc_};
+        detalhe::DefinicaoConsulta d{nome_, sql_, sessao_->segredos().proteger(conexao_),
+                                     retornaRegistros_, tempoOdbc_};
         sessao_->escrever([&] { detalhe::catalogo::gravarConsulta(c, anterior, d); });
     });
 }
@@ -214,7 +215,7 @@ void QueryDefs::Refresh() {
                                            d.tempoOdbc);
         q->nome_ = d.nome;
         q->sql_ = d.sql;
-        q->conexao_ = d.conexao;
+        q->conexao_ = sessao_->segredos().abrir(d.conexao);
         q->retornaRegistros_ = d.retornaRegistros;
         q->tempoOdbc_ = d.tempoOdbc;
         novos.push_back(std::move(q));

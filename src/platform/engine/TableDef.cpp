@@ -68,7 +68,7 @@ void TableDef::Connect(const std::string& conexao) {
     if (gravada_) {
         if (conexao_.empty() || conexao.empty()) throw erroMotor(erro::OperacaoInvalida);
         auto def = definicao();
-        def.conexao = conexao;
+        def.conexao = sessao_->segredos().proteger(conexao);
         alterarNoArquivo([&](sqlite3* c) { detalhe::catalogo::gravarTabela(c, def); });
     }
     conexao_ = conexao;
@@ -83,7 +83,7 @@ void TableDef::SourceTableName(const std::string& nome) {
     verificarValido();
     if (gravada_) {
         if (conexao_.empty()) throw erroMotor(erro::OperacaoInvalida);
-        auto def = definicao();
+        auto def = definicaoGuardada();
         def.origem = nome;
         alterarNoArquivo([&](sqlite3* c) { detalhe::catalogo::gravarTabela(c, def); });
     }
@@ -102,7 +102,7 @@ void TableDef::Attributes(int32_t atributos) {
     verificarValido();
     atributos &= ~(atributo_tabela::VinculadaOdbc | atributo_tabela::Vinculada);
     if (gravada_) {
-        auto def = definicao();
+        auto def = definicaoGuardada();
         def.atributos = atributos;
         alterarNoArquivo([&](sqlite3* c) { detalhe::catalogo::gravarTabela(c, def); });
     }
@@ -156,10 +156,16 @@ detalhe::DefinicaoTabela TableDef::definicao() const {
     return d;
 }
 
+detalhe::DefinicaoTabela TableDef::definicaoGuardada() const {
+    auto d = definicao();
+    d.conexao = sessao_->segredos().proteger(d.conexao);
+    return d;
+}
+
 void TableDef::carregar(const detalhe::DefinicaoTabela& d) {
     nome_ = d.nome;
     atributos_ = d.atributos;
-    conexao_ = d.conexao;
+    conexao_ = sessao_ ? sessao_->segredos().abrir(d.conexao) : d.conexao;
     origem_ = d.origem;
     // Fields and indexes in the catalog's order, reusing the objects of the same name.
     std::vector<std::unique_ptr<Field>> campos;

@@ -76,6 +76,8 @@ class TableDef : private detalhe::DonoCampo,
     // The definition as it stands, and the definition read from the catalog taken over in
     // place (field and index objects keep their identity by name).
     detalhe::DefinicaoTabela definicao() const;
+    // The same, with the passwords of its connect text encrypted as the file keeps them.
+    detalhe::DefinicaoTabela definicaoGuardada() const;
     void carregar(const detalhe::DefinicaoTabela& def);
     void ligar(std::shared_ptr<detalhe::Sessao> sessao) { sessao_ = std::move(sessao); }
 

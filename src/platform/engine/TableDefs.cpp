@@ -55,7 +55,8 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
         if (!tabela) throw erroMotor(erro::ArgumentoInvalido);
         if (tabela->gravada())
             throw erroMotor(erro::OperacaoInvalida, "A tabela já foi acrescentada.");
-        auto def = tabela->definicao();
+        tabela->ligar(sessao_);
+        auto def = tabela->definicaoGuardada();
         if (def.nome.empty()) throw erroMotor(erro::ArgumentoInvalido, "A tabela não tem nome.");
         sqlite3* c = sessao_->db();
         sessao_->escrever([&] { detalhe::esquema::criarTabela(c, def); });

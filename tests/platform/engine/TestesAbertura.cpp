@@ -130,6 +130,37 @@ TEST_F(Senha, NewPasswordSoComAberturaExclusiva) {
     EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, ";pwd=outra"); }), 0);
 }
 
+std::string conteudo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(Senha, SenhaDoServidorNoVinculoFicaCifrada) {
+    const std::string conexao = "ODBC;SERVER=srv;UID=sa;PWD=SegredoDoServidor;DATABASE=talvo";
+    std::string caminho = pasta / "Talvo.mdb";
+    {
+        auto db = criar("Talvo.mdb", ";pwd=Antiga123");
+        db->TableDefs().Append(
+            db->CreateTableDef("TABELA_CONFIG", 0x20000, "TABELA_CONFIG", conexao));
+        db->CreateQueryDef("Passagem", "SELECT 1").Connect(conexao);
+        EXPECT_EQ(db->TableDefs()("TABELA_CONFIG").Connect(), conexao);
+    }
+    EXPECT_EQ(conteudo(caminho).find("SegredoDoServidor"), std::string::npos);
+    EXPECT_NE(conteudo(caminho).find("SERVER=srv"), std::string::npos) << "the rest stays readable";
+    {
+        auto db = motor.OpenDatabase(caminho, true, false, ";pwd=Antiga123");
+        EXPECT_EQ(db->TableDefs()("TABELA_CONFIG").Connect(), conexao);
+        EXPECT_EQ(db->QueryDefs()("Passagem").Connect(), conexao);
+        db->NewPassword("Antiga123", "Nova4567");
+        EXPECT_EQ(db->TableDefs()("TABELA_CONFIG").Connect(), conexao);
+    }
+    auto db = motor.OpenDatabase(caminho, false, false, ";pwd=Nova4567");
+    EXPECT_EQ(db->TableDefs()("TABELA_CONFIG").Connect(), conexao);
+    EXPECT_EQ(db->QueryDefs()("Passagem").Connect(), conexao);
+    db->Close();
+    EXPECT_EQ(conteudo(caminho).find("SegredoDoServidor"), std::string::npos);
+}
+
 TEST_F(Senha, CriarSobreArquivoExistenteFalha) {
     criar()->Close();
     EXPECT_EQ(numeroDoErro([&] { criar(); }), 3204);

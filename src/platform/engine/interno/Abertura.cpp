@@ -83,18 +83,35 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     ConexaoSqlite c =
         conectar(caminho, somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    Segredos segredos;
     try {
         configurar(c.get(), *estado, somenteLeitura);
         if (!catalogo::valido(c.get())) throw erroMotor(erro::ArquivoDanificado, caminho);
-        if (auto hash = catalogo::propriedade(c.get(), "senha"))
-            if (!senhaConfere(*hash, senhaDaConexao(conexao))) throw erroMotor(erro::SenhaInvalida);
+        if (auto hash = catalogo::propriedade(c.get(), "senha")) {
+            std::string senha = senhaDaConexao(conexao);
+            if (!senhaConfere(*hash, senha)) throw erroMotor(erro::SenhaInvalida);
+            segredos = segredosDoArquivo(c.get(), senha, somenteLeitura);
+        }
     } catch (const base::Erro& e) {
         // A page SQLite cannot read is a damaged file, whatever statement met it.
         if (e.numero() == erro::ErroSintaxe) throw erroMotor(erro::ArquivoDanificado, caminho);
         throw;
     }
-    return std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio), exclusivo,
-                                    somenteLeitura);
+    auto sessao = std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio),
+                                           exclusivo, somenteLeitura);
+    sessao->definirSegredos(std::move(segredos));
+    return sessao;
+}
+
+Segredos segredosDoArquivo(sqlite3* c, const std::string& senha, bool somenteLeitura) {
+    auto sal = catalogo::propriedade(c, "sal_segredos");
+    if (!sal) {
+        // Nothing was encrypted without a salt; a read-only opening has nothing to encrypt.
+        if (somenteLeitura) return Segredos();
+        sal = Segredos::novoSal();
+        catalogo::gravarPropriedade(c, "sal_segredos", sal);
+    }
+    return Segredos(senha, *sal);
 }
 
 std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,

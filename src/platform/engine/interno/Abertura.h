@@ -18,6 +18,9 @@ inline constexpr const char* modoSincrono = "FULL";
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao);
+// The key of the secrets of a file whose password is `senha` (its salt made and stored when
+// the file has none yet).
+Segredos segredosDoArquivo(sqlite3* c, const std::string& senha, bool somenteLeitura);
 // Raises 3204 when the file exists, 3043 when it cannot be made.
 std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, const std::string& conexao);

@@ -248,6 +248,22 @@ void apagarConsulta(sqlite3* c, std::string_view nome) {
     Instrucao(c, "DELETE FROM MSysMotorConsultas WHERE nome = ?").ligar(1, nome).executar();
 }
 
+void regravarConexoes(sqlite3* c, const std::function<std::string(const std::string&)>& f) {
+    for (const char* tabela : {"MSysMotorTabelas", "MSysMotorConsultas"}) {
+        std::vector<std::pair<std::string, std::string>> conexoes;
+        {
+            Instrucao s(
+                c, std::string("SELECT nome, conexao FROM ") + tabela + " WHERE conexao <> ''");
+            while (s.passo()) conexoes.emplace_back(s.texto(0), s.texto(1));
+        }
+        Instrucao troca(c, std::string("UPDATE ") + tabela + " SET conexao = ? WHERE nome = ?");
+        for (const auto& [nome, conexao] : conexoes) {
+            troca.reiniciar();
+            troca.ligar(1, f(conexao)).ligar(2, nome).executar();
+        }
+    }
+}
+
 std::optional<std::string> propriedade(sqlite3* c, std::string_view chave) {
     Instrucao s(c, "SELECT valor FROM MSysMotorPropriedades WHERE chave = ?");
     s.ligar(1, chave);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ std::vector<DefinicaoConsulta> lerConsultas(sqlite3* c);
 // Replaces the definition named `anterior` (or adds it when `anterior` is not stored).
 void gravarConsulta(sqlite3* c, std::string_view anterior, const DefinicaoConsulta& def);
 void apagarConsulta(sqlite3* c, std::string_view nome);
+
+// Rewrites the connect text of every link and query definition as `f` gives it.
+void regravarConexoes(sqlite3* c, const std::function<std::string(const std::string&)>& f);
 
 std::optional<std::string> propriedade(sqlite3* c, std::string_view chave);
 void gravarPropriedade(sqlite3* c, std::string_view chave, const std::optional<std::string>& valor);

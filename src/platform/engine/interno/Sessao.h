@@ -15,6 +15,7 @@
 #include "base/Valor.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
+#include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
 
 namespace motor::detalhe {
@@ -59,6 +60,10 @@ class Sessao {
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
 
+    // The key of the passwords inside connect texts (none for a file without a password).
+    const Segredos& segredos() const { return segredos_; }
+    void definirSegredos(Segredos segredos) { segredos_ = std::move(segredos); }
+
     int32_t registrosAfetados = 0;
 
   private:
@@ -67,6 +72,7 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    Segredos segredos_;
     bool exclusivo_;
     bool somenteLeitura_;
 };

@@ -1,0 +1,135 @@
+// Segredos: PWD= values of connect texts encrypted with libsodium's secretbox.
+#include "platform/engine/interno/Segredos.h"
+
+#include <vector>
+
+#include "base/Texto.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ErrosMotor.h"
+
+namespace motor::detalhe {
+
+namespace {
+
+constexpr const char* inicioToken = "{motor:";
+
+void iniciar() {
+    if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);
+}
+
+bool eSenha(const std::string& item, size_t& igual) {
+    igual = item.find('=');
+    return igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD";
+}
+
+// Applies `f` to the value of every PWD= item of a connect text.
+template <class F>
+std::string trocarSenhas(const std::string& conexao, F&& f) {
+    std::vector<std::string> itens = base::Split(conexao, ";");
+    std::string r;
+    for (size_t i = 0; i < itens.size(); ++i) {
+        size_t igual = 0;
+        if (i > 0) r += ";";
+        if (eSenha(itens[i], igual))
+            r += itens[i].substr(0, igual + 1) + f(itens[i].substr(igual + 1));
+        else
+            r += itens[i];
+    }
+    return r;
+}
+
+std::vector<unsigned char> deHexa(const std::string& hexa) {
+    std::vector<unsigned char> r(hexa.size() / 2);
+    size_t lidos = 0;
+    if (sodium_hex2bin(r.data(), r.size(), hexa.data(), hexa.size(), nullptr, &lidos, nullptr) != 0)
+        r.clear();
+    r.resize(lidos);
+    return r;
+}
+
+}  // namespace
+
+Segredos::Segredos(const std::string& senha, const std::string& sal) {
+    iniciar();
+    std::vector<unsigned char> bytes = deHexa(sal);
+    if (bytes.size() != crypto_pwhash_SALTBYTES)
+        throw erroMotor(erro::ArquivoDanificado, "sal_segredos");
+    Chave chave{};
+    if (crypto_pwhash(chave.data(), chave.size(), senha.data(), senha.size(), bytes.data(),
+                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw erroMotor(erro::SemRecursos);
+    chave_ = chave;
+    sodium_memzero(chave.data(), chave.size());
+}
+
+Segredos::~Segredos() {
+    if (chave_) sodium_memzero(chave_->data(), chave_->size());
+}
+
+Segredos::Segredos(Segredos&& outro) noexcept : chave_(outro.chave_) {
+    if (outro.chave_) sodium_memzero(outro.chave_->data(), outro.chave_->size());
+    outro.chave_.reset();
+}
+
+Segredos& Segredos::operator=(Segredos&& outro) noexcept {
+    if (this != &outro) {
+        if (chave_) sodium_memzero(chave_->data(), chave_->size());
+        chave_ = outro.chave_;
+        if (outro.chave_) sodium_memzero(outro.chave_->data(), outro.chave_->size());
+        outro.chave_.reset();
+    }
+    return *this;
+}
+
+std::string Segredos::novoSal() {
+    iniciar();
+    unsigned char sal[crypto_pwhash_SALTBYTES];
+    randombytes_buf(sal, sizeof sal);
+    char hexa[sizeof sal * 2 + 1];
+    sodium_bin2hex(hexa, sizeof hexa, sal, sizeof sal);
+    return hexa;
+}
+
+std::string Segredos::proteger(const std::string& conexao) const {
+    if (!chave_) return conexao;
+    return trocarSenhas(conexao, [&](const std::string& valor) {
+        if (valor.rfind(inicioToken, 0) == 0) return valor;
+        std::vector<unsigned char> caixa(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
+                                         valor.size());
+        randombytes_buf(caixa.data(), crypto_secretbox_NONCEBYTES);
+        crypto_secretbox_easy(caixa.data() + crypto_secretbox_NONCEBYTES,
+                              reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                              caixa.data(), chave_->data());
+        std::string base64(sodium_base64_ENCODED_LEN(caixa.size(), sodium_base64_VARIANT_ORIGINAL),
+                           '\0');
+        sodium_bin2base64(base64.data(), base64.size(), caixa.data(), caixa.size(),
+                          sodium_base64_VARIANT_ORIGINAL);
+        base64.resize(base64.find('\0'));
+        return std::string(inicioToken) + base64 + "}";
+    });
+}
+
+std::string Segredos::abrir(const std::string& guardada) const {
+    if (!chave_) return guardada;
+    return trocarSenhas(guardada, [&](const std::string& valor) {
+        if (valor.rfind(inicioToken, 0) != 0 || valor.back() != '}') return valor;
+        std::string base64 = valor.substr(std::string(inicioToken).size());
+        base64.pop_back();
+        std::vector<unsigned char> caixa(base64.size());
+        size_t tamanho = 0;
+        if (sodium_base642bin(caixa.data(), caixa.size(), base64.data(), base64.size(), nullptr,
+                              &tamanho, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+            tamanho < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+            return valor;
+        std::string claro(tamanho - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(claro.data()),
+                                       caixa.data() + crypto_secretbox_NONCEBYTES,
+                                       tamanho - crypto_secretbox_NONCEBYTES, caixa.data(),
+                                       chave_->data()) != 0)
+            return valor;
+        return claro;
+    });
+}
+
+}  // namespace motor::detalhe
