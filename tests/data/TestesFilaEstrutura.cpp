@@ -90,5 +90,11 @@ TEST_F(Fila, CriadoPerguntaPeloTextoExatoDaEntrada) {
     EXPECT_FALSE(c.Est_Campo_Criado(0, "T", "NOME TEXT(40)"));
 }
 
+TEST_F(Fila, TrocarTipoCampoDaCamada) {
+    EXPECT_EQ(camada().Est_TrocarTipoCampo("nome long"), "nome INT");
+    EXPECT_EQ(camada().Est_TrocarTipoCampo("VALOR CURRENCY"), "VALOR MONEY");
+    EXPECT_THROW(camada().Est_TrocarTipoCampo("NOME TEXT(40"), base::Erro);
+}
+
 }  // namespace
 }  // namespace testes_dados
