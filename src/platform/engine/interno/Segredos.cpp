@@ -49,35 +49,56 @@ std::vector<unsigned char> deHexa(const std::string& hexa) {
 
 }  // namespace
 
-Segredos::Segredos(const std::string& senha, const std::string& sal) {
-    iniciar();
-    std::vector<unsigned char> bytes = deHexa(sal);
-    if (bytes.size() != crypto_pwhash_SALTBYTES)
+Segredos::Segredos(const std::string& senha, const std::string& sal)
+    : senha_(senha), sal_(sal), comChave_(true) {
+    if (deHexa(sal).size() != crypto_pwhash_SALTBYTES)
         throw erroMotor(erro::ArquivoDanificado, "sal_segredos");
-    Chave chave{};
-    if (crypto_pwhash(chave.data(), chave.size(), senha.data(), senha.size(), bytes.data(),
-                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw erroMotor(erro::SemRecursos);
-    chave_ = chave;
-    sodium_memzero(chave.data(), chave.size());
+}
+
+const Segredos::Chave* Segredos::chave() const {
+    if (!comChave_) return nullptr;
+    if (!chave_) {
+        iniciar();
+        std::vector<unsigned char> sal = deHexa(sal_);
+        Chave chave{};
+        if (crypto_pwhash(chave.data(), chave.size(), senha_.data(), senha_.size(), sal.data(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
+            throw erroMotor(erro::SemRecursos);
+        chave_ = chave;
+        sodium_memzero(chave.data(), chave.size());
+        sodium_memzero(senha_.data(), senha_.size());
+        senha_.clear();
+    }
+    return &*chave_;
+}
+
+void Segredos::apagar() {
+    if (chave_) sodium_memzero(chave_->data(), chave_->size());
+    chave_.reset();
+    sodium_memzero(senha_.data(), senha_.size());
+    senha_.clear();
 }
 
 Segredos::~Segredos() {
-    if (chave_) sodium_memzero(chave_->data(), chave_->size());
+    apagar();
 }
 
-Segredos::Segredos(Segredos&& outro) noexcept : chave_(outro.chave_) {
-    if (outro.chave_) sodium_memzero(outro.chave_->data(), outro.chave_->size());
-    outro.chave_.reset();
+Segredos::Segredos(Segredos&& outro) noexcept
+    : chave_(outro.chave_), senha_(outro.senha_), sal_(outro.sal_), comChave_(outro.comChave_) {
+    outro.apagar();
+    outro.comChave_ = false;
 }
 
 Segredos& Segredos::operator=(Segredos&& outro) noexcept {
     if (this != &outro) {
-        if (chave_) sodium_memzero(chave_->data(), chave_->size());
+        apagar();
         chave_ = outro.chave_;
-        if (outro.chave_) sodium_memzero(outro.chave_->data(), outro.chave_->size());
-        outro.chave_.reset();
+        senha_ = outro.senha_;
+        sal_ = outro.sal_;
+        comChave_ = outro.comChave_;
+        outro.apagar();
+        outro.comChave_ = false;
     }
     return *this;
 }
@@ -92,7 +113,8 @@ std::string Segredos::novoSal() {
 }
 
 std::string Segredos::proteger(const std::string& conexao) const {
-    if (!chave_) return conexao;
+    if (!comChave_ || base::UCase(conexao).find("PWD=") == std::string::npos) return conexao;
+    const Chave& k = *chave();
     return trocarSenhas(conexao, [&](const std::string& valor) {
         if (valor.rfind(inicioToken, 0) == 0) return valor;
         std::vector<unsigned char> caixa(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
@@ -100,7 +122,7 @@ std::string Segredos::proteger(const std::string& conexao) const {
         randombytes_buf(caixa.data(), crypto_secretbox_NONCEBYTES);
         crypto_secretbox_easy(caixa.data() + crypto_secretbox_NONCEBYTES,
                               reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
-                              caixa.data(), chave_->data());
+                              caixa.data(), k.data());
         std::string base64(sodium_base64_ENCODED_LEN(caixa.size(), sodium_base64_VARIANT_ORIGINAL),
                            '\0');
         sodium_bin2base64(base64.data(), base64.size(), caixa.data(), caixa.size(),
@@ -111,7 +133,8 @@ std::string Segredos::proteger(const std::string& conexao) const {
 }
 
 std::string Segredos::abrir(const std::string& guardada) const {
-    if (!chave_) return guardada;
+    if (!comChave_ || guardada.find(inicioToken) == std::string::npos) return guardada;
+    const Chave& k = *chave();
     return trocarSenhas(guardada, [&](const std::string& valor) {
         if (valor.rfind(inicioToken, 0) != 0 || valor.back() != '}') return valor;
         std::string base64 = valor.substr(std::string(inicioToken).size());
@@ -126,7 +149,7 @@ std::string Segredos::abrir(const std::string& guardada) const {
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(claro.data()),
                                        caixa.data() + crypto_secretbox_NONCEBYTES,
                                        tamanho - crypto_secretbox_NONCEBYTES, caixa.data(),
-                                       chave_->data()) != 0)
+                                       k.data()) != 0)
             return valor;
         return claro;
     });

@@ -17,7 +17,8 @@ class Segredos {
     // No key: connect texts are stored as they are (a file without a password has no secret
     // to make a key from).
     Segredos() = default;
-    // The key made from the database password and the file's salt (Argon2id).
+    // The key made from the database password and the file's salt (Argon2id), made when first
+    // needed: most openings never touch a connect text's password.
     Segredos(const std::string& senha, const std::string& sal);
     ~Segredos();
     Segredos(const Segredos&) = delete;
@@ -36,7 +37,13 @@ class Segredos {
     std::string abrir(const std::string& guardada) const;
 
   private:
-    std::optional<Chave> chave_;
+    const Chave* chave() const;
+    void apagar();
+
+    mutable std::optional<Chave> chave_;
+    mutable std::string senha_;  // until the key is made
+    mutable std::string sal_;
+    bool comChave_ = false;
 };
 
 }  // namespace motor::detalhe
