@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/DBEngine.h"
+#include "platform/os/Apoio.h"
 #include "tools/basedados/Console.h"
 
 namespace basedados {
@@ -14,13 +14,7 @@ namespace {
 
 class Console : public ::testing::Test {
   protected:
-    Console() {
-        std::string modelo = (std::filesystem::temp_directory_path() / "basedados-XXXXXX").string();
-        if (::mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        pasta = modelo;
-        arquivo = pasta + "/Talvo.mdb";
-    }
-    ~Console() override { std::filesystem::remove_all(pasta); }
+    Console() : pasta(temporaria.caminho()), arquivo(temporaria / "Talvo.mdb") {}
 
     // Runs the console; returns its exit status, and keeps what it wrote.
     int rodar(std::vector<std::string> argumentos, const std::string& entrada = {}) {
@@ -35,6 +29,7 @@ class Console : public ::testing::Test {
         ASSERT_EQ(rodar({"sql", arquivo, instrucao}), 0) << erros;
     }
 
+    ::teste::PastaTemporaria temporaria;
     std::string pasta, arquivo, saida, erros;
     std::optional<std::string> senha = std::string("Senha123");
 };
