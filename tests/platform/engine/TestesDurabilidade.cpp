@@ -64,5 +64,24 @@ TEST_F(Durabilidade, BaseOcupadaDaONumeroDeBloqueio) {
     EXPECT_EQ(outra->RecordsAffected(), 1);
 }
 
+TEST_F(Durabilidade, RecordsetAbertoNaoSeguraOArquivo) {
+    auto db = criar();
+    executar(*db, {"CREATE TABLE T (N LONG)", "INSERT INTO T (N) VALUES (1)",
+                   "INSERT INTO T (N) VALUES (2)"});
+    motor.DefinirTempoEspera(100);
+    auto tabela = db->OpenRecordset("T");
+    auto consulta = db->OpenRecordset("SELECT N FROM T", dbOpenSnapshot);
+    tabela->MoveNext();
+    auto outra = motor.OpenDatabase(pasta / "Talvo.mdb");
+    outra->Execute("UPDATE T SET N = N + 10", dbFailOnError);
+    EXPECT_EQ(outra->RecordsAffected(), 2);
+    EXPECT_EQ(tabela->Fields("N").Value(), base::Valor(int32_t{2}))
+        << "a table-type row is read when reached";
+    tabela->MoveFirst();
+    EXPECT_EQ(tabela->Fields("N").Value(), base::Valor(int32_t{11}));
+    EXPECT_EQ(consulta->Fields("N").Value(), base::Valor(int32_t{1}))
+        << "a snapshot keeps what it read";
+}
+
 }  // namespace
 }  // namespace motor::teste
