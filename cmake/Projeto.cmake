@@ -30,3 +30,20 @@ function(projeto_testes nome)
     target_link_libraries(${nome} PRIVATE ${ARG_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# projeto_subpastas([pasta...]): add_subdirectory for each named sub-folder of the current folder,
+# in the order given, that has a CMakeLists.txt; with no names, every such sub-folder in name
+# order.
+function(projeto_subpastas)
+    set(pastas ${ARGN})
+    if(NOT pastas)
+        file(GLOB pastas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+             ${CMAKE_CURRENT_SOURCE_DIR}/*)
+        list(SORT pastas)
+    endif()
+    foreach(pasta ${pastas})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/CMakeLists.txt)
+            add_subdirectory(${pasta})
+        endif()
+    endforeach()
+endfunction()
