@@ -2,6 +2,7 @@
 #include "data/Camada_BaseDados.h"
 
 #include "data/connection/TextosConexao.h"
+#include "data/operations/ErroObjeto.h"
 
 namespace dados {
 
@@ -50,8 +51,7 @@ std::string Camada_BaseDados::Outros_Arquivos_RetornaBanco(const std::string& vL
 
 motor::Database& Camada_BaseDados::banco() {
     if (!BancoDados) {
-        throw base::Erro(91, "Variável de objeto ou variável do bloco With não definida.",
-                         "Camada_BaseDados");
+        throw ErroObjetoNaoDefinido("Camada_BaseDados");
     }
     return *BancoDados;
 }

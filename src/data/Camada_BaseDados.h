@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,8 +243,10 @@ class Camada_BaseDados : public ConstrutoresSql {
     // The record's table name, upper case; raises base::Erro 5 when none can be told.
     std::string pTabelaDoRegistro(const motor::Recordset& vRecordset,
                                   const std::string& vTabelaRecebidaDireto);
-    // One part of every pending pair, joined by ", " as the statements write them.
-    std::string pJuntarLista(std::string Camada_BaseDados_Estrutura::*vParte) const;
+    // One piece of every pending pair, in the order added, each after ", " unless the text
+    // gathered so far is still blank (the joining rule of the INSERT and UPDATE statements).
+    std::string pJuntarLista(
+        const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const;
     std::string pTextoInsert(const std::string& vTabela, bool bInsert_Key_Unidade_Negocio) const;
 
   protected:
@@ -273,7 +276,6 @@ class Camada_BaseDados : public ConstrutoresSql {
 
     bool pExisteConsulta(const std::string& nome);
     motor::TableDef* tabelaDef(const std::string& vTabela);
-    std::string juntarAtribuicoes() const;
     void mostrarErroRotina(const base::Erro& e, const std::string& rotina);
 
     os::Sistema& sistema_;

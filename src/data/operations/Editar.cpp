@@ -44,11 +44,12 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
     EditarCampoValor.push_back(std::move(par));
 }
 
-std::string Camada_BaseDados::juntarAtribuicoes() const {
+std::string Camada_BaseDados::pJuntarLista(
+    const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const {
     std::string texto;
     for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
         if (!base::Trim(texto).empty()) texto += ", ";
-        texto += par.comCampo + " = " + par.comValor;
+        texto += vPeca(par);
     }
     return texto;
 }
@@ -57,7 +58,9 @@ std::string Camada_BaseDados::Func_Get_SQL_EDITAR_Executar_UPDATE(
     const std::string& vTabela, const std::string& vWhere,
     bool /*vRotinaQueChamaTemTratamentoErro*/, bool /*vRodarComoAccess*/,
     int16_t /*vTimeOut*/) const {
-    std::string sql = "UPDATE " + vTabela + " SET " + juntarAtribuicoes();
+    std::string sql = "UPDATE " + vTabela + " SET " + pJuntarLista([](const auto& par) {
+                          return par.comCampo + " = " + par.comValor;
+                      });
     if (!base::Trim(vWhere).empty()) sql += " WHERE " + vWhere;
     return sql;
 }

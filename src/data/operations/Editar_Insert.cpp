@@ -6,20 +6,11 @@
 
 namespace dados {
 
-std::string Camada_BaseDados::pJuntarLista(std::string Camada_BaseDados_Estrutura::*vParte) const {
-    std::string texto;
-    for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
-        if (!base::Trim(texto).empty()) texto += ", ";
-        texto += par.*vParte;
-    }
-    return texto;
-}
-
 std::string Camada_BaseDados::pTextoInsert(const std::string& vTabela,
                                            bool bInsert_Key_Unidade_Negocio) const {
     std::string sql = "INSERT INTO " + vTabela + " (" +
-                      pJuntarLista(&Camada_BaseDados_Estrutura::comCampo) + ") VALUES (" +
-                      pJuntarLista(&Camada_BaseDados_Estrutura::comValor) + ")";
+                      pJuntarLista([](const auto& par) { return par.comCampo; }) + ") VALUES (" +
+                      pJuntarLista([](const auto& par) { return par.comValor; }) + ")";
     if (TipoBancoDados == 1 &&
         (bInsert_Key_Unidade_Negocio || base::UCase(vTabela) == "TABELA_OPER")) {
         sql = "SET IDENTITY_INSERT " + vTabela + " ON" + kQuebra + sql + kQuebra +
