@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Apoio.h"
+#include "platform/engine/interno/Senha.h"
 
 namespace motor::teste {
 namespace {
@@ -159,6 +160,32 @@ TEST_F(Senha, SenhaDoServidorNoVinculoFicaCifrada) {
     EXPECT_EQ(db->QueryDefs()("Passagem").Connect(), conexao);
     db->Close();
     EXPECT_EQ(conteudo(caminho).find("SegredoDoServidor"), std::string::npos);
+}
+
+// A remembered success belongs to its stored hash and its password, never to either alone.
+TEST(VerificacaoDeSenha, UmSucessoLembradoValeSoParaOMesmoHashEAMesmaSenha) {
+    const std::string hashA = detalhe::hashSenha("Alfa1234");
+    const std::string hashAOutroSal = detalhe::hashSenha("Alfa1234");
+    const std::string hashB = detalhe::hashSenha("Beta5678");
+    struct Caso {
+        const std::string* hash;
+        const char* senha;
+        bool confere;
+    };
+    const Caso casos[] = {
+        {&hashA, "Alfa1234", true},
+        {&hashA, "Alfa1234", true},
+        {&hashA, "alfa1234", false},
+        {&hashA, "Beta5678", false},
+        {&hashB, "Alfa1234", false},
+        {&hashB, "Beta5678", true},
+        {&hashAOutroSal, "Alfa1234", true},
+        {&hashAOutroSal, "Beta5678", false},
+        {&hashA, "", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(detalhe::senhaConfere(*c.hash, c.senha), c.confere)
+            << c.senha << " against " << *c.hash;
 }
 
 TEST_F(Senha, CriarSobreArquivoExistenteFalha) {

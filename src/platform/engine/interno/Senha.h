@@ -12,7 +12,8 @@ std::string senhaDaConexao(std::string_view conexao);
 
 // The hash to store for `senha`. Raises 3035 when libsodium cannot make it.
 std::string hashSenha(const std::string& senha);
-// True when `senha` is the one `hash` was made from.
+// True when `senha` is the one `hash` was made from. A success is remembered in this process's
+// memory only, so the same pair is not verified slowly twice.
 bool senhaConfere(const std::string& hash, const std::string& senha);
 
 }  // namespace motor::detalhe
