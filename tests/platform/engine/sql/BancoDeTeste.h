@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,16 @@ class BancoDeTeste {
     std::vector<std::vector<std::string>> consultar(std::string_view sqlite);
     std::unique_ptr<sqlite3, Fechar> db_;
 };
+
+// One row of an expression table: an Access expression and the value it gives, as
+// BancoDeTeste::texto writes it. GoogleTest names a failing row by its expression.
+struct Caso {
+    const char* expressao;
+    const char* esperado;
+};
+inline void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.expressao;
+}
 
 // A products table like the one the program works on, with the collation on its texts.
 void criarTabelaProdutos(BancoDeTeste& banco);

@@ -8,15 +8,6 @@
 namespace motor::sql::teste {
 namespace {
 
-struct Caso {
-    const char* expressao;
-    const char* esperado;
-};
-
-void PrintTo(const Caso& c, std::ostream* os) {
-    *os << c.expressao;
-}
-
 class Construtores : public ::testing::TestWithParam<Caso> {
   protected:
     void SetUp() override {
