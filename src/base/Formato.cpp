@@ -45,6 +45,8 @@ std::string Format(const Valor& valor, std::string_view padrao, const Regional& 
     if (padrao2Casas || moeda || !formato::ePadraoDeData(padrao)) {
         const std::optional<double> n = numeroPara(valor, r);
         if (!n) return valor.texto(r);
+        // The runtime has no infinite or undefined Double: such a number could not be formatted.
+        if (!std::isfinite(*n)) throw ErroDeExecucao(erros::Overflow, "Format");
         if (padrao2Casas || moeda) {
             return comSinal(formato::formatarNumero(*n, "#,##0.00", r),
                             moeda ? r.prefixoMoeda : std::string());

@@ -27,7 +27,8 @@ namespace base {
 //   ("DDD") raises 5.
 // A text that reads as a number (or, with a date pattern, as a date or a serial) is formatted as
 // that; any other text is returned unchanged. Booleans are -1 or 0 in number patterns. A number
-// outside the dates' range under a date pattern raises 6.
+// outside the dates' range under a date pattern, and an infinite or undefined Double under any
+// pattern but "", raise 6.
 std::string Format(const Valor& valor, std::string_view padrao, const Regional& r);
 
 // IsNumeric: True for numbers (Booleans included), for Empty (as the runtime says), and for a

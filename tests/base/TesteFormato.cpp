@@ -1,6 +1,7 @@
 // Tests of Format, IsNumeric, IsDate and Val with the patterns the program and its engine use.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "base/Erro.h"
@@ -112,6 +113,10 @@ TEST(Formato, Datas) {
         {[] { Format(Momento, "DDD", Br); }, erros::ArgumentoInvalido},
         {[] { Format(Momento, "YYY", Br); }, erros::ArgumentoInvalido},
         {[] { Format(Valor(3e6), "DD", Br); }, erros::Overflow},
+        {[] { Format(Valor(HUGE_VAL), "0", Br); }, erros::Overflow},
+        {[] { Format(Valor(-HUGE_VAL), "Currency", Br); }, erros::Overflow},
+        {[] { Format(Valor(std::nan("")), "0.00", Br); }, erros::Overflow},
+        {[] { Format(Valor(HUGE_VAL), "DD/MM/YYYY", Br); }, erros::Overflow},
     };
     for (const auto& [chamada, numero] : erros) esperarErro(numero, chamada);
 }
