@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +157,25 @@ std::string esperarArquivo(const std::string& caminho) {
     return teste::ler(caminho);
 }
 
+// The processes whose parent is this one, zombies included, read from /proc.
+int filhosDesteProcesso() {
+    int filhos = 0;
+    for (const auto& entrada : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entrada.path() / "stat");
+        std::string linha;
+        if (!std::getline(stat, linha)) continue;
+        // pid (name) state ppid ...: the name may hold blanks and parentheses.
+        const auto fim = linha.rfind(')');
+        if (fim == std::string::npos) continue;
+        std::istringstream resto(linha.substr(fim + 1));
+        char estado = 0;
+        pid_t pai = 0;
+        resto >> estado >> pai;
+        if (pai == ::getpid()) ++filhos;
+    }
+    return filhos;
+}
+
 TEST(SistemaLinux, IniciaProgramaComOsArgumentosIntactos) {
     teste::PastaTemporaria pasta;
     auto sistema = novoSistema();
@@ -172,6 +194,11 @@ TEST(SistemaLinux, IniciaProgramaComOsArgumentosIntactos) {
     std::string esperado;
     for (const auto& a : argumentos) esperado += a + '\0';
     EXPECT_EQ(esperarArquivo(pasta / "recebidos"), esperado);
+    // The program has ended: its end is collected, so it does not stay behind as a zombie.
+    for (int i = 0; i < 6000 && filhosDesteProcesso() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(filhosDesteProcesso(), 0);
 }
 
 TEST(SistemaLinux, ProgramaQueNaoExisteNaoIniciaEODizEmPortugues) {
