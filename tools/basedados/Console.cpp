@@ -1,6 +1,7 @@
 // Console: the commands of basedados on the engine.
 #include "tools/basedados/Console.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -71,6 +72,10 @@ void importar(motor::Database& db, const std::string& tabela, const std::string&
     if (!csv)
         throw base::Erro(3024, "O arquivo CSV '" + caminhoCsv + "' não foi encontrado.",
                          "basedados");
+    std::error_code erroPasta;
+    if (std::filesystem::is_directory(caminhoCsv, erroPasta))
+        throw base::Erro(3043, "'" + caminhoCsv + "' é uma pasta, não um arquivo CSV.",
+                         "basedados");
     std::vector<CampoCsv> cabecalho, registro;
     if (!lerRegistro(csv, cabecalho))
         throw base::Erro(3001, "O arquivo CSV está vazio.", "basedados");
@@ -125,6 +130,8 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         const std::string& comando = argumentos[0];
         const std::string& arquivo = argumentos[1];
         motor::DBEngine motor;
+        // Text read from a CSV becomes numbers and dates by the same convention it is written in.
+        motor.DefinirRegional(regional);
         if (comando == "criar" && argumentos.size() == 2) {
             motor.CreateDatabase(arquivo, conexao(senha))->Close();
         } else if (comando == "sql" && argumentos.size() <= 3) {

@@ -1,6 +1,8 @@
 // basedados: its commands, the Brazilian CSV both ways, and its failures.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,8 @@ TEST_F(Console, FalhasDizemErroNumeroEDescricao) {
         {{"sql", arquivo, "SELECT * FROM TABELA_NADA"}, 3078},
         {{"criar", arquivo}, 3204},
         {{"apagar", arquivo}, 3001},
+        {{"importar", arquivo, "TABELA_PRO", pasta + "/nada.csv"}, 3024},
+        {{"importar", arquivo, "TABELA_PRO", pasta}, 3043},
         {{}, 3001},
     };
     for (const auto& caso : casos) {
@@ -130,7 +134,9 @@ TEST_F(Console, ProgramaLeASenhaDoAmbiente) {
     std::string comando = std::string("TALVO_SENHA=Segredo9 ") + PROGRAMA_BASEDADOS + " criar " +
                           arquivo + " && TALVO_SENHA=errada " + PROGRAMA_BASEDADOS + " tabelas " +
                           arquivo + " 2> " + pasta + "/erros.txt";
-    EXPECT_NE(std::system(comando.c_str()), 0);
+    int estado = std::system(comando.c_str());
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
     std::ifstream lido(pasta + "/erros.txt");
     std::string linha;
     std::getline(lido, linha);
