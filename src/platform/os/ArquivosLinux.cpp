@@ -55,6 +55,9 @@ class ArquivoTemporario {
     bool colocado_ = false;
 };
 
+// How much of the target's name the temporary file of a copy repeats, in bytes.
+constexpr size_t kPrefixoTemporario = 64;
+
 bool existeNome(const std::string& caminho) {
     struct stat st {};
     return ::lstat(caminho.c_str(), &st) == 0;
@@ -94,7 +97,9 @@ std::unique_ptr<ArquivoTemporario> copiarAoLadoDe(const std::string& origem,
     const auto barra = destino.find_last_of('/');
     const std::string pasta = barra == std::string::npos ? "" : destino.substr(0, barra + 1);
     const std::string nome = barra == std::string::npos ? destino : destino.substr(barra + 1);
-    std::string modelo = pasta + "." + nome + ".copia-XXXXXX";
+    // The target's name, cut short, says whose copy it is; cut so that the temporary name fits
+    // in a name however long the target's is.
+    std::string modelo = pasta + "." + nome.substr(0, kPrefixoTemporario) + ".copia-XXXXXX";
     Descritor alvo(::mkostemp(modelo.data(), O_CLOEXEC));
     if (!alvo.valido()) lancarErroArquivo(errno, destino);
     auto temporario = std::make_unique<ArquivoTemporario>(modelo);

@@ -88,6 +88,22 @@ TEST_F(ArquivosLinux, CopiaSubstituiODestinoSemDeixarArquivoTemporario) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The copy is written under a temporary name beside the target: a target whose name is as long
+// as a name may be must still be reachable.
+TEST_F(ArquivosLinux, CopiaParaUmNomeDoTamanhoMaximo) {
+    const std::string longo(255, 'a');
+    const std::string acentuado = std::string(126, 'b') + "ção";  // 255 bytes, 129 characters
+    for (const std::string& nome : {longo, acentuado}) {
+        SCOPED_TRACE(nome.size());
+        escrever(pasta / "origem", "dados");
+        sistema.copiarArquivo(pasta / "origem", pasta / nome);
+        EXPECT_EQ(ler(pasta / nome), "dados");
+        EXPECT_EQ(nomesEm(pasta.caminho()), nome + " origem");
+        std::filesystem::remove(pasta / nome);
+        std::filesystem::remove(pasta / "origem");
+    }
+}
+
 TEST_F(ArquivosLinux, CopiaQueFalhaNaLeituraDeixaODestinoComoEstava) {
     escrever(pasta / "destino", "antigo");
     // Reading this file fails at its first byte (address 0 is not mapped).
