@@ -77,9 +77,6 @@ class Converte {
     void marcarTodas(bool marcada);
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
-    // The rows' reading of a rule and the products it selects.
-    std::string condicaoDaRegra(const std::string& ncm, const std::string& cClassTrib,
-                                const std::string& palavras);
     void restaurarAposFalha();
 
     ControlesConverte c_;

@@ -53,26 +53,6 @@ void Converte::cmdAtualizar_Click() {
     pAtualizar(true);
 }
 
-std::string Converte::condicaoDaRegra(const std::string& ncm, const std::string& cClassTrib,
-                                      const std::string& palavras) {
-    std::string filtro;
-    if (!palavras.empty()) {
-        auto camada = dados::CamadaDados();
-        for (const std::string& parte : base::Split(palavras, ",")) {
-            if (filtro.empty()) filtro = "(";
-            if (filtro != "(") filtro += " OR ";
-            filtro += " (DESCRICAO LIKE " +
-                      camada->Con_CaracterEspecial("'*" + base::Trim(parte) + "*'") + ") ";
-        }
-        filtro += ")";
-    }
-    // A product without a code yet (NULL) differs from the rule's code as well.
-    std::string condicao = "LEFT(NCM," + std::to_string(base::Len(ncm)) + ") = '" + ncm +
-                           "' AND (CCLASSTRIB <> '" + cClassTrib + "' OR CCLASSTRIB IS NULL) ";
-    if (!filtro.empty()) condicao += " AND " + filtro;
-    return condicao;
-}
-
 void Converte::pAtualizar(bool bAtualizar) {
     if (bAtualizar && c_.caixa.mostrar({Isencao, ui::Icone::Pergunta, ui::Botoes::SimNao, 2, ""}) ==
                           ui::Resposta::Nao)
@@ -94,9 +74,9 @@ void Converte::pAtualizar(bool bAtualizar) {
                 c_.lstTabelas.definirLinhaAtual(i);
                 const std::string texto = c_.lstTabelas.texto(i);
                 const RegraDaLinha regra = lerLinha(texto);
-                const std::string sql =
-                    "SELECT CODIGO FROM TABELA_PRO WHERE " +
-                    condicaoDaRegra(regra.ncm, regra.cClassTrib, regra.palavras);
+                const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
+                    return camada->Con_CaracterEspecial(padrao);
+                });
                 rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
                 int32_t conta = 0;
                 while (!rs->Eof()) {

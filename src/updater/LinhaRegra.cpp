@@ -24,6 +24,24 @@ RegraDaLinha lerLinha(const std::string& texto) {
     return regra;
 }
 
+std::string instrucaoDaRegra(const RegraDaLinha& regra,
+                             const std::function<std::string(const std::string&)>& curingas) {
+    std::string filtro;
+    if (!regra.palavras.empty()) {
+        for (const std::string& parte : base::Split(regra.palavras, ",")) {
+            if (filtro.empty()) filtro = "(";
+            if (filtro != "(") filtro += " OR ";
+            filtro += " (DESCRICAO LIKE " + curingas("'*" + base::Trim(parte) + "*') ");
+        }
+        filtro += ")";
+    }
+    std::string condicao = "LEFT(NCM," + std::to_string(base::Len(regra.ncm)) + ") = '" +
+                           regra.ncm + "' AND (CCLASSTRIB <> '" + regra.cClassTrib +
+                           "' OR CCLASSTRIB IS NULL) ";
+    if (!filtro.empty()) condicao += " AND " + filtro;
+    return "SELECT CODIGO FROM TABELA_PRO WHERE " + condicao;
+}
+
 std::unique_ptr<motor::Recordset> exigirRecordset(std::unique_ptr<motor::Recordset> rs) {
     if (!rs) throw base::Erro(91, "Variável de objeto ou variável do bloco With não definida");
     return rs;

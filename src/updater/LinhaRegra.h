@@ -1,6 +1,7 @@
 // LinhaRegra: reading a rule back from its row text, and the errors of a missing recordset.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,13 @@ struct RegraDaLinha {
 std::string ncmDaLinha(const std::string& texto);
 // NCM, cClassTrib (up to the first " | ") and the words after it.
 RegraDaLinha lerLinha(const std::string& texto);
+
+// The statement that selects the products of a rule: NCM beginning with the rule's, a code
+// other than the rule's or none yet (NULL), and for a rule with words a description holding
+// one of the terms. `curingas` turns each "'*term*') " piece into the open database's
+// wildcards (the layer's Con_CaracterEspecial).
+std::string instrucaoDaRegra(const RegraDaLinha& regra,
+                             const std::function<std::string(const std::string&)>& curingas);
 
 // The recordset, or base::Erro 91 when the layer gave none (no open database).
 std::unique_ptr<motor::Recordset> exigirRecordset(std::unique_ptr<motor::Recordset> rs);
