@@ -131,6 +131,7 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     img->hide();
     auto* txt = criar<QLineEdit>(this, "txtBanco", ret(8460, 1530, 5640, 315));
     txt->setReadOnly(true);
+    txt->setMaxLength(150);
     txt->hide();
 
     auto* menu = new QMenu(QString("Menu"), this);

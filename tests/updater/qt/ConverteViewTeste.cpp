@@ -102,6 +102,7 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
               QString::fromUtf8("Este programa irá atualizar os produtos com os NCMs marcados na "
                                 "lista abaixo com o cClassTrib correspondente."));
     EXPECT_TRUE(filho<QLineEdit>("txtBanco")->isReadOnly());
+    EXPECT_EQ(filho<QLineEdit>("txtBanco")->maxLength(), 150);
     EXPECT_EQ(filho<QPushButton>("cmdConsultar")->text(), "&Consultar");
     EXPECT_EQ(atualizar()->text(), "&Atualizar");
     EXPECT_TRUE(filho<QPushButton>("cmdConsultar")->isEnabled());
