@@ -95,10 +95,13 @@ TEST_F(Carga, SemTabelaDeProdutosErroEEncerra) {
     criarBanco({}, opcoes);
     janela->Form_Load();
     EXPECT_THROW(janela->Form_Activate(), os::ProgramaEncerrado);
-    const ui::Mensagem& m = ultimaMensagem();
-    EXPECT_EQ(m.texto.rfind("Erro ", 0), 0u) << m.texto;
-    EXPECT_EQ(m.icone, ui::Icone::Erro);
-    EXPECT_EQ(m.botoes, ui::Botoes::OK);
+    EXPECT_EQ(ultimaMensagem(),
+              (ui::Mensagem{"Erro 3078 - A tabela ou consulta 'TABELA_PRO' não foi encontrada.",
+                            ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
+    EXPECT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(h.Label2.historico(),
+              std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde..."});
 }
 
 TEST_F(Carga, DescarregarLiberaACamadaEEncerra) {

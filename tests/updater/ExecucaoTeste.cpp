@@ -13,6 +13,16 @@ class CaixaQueObserva : public ui::CaixaMensagemRoteirizada {
     }
 };
 
+// Runs a step each time the run advances the bar, to change the database in the middle of a run.
+class BarraQueAvisa : public ui::BarraProgressoMemoria {
+  public:
+    std::function<void(int)> aoAvancar;
+    void definirValor(int valor) override {
+        BarraProgressoMemoria::definirValor(valor);
+        if (aoAvancar) aoAvancar(valor);
+    }
+};
+
 class Execucao : public teste::ConverteFixture {
   protected:
     void criarProdutosPadrao() {
@@ -64,10 +74,19 @@ TEST_F(Execucao, AtualizacaoGravaCodigoEDatasContaEMostraOTotal) {
     EXPECT_EQ(isencao.icone, ui::Icone::Pergunta);
     EXPECT_EQ(isencao.botoes, ui::Botoes::SimNao);
     EXPECT_EQ(isencao.botaoPadrao, 2);
-    EXPECT_EQ(isencao.texto.rfind("As alterações que serão realizadas nos produtos", 0), 0u);
-    EXPECT_NE(isencao.texto.find("\r\n\r\nVocê deseja continuar?\r\n\r\nClique em SIM para "
-                                 "iniciar\r\nClique em NÃO caso não concorde"),
-              std::string::npos);
+    EXPECT_EQ(isencao.texto,
+              "As alterações que serão realizadas nos produtos dependem de informações que "
+              "estão gravadas no cadastro dos seus produtos, como o NCM e a descrição do "
+              "produto, e são de inteira responsabilidade da sua empresa.\r\n"
+              "\r\n"
+              "A Brintal se isenta de qualquer responsabilidade quanto as alterações que serão "
+              "realizadas.\r\n"
+              "\r\n"
+              "Você deseja continuar?\r\n"
+              "\r\n"
+              "Clique em SIM para iniciar\r\n"
+              "Clique em NÃO caso não concorde");
+    EXPECT_EQ(isencao.titulo, "");
     EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003 - 2 atualizado(s)");
     EXPECT_EQ(h.lstTabelas.texto(1), "02012010 -> 200003 - 1 atualizado(s)");
     EXPECT_EQ(ultimaMensagem(),
@@ -176,11 +195,10 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
     iniciar();
     dados::CamadaDados()->BancoDados->Execute("DROP TABLE TABELA_PRO");
     h.cmdConsultar.clicar();
-    const ui::Mensagem& m = ultimaMensagem();
-    EXPECT_EQ(m.texto.rfind("Ocorreu o erro ", 0), 0u) << m.texto;
-    EXPECT_NE(m.texto.find("\r\nConverte.pAtualizar"), std::string::npos) << m.texto;
-    EXPECT_EQ(m.icone, ui::Icone::Nenhum);
-    EXPECT_EQ(m.botoes, ui::Botoes::OK);
+    EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Ocorreu o erro 3078 - A tabela ou consulta "
+                                              "'TABELA_PRO' não foi encontrada.\r\n"
+                                              "Converte.pAtualizar",
+                                              ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
     EXPECT_FALSE(h.cmdAtualizar.habilitado());
     EXPECT_TRUE(h.lstTabelas.habilitado());
     EXPECT_FALSE(janela->bProcessando());
@@ -188,6 +206,42 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
     EXPECT_FALSE(h.janela.ponteiroOcupado());
     EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003");
     EXPECT_EQ(h.pgbProcesso.valor(), 0);
+}
+
+TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
+    BarraQueAvisa barra;
+    auto c = h.controles();
+    atualizador::Converte outra({c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra,
+                                 c.cmdConsultar, c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD,
+                                 c.mnuMenu, c.mnu_Desmarcar_Todos, c.mnu_Marcar_Todos},
+                                sistema, motor);
+    criarProdutosPadrao();
+    outra.Form_Load();
+    outra.Form_Activate();
+    marcarSomente({87, 88});
+    // Once row 87 is done, the products lose the column that row 88's query needs.
+    barra.aoAvancar = [&](int valor) {
+        if (valor == 87)
+            dados::CamadaDados()->BancoDados->Execute("ALTER TABLE TABELA_PRO DROP COLUMN NCM");
+    };
+    h.caixa.responder(ui::Resposta::Sim);
+    outra.cmdAtualizar_Click();
+    ASSERT_EQ(h.caixa.mostradas().size(), 2u);
+    EXPECT_EQ(ultimaMensagem(),
+              (ui::Mensagem{"Ocorreu o erro 3061 - Poucos parâmetros: 'NCM' não é um campo "
+                            "conhecido.\r\nConverte.pAtualizar",
+                            ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
+    EXPECT_EQ(h.lstTabelas.texto(86),
+              "04061090 -> 000001 | CHEESE, RICOTA, QUEIJO QUARK - 1 atualizado(s)");
+    EXPECT_EQ(h.lstTabelas.texto(87), "04061090 -> 200003");
+    EXPECT_EQ(barra.valor(), 87);
+    EXPECT_EQ(coluna("Q1", "CCLASSTRIB"), "000001");
+    EXPECT_EQ(coluna("Q1", "DATA_WEB"), coluna("Q1", "DATA_QVR"));
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+    EXPECT_TRUE(h.lstTabelas.habilitado());
+    EXPECT_FALSE(outra.bProcessando());
+    EXPECT_TRUE(outra.bRecarregarLista());
+    EXPECT_FALSE(h.janela.ponteiroOcupado());
 }
 
 }  // namespace
