@@ -10,24 +10,6 @@ void RotuloMemoria::definirTexto(const std::string& texto) {
     historico_.push_back(texto);
 }
 
-void BarraProgressoMemoria::definirMinimo(int minimo) {
-    validarFaixaProgresso(minimo, maximo_);
-    minimo_ = minimo;
-    if (valor_ < minimo_) valor_ = minimo_;
-}
-
-void BarraProgressoMemoria::definirMaximo(int maximo) {
-    validarFaixaProgresso(minimo_, maximo);
-    maximo_ = maximo;
-    if (valor_ > maximo_) valor_ = maximo_;
-}
-
-void BarraProgressoMemoria::definirValor(int valor) {
-    validarValorProgresso(minimo_, maximo_, valor);
-    valor_ = valor;
-    ++atualizacoes_;
-}
-
 void MenuSuspensoMemoria::mostrarNoPonteiro() {
     ++vezes_;
     if (escolha_) escolha_();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BarraProgresso.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
 
@@ -77,21 +77,15 @@ class CaixaTextoMemoria : public ControleMemoria<CaixaTexto> {
     std::string texto_;
 };
 
-class BarraProgressoMemoria : public BarraProgresso {
+class BarraProgressoMemoria : public FaixaProgresso {
   public:
-    int minimo() const override { return minimo_; }
-    int maximo() const override { return maximo_; }
-    int valor() const override { return valor_; }
-    void definirMinimo(int minimo) override;
-    void definirMaximo(int maximo) override;
-    void definirValor(int valor) override;
     // How many values were set (each is a repaint of the bar).
     int atualizacoes() const { return atualizacoes_; }
 
+  protected:
+    void mudou(bool valorDefinido) override { atualizacoes_ += valorDefinido; }
+
   private:
-    int minimo_ = 0;
-    int maximo_ = 100;
-    int valor_ = 0;
     int atualizacoes_ = 0;
 };
 

@@ -73,29 +73,9 @@ BarraProgressoQt::BarraProgressoQt(QProgressBar* barra) : barra_(barra) {
     mostrar();
 }
 
-void BarraProgressoQt::definirMinimo(int minimo) {
-    validarFaixaProgresso(minimo, maximo_);
-    minimo_ = minimo;
-    valor_ = std::max(valor_, minimo_);
-    mostrar();
-}
-
-void BarraProgressoQt::definirMaximo(int maximo) {
-    validarFaixaProgresso(minimo_, maximo);
-    maximo_ = maximo;
-    valor_ = std::min(valor_, maximo_);
-    mostrar();
-}
-
-void BarraProgressoQt::definirValor(int valor) {
-    validarValorProgresso(minimo_, maximo_, valor);
-    valor_ = valor;
-    mostrar();
-}
-
 void BarraProgressoQt::mostrar() {
-    barra_->setRange(minimo_, std::max(maximo_, minimo_ + 1));
-    barra_->setValue(valor_);
+    barra_->setRange(minimo(), std::max(maximo(), minimo() + 1));
+    barra_->setValue(valor());
     barra_->repaint();
 }
 

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/ui/BarraProgresso.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
 
@@ -85,22 +85,16 @@ class CaixaTextoQt : public ControleQt<CaixaTexto> {
 
 // The bar keeps the range the program set; an empty range (minimum = maximum) is drawn as an
 // empty bar rather than Qt's busy animation.
-class BarraProgressoQt : public BarraProgresso {
+class BarraProgressoQt : public FaixaProgresso {
   public:
     explicit BarraProgressoQt(QProgressBar* barra);
-    int minimo() const override { return minimo_; }
-    int maximo() const override { return maximo_; }
-    int valor() const override { return valor_; }
-    void definirMinimo(int minimo) override;
-    void definirMaximo(int maximo) override;
-    void definirValor(int valor) override;
+
+  protected:
+    void mudou(bool) override { mostrar(); }
 
   private:
     void mostrar();
     QProgressBar* barra_;
-    int minimo_ = 0;
-    int maximo_ = 100;
-    int valor_ = 0;
 };
 
 class ItemMenuQt : public ItemMenu {
