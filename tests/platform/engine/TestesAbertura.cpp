@@ -188,10 +188,37 @@ TEST(VerificacaoDeSenha, UmSucessoLembradoValeSoParaOMesmoHashEAMesmaSenha) {
             << c.senha << " against " << *c.hash;
 }
 
-TEST_F(Senha, CriarSobreArquivoExistenteFalha) {
-    criar()->Close();
-    EXPECT_EQ(numeroDoErro([&] { criar(); }), 3204);
+struct CasoCriacao {
+    const char* nome;
+    void (*preparar)(const PastaTemporaria& pasta);
+    const char* arquivo;  // inside the test's folder
+    int32_t numero;
+};
+
+const CasoCriacao casosCriacao[] = {
+    {"ArquivoExistente", [](const PastaTemporaria& p) { escrever(p / "Talvo.mdb", "x"); },
+     "Talvo.mdb", 3204},
+    {"PastaComONome",
+     [](const PastaTemporaria& p) { std::filesystem::create_directory(p / "Talvo.mdb"); },
+     "Talvo.mdb", 3204},
+    {"PastaAusente", [](const PastaTemporaria&) {}, "nada/Talvo.mdb", 3043},
+    {"ArquivoNoLugarDaPasta", [](const PastaTemporaria& p) { escrever(p / "nada", "x"); },
+     "nada/Talvo.mdb", 3043},
+};
+
+class Criacao : public TesteMotor, public ::testing::WithParamInterface<CasoCriacao> {};
+
+TEST_P(Criacao, FalhaComSeuNumeroSemDeixarArquivos) {
+    const CasoCriacao& caso = GetParam();
+    caso.preparar(pasta);
+    EXPECT_EQ(numeroDoErro([&] { criar(caso.arquivo); }), caso.numero);
+    EXPECT_EQ(motor.Errors()(0).Number(), caso.numero);
+    EXPECT_FALSE(existe(pasta / "Talvo.ldb"));
+    EXPECT_FALSE(existe(pasta / "nada/Talvo.ldb"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, Criacao, ::testing::ValuesIn(casosCriacao),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace motor::teste

@@ -118,6 +118,13 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, const std::string& conexao) {
     struct stat st {};
     if (stat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
+    // A folder that is not there is the disk's error, not the lock file's.
+    auto barra = caminho.rfind('/');
+    std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
+    if (stat(pasta.c_str(), &st) != 0)
+        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(ENOTDIR));
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
     std::string senha = senhaDaConexao(conexao);
     try {
