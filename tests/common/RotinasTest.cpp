@@ -16,6 +16,7 @@ using teste::escrever;
 using teste::existe;
 using teste::ler;
 using teste::nomesEm;
+using teste::numeroDoErro;
 
 class RotinasTest : public ::testing::Test {
   protected:
@@ -81,10 +82,13 @@ TEST_F(RotinasTest, ArquivoPresoPorOutroProcessoContaComoAusenteENaoEApagado) {
 
 TEST_F(RotinasTest, ApagarArquivoApagaEDeixaOsEventosRodar) {
     escrever(pasta / "velho.txt", "x");
+    std::string visto;
+    sistema.definirProcessadorEventos(
+        [&] { visto += existe(pasta / "velho.txt") ? "existe " : "apagado "; });
     rotinas.ApagarArquivo(pasta / "velho.txt");
     EXPECT_FALSE(existe(pasta / "velho.txt"));
-    // ExisteArquivo before and after the deletion, and the run before deleting.
-    EXPECT_EQ(sistema.vezesProcessarEventos(), 3);
+    // ExisteArquivo's run, the run before deleting, then ExisteArquivo's run after it.
+    EXPECT_EQ(visto, "existe existe apagado ");
 }
 
 TEST_F(RotinasTest, ApagarArquivoDesisteDepoisDeDezSegundosSeAExclusaoERecusada) {
@@ -118,12 +122,7 @@ TEST_F(RotinasTest, CriarDiretorio) {
     rotinas.CriarDiretorio(pasta / "Temp");  // exists: nothing happens
     EXPECT_EQ(ler(pasta / "Temp/dentro"), "x");
 
-    try {
-        rotinas.CriarDiretorio(pasta / "falta/Temp");
-        FAIL() << "a pasta de cima não existe";
-    } catch (const base::Erro& e) {
-        EXPECT_EQ(e.numero(), 76);
-    }
+    EXPECT_EQ(numeroDoErro([&] { rotinas.CriarDiretorio(pasta / "falta/Temp"); }), 76);
     EXPECT_THROW(rotinas.CriarDiretorio(pasta / "Temp/dentro"), base::Erro);  // a file is there
     EXPECT_THROW(rotinas.CriarDiretorio(""), base::Erro);
 }
@@ -153,12 +152,10 @@ TEST_F(RotinasTest, CopiarArquivoSemOrigemNaoMudaNada) {
 
 TEST_F(RotinasTest, CopiarArquivoQueFalhaNaoApagaAOrigem) {
     escrever(pasta / "origem.mdb", "base");
-    try {
-        rotinas.CopiarArquivo(pasta / "origem.mdb", pasta / "falta/destino.mdb", true);
-        FAIL() << "a pasta de destino não existe";
-    } catch (const base::Erro& e) {
-        EXPECT_EQ(e.numero(), 76);
-    }
+    EXPECT_EQ(numeroDoErro([&] {
+                  rotinas.CopiarArquivo(pasta / "origem.mdb", pasta / "falta/destino.mdb", true);
+              }),
+              76);
     EXPECT_EQ(ler(pasta / "origem.mdb"), "base");
 }
 
@@ -191,12 +188,8 @@ TEST_F(RotinasTest, RenomearArquivoSobreDestinoQueNaoSeApagaPassaOErro) {
     escrever(pasta / "destino", "antigo");
     sistema.recusarExclusao(pasta / "destino");
     sistema.definirAvancoPorLeitura(1);
-    try {
-        rotinas.RenomearArquivo(pasta / "origem", pasta / "destino");
-        FAIL() << "o destino continua lá";
-    } catch (const base::Erro& e) {
-        EXPECT_EQ(e.numero(), 58);
-    }
+    EXPECT_EQ(numeroDoErro([&] { rotinas.RenomearArquivo(pasta / "origem", pasta / "destino"); }),
+              58);
     EXPECT_EQ(ler(pasta / "origem"), "novo");
     EXPECT_EQ(ler(pasta / "destino"), "antigo");
 }
