@@ -71,15 +71,15 @@ capturar "$capturas/antes.png"
 xdotool key --clearmodifiers alt+c
 timeout 120 xdotool search --sync --onlyvisible --name "$titulo_caixa" >/dev/null
 sleep 1
-capturar "$capturas/depois.png"
+capturar "$capturas/mensagem-final.png"
 xdotool key Return
 sleep 1
-capturar "$capturas/final.png"
+capturar "$capturas/depois.png"
 
 echo "Capturas de tela:"
-echo "  antes da consulta: $capturas/antes.png"
-echo "  mensagem final:    $capturas/depois.png"
-echo "  depois da consulta: $capturas/final.png"
+echo "  antes da consulta:  $capturas/antes.png"
+echo "  mensagem final:     $capturas/mensagem-final.png"
+echo "  depois da consulta: $capturas/depois.png"
 
 # Closing the window ends the program (its unload releases the database).
 "$raiz/scripts/fechar-janela.py" "$janela"
