@@ -36,7 +36,8 @@ class SistemaControlado : public SistemaLinux {
     void definirRegional(base::Regional regional) { regional_ = std::move(regional); }
     void definirPrograma(InformacaoPrograma programa) { programa_ = std::move(programa); }
     // The path stands for a file another process holds open without sharing it: it cannot be
-    // opened for reading, deleted, renamed, copied, nor be the target of a copy (error 70).
+    // opened for reading, deleted, renamed, copied, nor be the target of
+    // copiarArquivoSeDestinoLivre (error 70); copiarArquivo still replaces it.
     void manterAbertoPorOutroProcesso(const std::string& caminho);
     void liberar(const std::string& caminho);
     // Deleting the path fails with 75, as for a read-only file; it can still be read.

@@ -84,6 +84,11 @@ TEST(SistemaControlado, ArquivoAbertoPorOutroProcessoNaoSeLeNemSeMexe) {
 
     sistema.liberar(pasta / "preso");
     EXPECT_TRUE(sistema.podeAbrirParaLeitura(pasta / "preso"));
+
+    // The copy that replaces its target does not ask who holds it.
+    sistema.manterAbertoPorOutroProcesso(pasta / "preso");
+    sistema.copiarArquivo(pasta / "outro", pasta / "preso");
+    EXPECT_EQ(ler(pasta / "preso"), "x");
 }
 
 TEST(SistemaControlado, ExclusaoRecusada) {
