@@ -125,6 +125,42 @@ TEST_F(Definicoes, DefinicaoPorObjetosComRenomeacoes) {
     EXPECT_EQ(reaberto->TableDefs().procurar("TABELA_CLI"), nullptr);
 }
 
+// Renaming through the objects to a name in use: the number each kind gives, and no name
+// changed, in the objects or in the file.
+struct CasoRenomeacao {
+    const char* nome;
+    void (*renomear)(TableDef& t);
+    std::string (*nomeAtual)(TableDef& t);
+    int32_t numero;
+};
+
+const CasoRenomeacao casosRenomeacao[] = {
+    {"Tabela", [](TableDef& t) { t.Name("tabela_outra"); }, [](TableDef& t) { return t.Name(); },
+     3010},
+    {"Campo", [](TableDef& t) { t.Fields()("NOME").Name("obs"); },
+     [](TableDef& t) { return t.Fields()(1).Name(); }, 3191},
+    {"Indice", [](TableDef& t) { t.Indexes()("IX_NOME").Name("ix_dt"); },
+     [](TableDef& t) { return t.Indexes()("IX_NOME").Name(); }, 3284},
+};
+
+class Renomeacao : public Definicoes, public ::testing::WithParamInterface<CasoRenomeacao> {};
+
+TEST_P(Renomeacao, ParaNomeEmUsoFalhaSemMudarNada) {
+    const CasoRenomeacao& caso = GetParam();
+    executar(*db, {"CREATE TABLE TABELA_OUTRA (X LONG)"});
+    TableDef& t = db->TableDefs()("TABELA_TIPOS");
+    const std::string antes = caso.nomeAtual(t);
+    EXPECT_EQ(numeroDoErro([&] { caso.renomear(t); }), caso.numero);
+    EXPECT_EQ(motor.Errors()(0).Number(), caso.numero);
+    EXPECT_EQ(caso.nomeAtual(t), antes);
+    db->Close();
+    auto reaberto = motor.OpenDatabase(pasta / "Talvo.mdb");
+    EXPECT_EQ(caso.nomeAtual(reaberto->TableDefs()("TABELA_TIPOS")), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Renomeacao, ::testing::ValuesIn(casosRenomeacao),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(Definicoes, TabelaSemCamposNaoEAcrescentada) {
     EXPECT_EQ(numeroDoErro([&] { db->TableDefs().Append(db->CreateTableDef("VAZIA")); }), 3264);
     EXPECT_EQ(db->TableDefs().procurar("VAZIA"), nullptr);
