@@ -163,7 +163,36 @@ TEST_F(RotinasTest, CopiarOuRenomearUmArquivoSobreSiMesmoNaoOPerde) {
     escrever(pasta / "Talvo.mdb", "dados");
     rotinas.CopiarArquivo(pasta / "Talvo.mdb", pasta.caminho() + "/./Talvo.mdb", true);
     rotinas.RenomearArquivo(pasta / "Talvo.mdb", pasta / "Talvo.mdb");
+    std::filesystem::create_directory_symlink(pasta.caminho(), pasta / "elo");
+    rotinas.CopiarArquivo(pasta / "Talvo.mdb", pasta / "elo/Talvo.mdb", true);
+    rotinas.RenomearArquivo(pasta / "elo/Talvo.mdb", pasta / "Talvo.mdb");
     EXPECT_EQ(ler(pasta / "Talvo.mdb"), "dados");
+}
+
+// A link to the source is a name of its own: it is deleted as any target is, and the source
+// then goes where the link stood.
+TEST_F(RotinasTest, MoverOuRenomearSobreUmEloDaOrigemDeixaSoODestino) {
+    for (const bool simbolico : {false, true}) {
+        for (const bool renomear : {false, true}) {
+            SCOPED_TRACE(std::string(simbolico ? "elo simbólico" : "elo físico") +
+                         (renomear ? ", RenomearArquivo" : ", CopiarArquivo movendo"));
+            escrever(pasta / "origem.mdb", "dados");
+            if (simbolico) {
+                std::filesystem::create_symlink(pasta / "origem.mdb", pasta / "destino.mdb");
+            } else {
+                std::filesystem::create_hard_link(pasta / "origem.mdb", pasta / "destino.mdb");
+            }
+            if (renomear) {
+                rotinas.RenomearArquivo(pasta / "origem.mdb", pasta / "destino.mdb");
+            } else {
+                rotinas.CopiarArquivo(pasta / "origem.mdb", pasta / "destino.mdb", true);
+            }
+            EXPECT_EQ(nomesEm(pasta.caminho()), "destino.mdb");
+            EXPECT_FALSE(std::filesystem::is_symlink(pasta / "destino.mdb"));
+            EXPECT_EQ(ler(pasta / "destino.mdb"), "dados");
+            std::filesystem::remove(pasta / "destino.mdb");
+        }
+    }
 }
 
 TEST_F(RotinasTest, RenomearArquivoSubstituiODestino) {
