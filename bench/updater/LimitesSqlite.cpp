@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "base/Regional.h"
 #include "base/Texto.h"
+#include "platform/engine/interno/Abertura.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -30,7 +32,7 @@ void exigir(sqlite3* c, int rc) {
         throw std::runtime_error(sqlite3_errmsg(c));
 }
 
-// The engine's settings: WAL journal, full synchronisation, its collation and functions.
+// The engine's settings: its journal mode and synchronous setting, collation and functions.
 Conexao abrir(const std::string& caminho) {
     sqlite3* bruta = nullptr;
     const int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE, nullptr);
@@ -38,8 +40,9 @@ Conexao abrir(const std::string& caminho) {
     exigir(c.get(), rc);
     motor::sql::registrarFuncoes(c.get(), base::Regional::brasileiro(),
                                  [] { return base::DataSerial{}; });
-    exigir(c.get(), sqlite3_exec(c.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL",
-                                 nullptr, nullptr, nullptr));
+    const std::string duravel = std::string("PRAGMA journal_mode = ") + motor::detalhe::modoJornal +
+                                "; PRAGMA synchronous = " + motor::detalhe::modoSincrono;
+    exigir(c.get(), sqlite3_exec(c.get(), duravel.c_str(), nullptr, nullptr, nullptr));
     return c;
 }
 
