@@ -29,11 +29,13 @@ class Rotinas {
     // file went.
     void ApagarArquivo(const std::string& vArquivo);
     // When the source exists: deletes the target (as ApagarArquivo), then renames or moves the
-    // source there; errors of the rename are raised. A missing source changes nothing.
+    // source there; errors of the rename are raised. A missing source, or a target that is the
+    // source's own name in its own folder, changes nothing.
     void RenomearArquivo(const std::string& vOrigem, const std::string& vDestino);
     // When the source exists: deletes the target (as ApagarArquivo), copies the source there,
     // and with vMover deletes the source. Errors of the copy are raised (the source then stays).
-    // A missing source changes nothing.
+    // A missing source, or a target that is the source's own name in its own folder, changes
+    // nothing.
     void CopiarArquivo(const std::string& vOrigem, const std::string& vDestino, bool vMover);
     // The decimal digits of the text, in their order; "" for an empty or blank text.
     static std::string SomenteNumeros(const std::string& vTexto);
