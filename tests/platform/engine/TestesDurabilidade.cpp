@@ -2,6 +2,8 @@
 // again and holds every update whose Execute had returned; a busy file gives the busy number.
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "Apoio.h"
 #include "OutroProcesso.h"
 
@@ -46,6 +48,50 @@ TEST_F(Durabilidade, ProcessoMortoNaoPerdeNadaQueRetornou) {
     sqlite3_finalize(s);
     sqlite3_close(c);
 }
+
+// The file and its journal as a process that died in the middle of a write leaves them: a
+// copy of both taken while a large UPDATE had spilled pages into the file, before COMMIT.
+void copiarNoMeioDeUmaEscrita(const std::string& origem, const std::string& destino) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(origem.c_str(), &c), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c, "PRAGMA cache_size = 2; BEGIN IMMEDIATE; UPDATE T SET S = 'y' || S",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::filesystem::copy_file(origem, destino);
+    std::filesystem::copy_file(origem + "-journal", destino + "-journal");
+    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+}
+
+class JornalPendente : public TesteMotor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JornalPendente, EDesfeitoNaAberturaSomenteLeituraOuNao) {
+    const bool somenteLeitura = GetParam();
+    {
+        auto db = criar();
+        executar(*db, {"CREATE TABLE T (N LONG, S MEMO)"});
+        db->BeginTrans();
+        for (int i = 0; i < 300; ++i)
+            db->Execute("INSERT INTO T (N, S) VALUES (" + std::to_string(i) + ", '" +
+                            std::string(150, 'x') + "')",
+                        dbFailOnError);
+        db->CommitTrans();
+    }
+    const std::string caido = pasta / "Caido.mdb";
+    copiarNoMeioDeUmaEscrita(pasta / "Talvo.mdb", caido);
+    ASSERT_TRUE(existe(caido + "-journal"));
+    auto db = motor.OpenDatabase(caido, false, somenteLeitura);
+    auto rs = db->OpenRecordset("SELECT COUNT(*) AS N FROM T WHERE S LIKE 'y*'", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("N").Value(), base::Valor(int32_t{0}))
+        << "the unfinished UPDATE is undone";
+    rs = db->OpenRecordset("SELECT COUNT(*) AS N FROM T", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("N").Value(), base::Valor(int32_t{300}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, JornalPendente, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "SomenteLeitura" : "Escrita");
+                         });
 
 TEST_F(Durabilidade, BaseOcupadaDaONumeroDeBloqueio) {
     auto db = criar();
