@@ -1,5 +1,6 @@
 // Tests of the Qt toolkit: the check-box list's notifications and mouse handling, message boxes
-// with Portuguese buttons and default buttons, the progress bar's limits, the file filter.
+// with Portuguese buttons and default buttons, the progress bar's limits, the busy pointer, the
+// file filter.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -176,6 +177,18 @@ TEST(BarraProgressoQt, LimitesEFaixaVazia) {
     barra.definirMaximo(0);  // an empty list: an empty bar, not Qt's busy animation
     EXPECT_EQ(barra.valor(), 0);
     EXPECT_GT(widget.maximum(), widget.minimum());
+}
+
+TEST(JanelaQt, PonteiroOcupadoSobreAJanelaEDepoisONormal) {
+    teste::aplicacaoQt();
+    QWidget widget;
+    ui::JanelaQt janela(&widget);
+    janela.definirPonteiroOcupado(true);
+    EXPECT_EQ(widget.cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(janela.ponteiroOcupado());
+    janela.definirPonteiroOcupado(false);
+    EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(janela.ponteiroOcupado());
 }
 
 TEST(FiltroQt, FiltroDoRuntimeViraFiltroDoQt) {
