@@ -32,7 +32,9 @@ bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro) {
             } else {
                 atual += ch;
             }
-        } else if (ch == '"') {
+        } else if (ch == '"' && atual.empty() && !foiCitado) {
+            // Only a quote that begins a field opens one; elsewhere it is part of the text
+            // (12" tela), so a stray quote never swallows the fields and lines after it.
             entreAspas = true;
             foiCitado = true;
         } else if (ch == ';') {

@@ -17,7 +17,8 @@ namespace basedados {
 using CampoCsv = std::optional<std::string>;
 
 // Reads the next record (one line, or more when a quoted field holds line breaks); false at the
-// end of the input. A quoted field left open at the end raises base::Erro 3001.
+// end of the input. A quote opens a quoted field only as its first character; anywhere else it
+// is text. A quoted field left open at the end raises base::Erro 3001.
 bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro);
 
 // The field for a value: empty for Null, the value's text (regional numbers and dates), quoted

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/Apoio.h"
 #include "tools/basedados/Console.h"
+#include "tools/basedados/Csv.h"
 
 namespace basedados {
 namespace {
@@ -93,6 +95,37 @@ TEST_F(Console, ImportarCsvBrasileiro) {
               "1;\"Linha\nquebrada\";12,5;18/12/2026;0\n"
               "2;\"\";;;0\n"
               "3;;1234,56;01/02/2027 10:30:00;-1\n");
+}
+
+// Records as read: "~" stands for a Null field.
+struct CasoLeitura {
+    const char* entrada;
+    std::vector<std::vector<std::string>> registros;
+};
+
+TEST(LeituraCsv, CadaRegistroComSeusCampos) {
+    const CasoLeitura casos[] = {
+        {"a;b\n", {{"a", "b"}}},
+        {"a;;\"\"\n", {{"a", "~", ""}}},
+        {"\"x;y\";\"q\"\"q\"\r\n2;3", {{"x;y", "q\"q"}, {"2", "3"}}},
+        {"\"linha\nquebrada\";1\n", {{"linha\nquebrada", "1"}}},
+        {"1;12\" tela;5\n2;15\" tela;6\n", {{"1", "12\" tela", "5"}, {"2", "15\" tela", "6"}}},
+        {"\"ab\"cd;e\n", {{"abcd", "e"}}},
+        {"\n", {{"~"}}},
+    };
+    for (const auto& caso : casos) {
+        std::istringstream entrada(caso.entrada);
+        std::vector<std::vector<std::string>> lidos;
+        std::vector<CampoCsv> registro;
+        while (lerRegistro(entrada, registro)) {
+            lidos.emplace_back();
+            for (const auto& campo : registro) lidos.back().push_back(campo.value_or("~"));
+        }
+        EXPECT_EQ(lidos, caso.registros) << caso.entrada;
+    }
+    std::istringstream aberto("1;\"sem fim\n");
+    std::vector<CampoCsv> registro;
+    EXPECT_THROW(lerRegistro(aberto, registro), base::Erro);
 }
 
 TEST_F(Console, ImportarComErroNaoGravaNada) {
