@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -20,17 +21,22 @@ using teste::ler;
 using teste::nomesEm;
 using teste::numeroDoErro;
 
-// A child process that holds a file open for reading until the object goes.
+// A child process that holds a file open for reading until the object goes; with `arrendar`
+// it also takes a write lease, Linux's nearest to opening a file without sharing it.
 class OutroProcessoSegurando {
   public:
-    explicit OutroProcessoSegurando(const std::string& caminho) {
+    explicit OutroProcessoSegurando(const std::string& caminho, bool arrendar = false) {
         int pronto[2];
         if (::pipe(pronto) != 0 || ::pipe(fim_) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(pronto[0]);
             ::close(fim_[1]);
-            const char aberto = ::open(caminho.c_str(), O_RDONLY) >= 0 ? 'S' : 'N';
+            const int fd = ::open(caminho.c_str(), O_RDONLY);
+            // An opening elsewhere that breaks the lease must not end this process.
+            ::signal(SIGIO, SIG_IGN);
+            const bool segura = fd >= 0 && (!arrendar || ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0);
+            const char aberto = segura ? 'S' : 'N';
             (void)!::write(pronto[1], &aberto, 1);
             char nada;
             (void)!::read(fim_[0], &nada, 1);  // returns when the parent closes its end
@@ -248,6 +254,19 @@ TEST_F(ArquivosLinux, AbrirParaLeitura) {
     EXPECT_FALSE(sistema.podeAbrirParaLeitura(pasta.caminho()));
     EXPECT_FALSE(sistema.podeAbrirParaLeitura(pasta / "falta"));
     EXPECT_FALSE(sistema.podeAbrirParaLeitura(""));
+}
+
+TEST_F(ArquivosLinux, ArquivoArrendadoPorOutroProcessoNaoAbreParaLeitura) {
+    if (!arrendamentosFuncionam(pasta.caminho())) {
+        GTEST_SKIP() << "o sistema de arquivos não concede arrendamentos";
+    }
+    escrever(pasta / "preso.mdb", "dados");
+    {
+        OutroProcessoSegurando outro(pasta / "preso.mdb", true);
+        EXPECT_FALSE(sistema.podeAbrirParaLeitura(pasta / "preso.mdb"));
+    }
+    EXPECT_TRUE(sistema.podeAbrirParaLeitura(pasta / "preso.mdb"));
+    EXPECT_EQ(ler(pasta / "preso.mdb"), "dados");
 }
 
 TEST_F(ArquivosLinux, MesmoArquivo) {
