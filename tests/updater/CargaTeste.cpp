@@ -40,7 +40,11 @@ TEST_P(PortaoVersao, SoAVersao11Passa) {
         EXPECT_EQ(ultimaMensagem(),
                   (ui::Mensagem{"Este módulo somente está disponível para a versão 11 do Talvo!",
                                 ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
+        EXPECT_EQ(h.caixa.mostradas().size(), 1u);
+        EXPECT_EQ(sistema.vezesEncerrar(), 1);
         EXPECT_EQ(h.lstTabelas.quantidade(), 0);
+        EXPECT_EQ(h.Label2.historico(),
+                  std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde..."});
     }
 }
 
