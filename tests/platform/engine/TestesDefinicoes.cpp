@@ -161,6 +161,27 @@ TEST_P(Renomeacao, ParaNomeEmUsoFalhaSemMudarNada) {
 INSTANTIATE_TEST_SUITE_P(Casos, Renomeacao, ::testing::ValuesIn(casosRenomeacao),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+TEST_F(Definicoes, TabelaRenomeadaDeixaSeuNomeESeusIndicesLivres) {
+    db->TableDefs()("TABELA_TIPOS").Name("TABELA_ANTIGA");
+    executar(*db, {"CREATE TABLE TABELA_TIPOS (ID LONG, NOME TEXT(40), CONSTRAINT PK_TIPOS "
+                   "PRIMARY KEY (ID))",
+                   "CREATE UNIQUE INDEX IX_NOME ON TABELA_TIPOS (NOME)",
+                   "INSERT INTO TABELA_TIPOS (ID, NOME) VALUES (1, 'a')",
+                   "INSERT INTO TABELA_ANTIGA (NOME, L, DT) VALUES ('a', 1, 1)"});
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("INSERT INTO TABELA_TIPOS (ID, NOME) VALUES (1, 'b')", dbFailOnError);
+              }),
+              3022);
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("INSERT INTO TABELA_ANTIGA (NOME, L, DT) VALUES ('A', 1, 2)",
+                              dbFailOnError);
+              }),
+              3022)
+        << "the renamed table keeps its unique index";
+    EXPECT_EQ(db->TableDefs()("TABELA_ANTIGA").Indexes().Count(), 3);
+    EXPECT_EQ(db->TableDefs()("TABELA_TIPOS").Indexes().Count(), 2);
+}
+
 TEST_F(Definicoes, TabelaSemCamposNaoEAcrescentada) {
     EXPECT_EQ(numeroDoErro([&] { db->TableDefs().Append(db->CreateTableDef("VAZIA")); }), 3264);
     EXPECT_EQ(db->TableDefs().procurar("VAZIA"), nullptr);
