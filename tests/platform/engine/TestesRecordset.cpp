@@ -128,19 +128,83 @@ const CasoSeek casosSeek[] = {
 
 INSTANTIATE_TEST_SUITE_P(Casos, Seek, ::testing::ValuesIn(casosSeek));
 
-TEST_F(Recordsets, SeekSoEmTabelaEComChavesValidas) {
-    auto rs = db->OpenRecordset("TABELA_PRO");
-    EXPECT_EQ(numeroDoErro([&] { rs->Seek("=", {base::Valor(int32_t{1})}); }), 3019);
-    EXPECT_EQ(numeroDoErro([&] { rs->Index("NADA"); }), 3265);
-    rs->Index("PK");
-    EXPECT_EQ(numeroDoErro([&] {
-                  rs->Seek("=", {base::Valor(int32_t{1}), base::Valor(int32_t{2})});
-              }),
-              3001);
-    EXPECT_EQ(numeroDoErro([&] { rs->Seek("~", {base::Valor(int32_t{1})}); }), 3001);
-    auto snap = db->OpenRecordset("TABELA_PRO", dbOpenSnapshot);
-    EXPECT_EQ(numeroDoErro([&] { snap->Index("PK"); }), 3251);
+// Every failure of a recordset, a definition or a closed database fills the error list with
+// its own number, as the layer reads it there.
+struct CasoFalha {
+    const char* nome;
+    void (*falhar)(Database& db);
+    int32_t numero;
+};
+
+const CasoFalha casosFalha[] = {
+    {"SeekSemIndice", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Seek("=", {1}); }, 3019},
+    {"IndiceAusente", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Index("NADA"); }, 3265},
+    {"SeekComChavesDemais",
+     [](Database& db) {
+         auto rs = db.OpenRecordset("TABELA_PRO");
+         rs->Index("PK");
+         rs->Seek("=", {1, 2});
+     },
+     3001},
+    {"SeekComComparacaoInvalida",
+     [](Database& db) {
+         auto rs = db.OpenRecordset("TABELA_PRO");
+         rs->Index("PK");
+         rs->Seek("~", {1});
+     },
+     3001},
+    {"IndiceEmSnapshot",
+     [](Database& db) { db.OpenRecordset("TABELA_PRO", dbOpenSnapshot)->Index("PK"); }, 3251},
+    {"CampoAusente", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Fields("NADA"); }, 3265},
+    {"MoveNextNoFim",
+     [](Database& db) {
+         auto rs = db.OpenRecordset("SELECT * FROM TABELA_PRO WHERE CODIGO = 0", dbOpenSnapshot);
+         rs->MoveNext();
+     },
+     3021},
+    {"ValorSemEdit",
+     [](Database& db) { db.OpenRecordset("TABELA_PRO")->Fields("UN").Value(base::Valor(1)); },
+     3020},
+    {"UpdateSemEdit", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Update(); }, 3020},
+    {"AddNewEmSnapshot",
+     [](Database& db) { db.OpenRecordset("TABELA_PRO", dbOpenSnapshot)->AddNew(); }, 3027},
+    {"ChaveDuplicadaNoUpdate",
+     [](Database& db) {
+         auto rs = db.OpenRecordset("TABELA_PRO");
+         rs->AddNew();
+         rs->Fields("CODIGO").Value(base::Valor(10));
+         rs->Update();
+     },
+     3022},
+    {"TextoLongoDemais",
+     [](Database& db) {
+         auto rs = db.OpenRecordset("TABELA_PRO");
+         rs->Edit();
+         rs->Fields("NCM").Value(base::Valor("123456789"));
+         rs->Update();
+     },
+     3163},
+    {"ConsultaAusente", [](Database& db) { db.QueryDefs()("NADA"); }, 3265},
+    {"OrigemAusente", [](Database& db) { db.OpenRecordset("TABELA_NADA"); }, 3078},
+    {"BaseFechada",
+     [](Database& db) {
+         db.Close();
+         db.TableDefs();
+     },
+     3420},
+};
+
+class Falhas : public Recordsets, public ::testing::WithParamInterface<CasoFalha> {};
+
+TEST_P(Falhas, EnchemAListaDeErros) {
+    EXPECT_EQ(numeroDoErro([&] { GetParam().falhar(*db); }), GetParam().numero);
+    ASSERT_EQ(motor.Errors().Count(), 1);
+    EXPECT_EQ(motor.Errors()(0).Number(), GetParam().numero);
+    EXPECT_FALSE(motor.Errors()(0).Description().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, Falhas, ::testing::ValuesIn(casosFalha),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Recordsets, EditAddNewUpdate) {
     auto rs = db->OpenRecordset("TABELA_PRO");
