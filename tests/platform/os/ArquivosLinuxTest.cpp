@@ -79,6 +79,17 @@ class ArquivosLinux : public ::testing::Test {
     os::SistemaLinux sistema{os::informacaoAlterarCClassTrib()};
 };
 
+// Tests that need the leases by which the platform sees who else has a file open.
+class ArquivosLinuxArrendados : public ArquivosLinux {
+  protected:
+    void SetUp() override {
+        if (!arrendamentosFuncionam(pasta.caminho())) {
+            GTEST_SKIP() << "o sistema de arquivos não concede arrendamentos: não se vê quem "
+                            "mais tem um arquivo aberto";
+        }
+    }
+};
+
 TEST_F(ArquivosLinux, CopiaSubstituiODestinoSemDeixarArquivoTemporario) {
     escrever(pasta / "origem", "conteúdo novo");
     escrever(pasta / "destino", "conteúdo antigo, mais longo que o novo");
@@ -137,11 +148,7 @@ TEST_F(ArquivosLinux, ErrosDaCopia) {
     EXPECT_EQ(nomesEm(pasta.caminho()), "destino origem pasta");
 }
 
-TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaEnquantoOutroProcessoTemODestinoAberto) {
-    if (!arrendamentosFuncionam(pasta.caminho())) {
-        GTEST_SKIP()
-            << "o sistema de arquivos não concede arrendamentos: a cópia não vê quem o usa";
-    }
+TEST_F(ArquivosLinuxArrendados, CopiaSeDestinoLivreFalhaEnquantoOutroProcessoTemODestinoAberto) {
     escrever(pasta / "origem", "novo");
     escrever(pasta / "destino", "antigo");
     {
@@ -160,11 +167,7 @@ TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaEnquantoOutroProcessoTemODestinoAb
     EXPECT_EQ(nomesEm(pasta.caminho()), "destino origem");
 }
 
-TEST_F(ArquivosLinux, CopiaSeDestinoLivreFalhaComODestinoAbertoNesteProcesso) {
-    if (!arrendamentosFuncionam(pasta.caminho())) {
-        GTEST_SKIP()
-            << "o sistema de arquivos não concede arrendamentos: a cópia não vê quem o usa";
-    }
+TEST_F(ArquivosLinuxArrendados, CopiaSeDestinoLivreFalhaComODestinoAbertoNesteProcesso) {
     escrever(pasta / "origem", "novo");
     escrever(pasta / "destino", "antigo");
     const int aberto = ::open((pasta / "destino").c_str(), O_RDWR);
@@ -256,10 +259,7 @@ TEST_F(ArquivosLinux, AbrirParaLeitura) {
     EXPECT_FALSE(sistema.podeAbrirParaLeitura(""));
 }
 
-TEST_F(ArquivosLinux, ArquivoArrendadoPorOutroProcessoNaoAbreParaLeitura) {
-    if (!arrendamentosFuncionam(pasta.caminho())) {
-        GTEST_SKIP() << "o sistema de arquivos não concede arrendamentos";
-    }
+TEST_F(ArquivosLinuxArrendados, ArquivoArrendadoPorOutroProcessoNaoAbreParaLeitura) {
     escrever(pasta / "preso.mdb", "dados");
     {
         OutroProcessoSegurando outro(pasta / "preso.mdb", true);
