@@ -144,10 +144,12 @@ TEST_F(RotinasTest, CopiarArquivoSemMoverDeixaOsDois) {
 
 TEST_F(RotinasTest, CopiarArquivoSemOrigemNaoMudaNada) {
     escrever(pasta / "destino.mdb", "antiga");
+    std::filesystem::create_directory(pasta / "pasta");
     rotinas.CopiarArquivo(pasta / "falta.mdb", pasta / "destino.mdb", true);
     rotinas.CopiarArquivo("", pasta / "destino.mdb", false);
+    rotinas.CopiarArquivo(pasta / "pasta", pasta / "destino.mdb", true);  // a folder is no file
     EXPECT_EQ(ler(pasta / "destino.mdb"), "antiga");
-    EXPECT_EQ(nomesEm(pasta.caminho()), "destino.mdb");
+    EXPECT_EQ(nomesEm(pasta.caminho()), "destino.mdb pasta");
 }
 
 TEST_F(RotinasTest, CopiarArquivoQueFalhaNaoApagaAOrigem) {
@@ -209,7 +211,10 @@ TEST_F(RotinasTest, RenomearArquivoSemOrigemNaoMudaNada) {
     rotinas.RenomearArquivo(pasta / "falta", pasta / "destino");
     rotinas.RenomearArquivo("", pasta / "destino");
     rotinas.RenomearArquivo(pasta / "falta", "");
+    std::filesystem::create_directory(pasta / "pasta");
+    rotinas.RenomearArquivo(pasta / "pasta", pasta / "destino");  // a folder is no file
     EXPECT_EQ(ler(pasta / "destino"), "antigo");
+    EXPECT_EQ(nomesEm(pasta.caminho()), "destino pasta");
 }
 
 TEST_F(RotinasTest, RenomearArquivoSobreDestinoQueNaoSeApagaPassaOErro) {
