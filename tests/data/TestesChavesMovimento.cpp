@@ -58,7 +58,7 @@ void PrintTo(const ParTeste& p, std::ostream* os) {
 class ChavesMovimento : public BaseOperacoes {
   protected:
     ChavesMovimento() {
-        // Random part 5 at 10:07:09.
+        // Random digit 5 at 10:07:09.
         sistema.definirValoresRnd({0.0045f});
         sistema.definirAgora(
             base::DataSerial{base::DateSerial(2026, 12, 18) + base::TimeSerial(10, 7, 9)});
