@@ -59,6 +59,12 @@ TEST_F(Execute, FalhaNoMeioNaoMudaNada) {
     EXPECT_EQ(motor.Errors()(0).Number(), 3022);
 }
 
+TEST_F(Execute, NumerosEscritosComoTextoSaoConvertidos) {
+    db->Execute("UPDATE TABELA_PRO SET CODIGO = '2147483647', PRECO = '2.5' WHERE CODIGO = 1",
+                dbFailOnError);
+    EXPECT_EQ(contar("CODIGO = 2147483647 AND PRECO = 2.5"), 1);
+}
+
 TEST_F(Execute, ChaveDuplicada) {
     EXPECT_EQ(numeroDoErro([&] {
                   db->Execute("INSERT INTO TABELA_PRO (CODIGO, NCM) VALUES (3, '1')",
@@ -95,6 +101,11 @@ const CasoErro casosErro[] = {
     {"DROP INDEX NADA ON TABELA_PRO", 3372},
     {"DROP INDEX NADA ON TABELA_NADA", 3371},
     {"INSERT INTO TABELA_PRO (CODIGO) VALUES (NULL)", 3314},
+    {"INSERT INTO TABELA_PRO (CODIGO) VALUES ('x')", 3421},
+    {"UPDATE TABELA_PRO SET CODIGO = 2147483648 WHERE CODIGO = 1", 3421},
+    {"UPDATE TABELA_PRO SET CODIGO = 1.5 WHERE CODIGO = 1", 3421},
+    {"UPDATE TABELA_PRO SET PRECO = 'abc' WHERE CODIGO = 1", 3421},
+    {"UPDATE TABELA_PRO SET DESCRICAO = 'longo demais' WHERE CODIGO = 1", 3163},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, ErrosDeExecute, ::testing::ValuesIn(casosErro));

@@ -131,6 +131,8 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         case SQLITE_CONSTRAINT_CHECK:
             if (depoisDe(mensagem, "CHECK constraint failed: tamanho:", resto))
                 return erroMotor(erro::TextoLongoDemais, resto);
+            if (depoisDe(mensagem, "CHECK constraint failed: tipo:", resto))
+                return erroMotor(erro::ErroConversao, "Campo '" + resto + "'.");
             if (depoisDe(mensagem, "CHECK constraint failed: vazio:", resto))
                 return erroMotor(erro::CampoNaoPodeSerVazio, resto);
             return erroMotor(erro::ErroSintaxe, mensagem);

@@ -2,6 +2,7 @@
 #include "platform/engine/interno/Esquema.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/Numeros.h"
 #include "base/Texto.h"
@@ -58,6 +59,31 @@ bool chaveObrigatoria(const DefinicaoTabela& t, const std::string& nome) {
     return false;
 }
 
+// The CHECK that keeps a numeric column to its type: SQLite stores a value that its column's
+// affinity cannot convert (a text such as 'abc', an integer past the type's range) as it is.
+std::optional<std::string> regraDeTipo(const DefinicaoCampo& f) {
+    const std::string c = citar(f.nome);
+    auto inteiro = [&](const char* menor, const char* maior) {
+        return "CHECK (" + c + " IS NULL OR (typeof(" + c + ") = 'integer' AND " + c + " BETWEEN " +
+               menor + " AND " + maior + "))";
+    };
+    switch (static_cast<TipoCampo>(f.tipo)) {
+        case TipoCampo::Byte:
+            return inteiro("0", "255");
+        case TipoCampo::Inteiro:
+            return inteiro("-32768", "32767");
+        case TipoCampo::Longo:
+            return inteiro("-2147483648", "2147483647");
+        case TipoCampo::Moeda:
+        case TipoCampo::Simples:
+        case TipoCampo::Duplo:
+        case TipoCampo::Data:
+            return "CHECK (typeof(" + c + ") IN ('null', 'integer', 'real'))";
+        default:
+            return std::nullopt;
+    }
+}
+
 std::string sqlColuna(const DefinicaoTabela& t, const DefinicaoCampo& f) {
     std::string s = citar(f.nome) + " " + tipoSqlite(f.tipo);
     if (eTexto(f.tipo)) s += std::string(" COLLATE ") + sql::nomeColacao;
@@ -67,6 +93,7 @@ std::string sqlColuna(const DefinicaoTabela& t, const DefinicaoCampo& f) {
     if (f.tipo == static_cast<int16_t>(TipoCampo::Texto) && f.tamanho > 0)
         s += " CONSTRAINT " + citar("tamanho:" + f.nome) + " CHECK (length(" + citar(f.nome) +
              ") <= " + std::to_string(f.tamanho) + ")";
+    if (auto regra = regraDeTipo(f)) s += " CONSTRAINT " + citar("tipo:" + f.nome) + " " + *regra;
     if (eTexto(f.tipo) && !f.permiteVazio)
         s += " CONSTRAINT " + citar("vazio:" + f.nome) + " CHECK (" + citar(f.nome) + " <> '')";
     return s;
