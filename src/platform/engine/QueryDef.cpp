@@ -7,6 +7,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Recordsets.h"
+#include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Sessao.h"
 
 namespace motor {
@@ -118,6 +119,9 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
     verificarValido();
     if (!sessao_) throw erroMotor(erro::OperacaoInvalida, "A consulta não foi acrescentada.");
     return detalhe::comRegistro(sessao_->estado(), [&] {
+        if (detalhe::conexaoOdbc(conexao_))
+            return detalhe::abrirPassagem(sessao_, nome_, conexao_, sql_, retornaRegistros_,
+                                          tempoOdbc_, tipo);
         detalhe::verificarConexaoConsulta(nome_, conexao_);
         return detalhe::abrirRecordset(sessao_, sql_, nome_, tipo, opcoes);
     });

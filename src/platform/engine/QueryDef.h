@@ -40,8 +40,11 @@ class QueryDef {
     void ODBCTimeout(int32_t segundos);
 
     // Runs the query and returns its rows (tipo and opcoes as Database::OpenRecordset; a
-    // recordset named after the definition). A pass-through definition raises 3151 (servers
-    // are not reachable yet); SQL errors as Database::OpenRecordset.
+    // recordset named after the definition); SQL errors as Database::OpenRecordset. A
+    // pass-through definition runs its SQL on the server (ODBCTimeout seconds) and gives a
+    // read-only snapshot of the first result set with columns; it raises 3146 after the
+    // server's entries in DBEngine::Errors when the server refuses it, 3151 when no connection
+    // can be made, 3219 when ReturnsRecords is False or no result set has columns.
     std::unique_ptr<Recordset> OpenRecordset(int tipo = 0, int opcoes = 0);
 
     // Engine use.

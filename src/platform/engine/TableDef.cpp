@@ -6,17 +6,12 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Esquema.h"
+#include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Sessao.h"
 
 namespace motor {
 
 using detalhe::erroMotor;
-
-namespace {
-bool eOdbc(const std::string& conexao) {
-    return base::UCase(base::Left(conexao, 5)) == "ODBC;";
-}
-}  // namespace
 
 TableDef::TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome)
     : sessao_(std::move(sessao)), nome_(std::move(nome)) {
@@ -93,8 +88,8 @@ void TableDef::SourceTableName(const std::string& nome) {
 int32_t TableDef::Attributes() const {
     verificarValido();
     if (!conexao_.empty())
-        return atributos_ |
-               (eOdbc(conexao_) ? atributo_tabela::VinculadaOdbc : atributo_tabela::Vinculada);
+        return atributos_ | (detalhe::conexaoOdbc(conexao_) ? atributo_tabela::VinculadaOdbc
+                                                            : atributo_tabela::Vinculada);
     return atributos_;
 }
 
@@ -114,9 +109,17 @@ void TableDef::RefreshLink() {
     detalhe::comRegistro(sessao_->estado(), [&] {
         if (conexao_.empty())
             throw erroMotor(erro::OperacaoInvalida, "'" + nome_ + "' não é um vínculo.");
-        if (eOdbc(conexao_)) throw erroMotor(erro::ConexaoOdbcFalhou, nome_);
-        throw erroMotor(erro::IsamNaoEncontrado, nome_);
+        if (!detalhe::conexaoOdbc(conexao_)) throw erroMotor(erro::IsamNaoEncontrado, nome_);
+        auto def = definicaoGuardada();
+        def.campos = detalhe::camposDoServidor(sessao_->estado(), conexao_, tabelaNoServidor());
+        sqlite3* c = sessao_->db();
+        sessao_->escrever([&] { detalhe::catalogo::gravarTabela(c, def); });
+        carregar(*detalhe::catalogo::lerTabela(c, def.nome));
     });
+}
+
+const std::string& TableDef::tabelaNoServidor() const {
+    return origem_.empty() ? nome_ : origem_;
 }
 
 motor::Fields& TableDef::Fields() {

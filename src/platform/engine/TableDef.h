@@ -46,9 +46,10 @@ class TableDef : private detalhe::DonoCampo,
     int32_t Attributes() const;
     void Attributes(int32_t atributos);
 
-    // Reads the server table's fields again into the link's cached fields. Server links
-    // (Connect starting "ODBC;") are not reachable yet and raise 3151; a local table raises
-    // 3219.
+    // Reads the server table's fields again into the link's cached fields (a server link:
+    // Connect starting "ODBC;"). Raises 3011 when the server has no such table, 3151 when no
+    // connection can be made, 3146 after the server's entries for another server failure;
+    // 3170 for a link of another kind, 3219 for a local table.
     void RefreshLink();
 
     motor::Fields& Fields();
@@ -64,6 +65,8 @@ class TableDef : private detalhe::DonoCampo,
 
     // True for a link (a Connect text is set).
     bool eVinculada() const { return !conexao_.empty(); }
+    // The link's table on the server: SourceTableName, or the definition's name without one.
+    const std::string& tabelaNoServidor() const;
 
     // Engine use.
     TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome);
@@ -123,7 +126,9 @@ class TableDefs {
 
     // Stores a new definition and returns it: a local table is created with its fields and
     // indexes (3264 without fields; 3010 when the name is taken); a link is stored with its
-    // connect text and source table (its fields are read from the server by RefreshLink).
+    // connect text and source table, and a server link ("ODBC;...") caches the server table's
+    // fields (3011 when the server has no such table; a server that cannot be reached leaves
+    // the link stored without fields, for RefreshLink to read).
     TableDef& Append(std::unique_ptr<TableDef> tabela);
     // Drops the table (or removes the link) of that name: 3265 when absent. A reference to the
     // deleted definition raises 3420 afterwards.

@@ -7,6 +7,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Esquema.h"
+#include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Sessao.h"
 
 namespace motor {
@@ -58,6 +59,16 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
         tabela->ligar(sessao_);
         auto def = tabela->definicaoGuardada();
         if (def.nome.empty()) throw erroMotor(erro::ArgumentoInvalido, "A tabela não tem nome.");
+        if (detalhe::conexaoOdbc(tabela->Connect())) {
+            // A server out of reach leaves the link without cached fields: RefreshLink reads
+            // them once it answers. Any other failure (3011: no such table) refuses the link.
+            try {
+                def.campos = detalhe::camposDoServidor(sessao_->estado(), tabela->Connect(),
+                                                       tabela->tabelaNoServidor());
+            } catch (const odbc::ErroServidor& e) {
+                if (e.numero() != erro::ConexaoOdbcFalhou) throw;
+            }
+        }
         sqlite3* c = sessao_->db();
         sessao_->escrever([&] { detalhe::esquema::criarTabela(c, def); });
         tabela->ligar(sessao_);

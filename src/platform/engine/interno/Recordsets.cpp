@@ -10,6 +10,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/FonteLinhas.h"
+#include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
 
@@ -17,8 +18,7 @@ namespace motor::detalhe {
 
 void verificarConexaoConsulta(const std::string& nome, const std::string& conexao) {
     if (base::Trim(conexao).empty()) return;
-    if (base::UCase(base::Left(conexao, 5)) == "ODBC;")
-        throw erroMotor(erro::ConexaoOdbcFalhou, nome);
+    if (conexaoOdbc(conexao)) throw erroMotor(erro::ConexaoOdbcFalhou, nome);
     throw erroMotor(erro::IsamNaoEncontrado, nome);
 }
 
@@ -29,7 +29,24 @@ int tipoPedido(int tipo, int padrao) {
         throw erroMotor(erro::ArgumentoInvalido, "Tipo de recordset " + std::to_string(tipo) + ".");
     return tipo;
 }
+// Server rows are read whole at opening: a snapshot whatever kind was asked, but not table-type.
+int tipoServidor(int tipo) {
+    if (tipoPedido(tipo, dbOpenSnapshot) == dbOpenTable)
+        throw erroMotor(erro::OperacaoInvalida, "Um vínculo ODBC não abre como tabela.");
+    return dbOpenSnapshot;
+}
 }  // namespace
+
+std::unique_ptr<Recordset> abrirPassagem(const std::shared_ptr<Sessao>& sessao,
+                                         const std::string& nome, const std::string& conexao,
+                                         const std::string& sql, bool retornaRegistros,
+                                         int32_t segundos, int tipo) {
+    int kind = tipoServidor(tipo);
+    if (!retornaRegistros)
+        throw erroMotor(erro::OperacaoInvalida, "A consulta '" + nome + "' não retorna registros.");
+    return std::make_unique<Recordset>(
+        sessao, linhasDoServidor(sessao->estado(), conexao, sql, segundos), nome, kind);
+}
 
 std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
                                           const std::string& sql, const std::string& nome, int tipo,
@@ -50,7 +67,16 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                                        const std::string& origem, int tipo, int opcoes) {
     sqlite3* c = sessao->db();
     if (auto tabela = catalogo::lerTabela(c, origem)) {
-        verificarConexaoConsulta(tabela->nome, tabela->conexao);
+        std::string conexao = sessao->segredos().abrir(tabela->conexao);
+        if (conexaoOdbc(conexao)) {
+            int kind = tipoServidor(tipo);
+            return std::make_unique<Recordset>(
+                sessao,
+                linhasDaTabelaDoServidor(sessao->estado(), conexao,
+                                         tabela->origem.empty() ? tabela->nome : tabela->origem),
+                origem, kind);
+        }
+        verificarConexaoConsulta(tabela->nome, conexao);
         int kind = tipoPedido(tipo, dbOpenTable);
         if (kind == dbOpenSnapshot) {
             std::string sql = "SELECT ";
@@ -66,7 +92,11 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
     }
     for (const auto& q : catalogo::lerConsultas(c)) {
         if (!base::IguaisSemCaixa(q.nome, origem)) continue;
-        verificarConexaoConsulta(q.nome, q.conexao);
+        std::string conexao = sessao->segredos().abrir(q.conexao);
+        if (conexaoOdbc(conexao))
+            return abrirPassagem(sessao, origem, conexao, q.sql, q.retornaRegistros, q.tempoOdbc,
+                                 tipo);
+        verificarConexaoConsulta(q.nome, conexao);
         return abrirRecordset(sessao, q.sql, origem, tipo, opcoes);
     }
     if (base::Trim(origem).find_first_of(" \t\r\n(") == std::string::npos)

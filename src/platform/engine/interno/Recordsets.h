@@ -1,6 +1,7 @@
 // Recordsets: opening a recordset on a table name, a query definition or an SQL text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,15 @@ class Sessao;
 
 // Raises 3151 for a server connect text ("ODBC;..."), 3170 for another non-empty one.
 void verificarConexaoConsulta(const std::string& nome, const std::string& conexao);
+
+// Opens a pass-through query: `sql` runs on the server of `conexao` ("ODBC;...") with a
+// time-out of `segundos`, and the first result set with columns becomes a read-only snapshot
+// named `nome`. Raises 3219 for a definition that returns no records or a table-type request,
+// odbc::ErroServidor (3146 after the server's entries, 3151 without a connection).
+std::unique_ptr<Recordset> abrirPassagem(const std::shared_ptr<Sessao>& sessao,
+                                         const std::string& nome, const std::string& conexao,
+                                         const std::string& sql, bool retornaRegistros,
+                                         int32_t segundos, int tipo);
 
 // Opens the rows of an engine-SQL SELECT; the recordset is named `nome`.
 std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,

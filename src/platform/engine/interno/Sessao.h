@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Erro.h"
 #include "base/Regional.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/interno/ArquivoBloqueio.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/odbc/Servidores.h"
 
 namespace motor::detalhe {
 
@@ -27,6 +29,8 @@ struct EstadoMotor {
     int32_t esperaMs = 5000;
     base::Regional regional = base::Regional::brasileiro();
     std::function<base::DataSerial()> relogio;
+    // The connections to the servers of pass-through queries and linked tables.
+    odbc::Servidores servidores;
 };
 
 class Sessao {
@@ -77,11 +81,20 @@ class Sessao {
     bool somenteLeitura_;
 };
 
-// Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up.
+// Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up. A
+// server's failure leaves all its entries, the server's first; a connection that could not be
+// made leaves its 3151 alone, as the program reads the list's first entry to tell it.
 template <class F>
 auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
     try {
         return f();
+    } catch (const odbc::ErroServidor& e) {
+        std::vector<Error> lista;
+        for (const auto& entrada : e.entradas())
+            if (e.numero() != odbc::ConexaoOdbcFalhou || &entrada == &e.entradas().back())
+                lista.emplace_back(entrada.numero, entrada.descricao);
+        estado.erros.Definir(std::move(lista));
+        throw;
     } catch (const base::Erro& e) {
         estado.erros.Definir({Error(e.numero(), e.descricao(), e.origem())});
         throw;

@@ -1,0 +1,74 @@
+// Remoto: server result sets as recordset rows, and a server table's columns as fields.
+#include "platform/engine/interno/Remoto.h"
+
+#include "base/Texto.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/FonteLinhas.h"
+#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/odbc/Servidores.h"
+
+namespace motor::detalhe {
+
+namespace {
+
+// How long reading a linked table's columns may take on the server.
+constexpr int32_t TempoVinculo = 60;
+
+DefinicaoCampo campoDe(const odbc::Coluna& c) {
+    DefinicaoCampo f;
+    f.nome = c.nome;
+    f.tipo = static_cast<int16_t>(c.tipo);
+    f.tamanho = c.tamanho;
+    return f;
+}
+
+// A server result set, read-only, all of it held since it was read.
+class LinhasDoServidor : public FonteLinhas {
+  public:
+    explicit LinhasDoServidor(odbc::ConjuntoLinhas conjunto) : linhas_(std::move(conjunto.linhas)) {
+        for (const auto& c : conjunto.colunas) campos_.push_back(campoDe(c));
+    }
+    int64_t total() const override { return static_cast<int64_t>(linhas_.size()); }
+    std::vector<base::Valor> linha(int64_t posicao) override {
+        return linhas_[static_cast<size_t>(posicao)];
+    }
+
+  private:
+    std::vector<std::vector<base::Valor>> linhas_;
+};
+
+}  // namespace
+
+bool conexaoOdbc(const std::string& conexao) {
+    return base::UCase(base::Left(conexao, 5)) == "ODBC;";
+}
+
+std::unique_ptr<FonteLinhas> linhasDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                              const std::string& sql, int32_t segundos) {
+    odbc::Resultado r = estado.servidores.executar(conexao, sql, segundos);
+    if (r.primeiro() == nullptr)
+        throw erroMotor(erro::OperacaoInvalida, "A consulta não devolveu registros.");
+    return std::make_unique<LinhasDoServidor>(std::move(r.conjuntos.front()));
+}
+
+std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                             const std::string& tabela) {
+    std::vector<DefinicaoCampo> campos;
+    for (const auto& c : estado.servidores.colunasDaTabela(conexao, tabela, TempoVinculo))
+        campos.push_back(campoDe(c));
+    return campos;
+}
+
+std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,
+                                                      const std::string& conexao,
+                                                      const std::string& tabela) {
+    std::string nome = "[";
+    for (char ch : tabela) {
+        nome += ch;
+        if (ch == ']') nome += ']';
+    }
+    return linhasDoServidor(estado, conexao, "SELECT * FROM " + nome + "]", TempoVinculo);
+}
+
+}  // namespace motor::detalhe

@@ -1,0 +1,37 @@
+// Remoto: what the engine reads from servers: pass-through query rows and linked tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Field.h"
+
+namespace motor::detalhe {
+
+class FonteLinhas;
+struct EstadoMotor;
+
+// True for a server connect text ("ODBC;..." in any case).
+bool conexaoOdbc(const std::string& conexao);
+
+// The rows of the first result set with columns that `sql` gives on the server of `conexao`,
+// read at once, with a time-out of `segundos` per statement. Raises 3219 when the batch gives
+// no result set with columns; odbc::ErroServidor (3146 after the server's entries, 3151 when
+// no connection can be made) when the server fails.
+std::unique_ptr<FonteLinhas> linhasDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                              const std::string& sql, int32_t segundos);
+
+// The fields of table `tabela` on the server of `conexao`, as a linked table caches them.
+// Raises odbc::ErroServidor as linhasDoServidor, with 3011 last when the server has no such
+// table.
+std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                             const std::string& tabela);
+
+// The rows of "SELECT * FROM [tabela]" on the server of `conexao` (reading a linked table).
+std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,
+                                                      const std::string& conexao,
+                                                      const std::string& tabela);
+
+}  // namespace motor::detalhe
