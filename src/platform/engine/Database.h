@@ -56,8 +56,10 @@ class Database {
     // or an SELECT text. `tipo`: 0 for the default (table-type for a local table, dynaset
     // otherwise), dbOpenTable 1, dbOpenDynaset 2, dbOpenSnapshot 4; `opcoes` takes dbSeeChanges
     // (512). Raises 3251 for table-type on something that is not a local table, 3078 when a
-    // name is neither a table nor a query definition, 3151 for a server link or pass-through
-    // definition (not reachable yet), 3075 for SQL it cannot read.
+    // name is neither a table nor a query definition, 3075 for SQL it cannot read. The name of
+    // a server link or pass-through definition gives a read-only snapshot read from the server
+    // (errors as QueryDef::OpenRecordset; 3219 for table-type); SQL text that names a server
+    // link is not sent to the server and raises 3151.
     std::unique_ptr<Recordset> OpenRecordset(const std::string& origem, int tipo = 0,
                                              int opcoes = 0);
 
