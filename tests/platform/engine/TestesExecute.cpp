@@ -1,5 +1,6 @@
 // Execute: rows affected, all-or-nothing failures, duplicate keys and the statement kinds.
 #include "Apoio.h"
+#include "NomeCaso.h"
 
 namespace motor::teste {
 namespace {
@@ -79,6 +80,10 @@ struct CasoErro {
     int32_t numero;
 };
 
+void PrintTo(const CasoErro& caso, std::ostream* saida) {
+    *saida << "\"" << caso.sql << "\" -> erro " << caso.numero;
+}
+
 class ErrosDeExecute : public Execute, public ::testing::WithParamInterface<CasoErro> {};
 
 TEST_P(ErrosDeExecute, TemSeuNumero) {
@@ -108,7 +113,10 @@ const CasoErro casosErro[] = {
     {"UPDATE TABELA_PRO SET DESCRICAO = 'longo demais' WHERE CODIGO = 1", 3163},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, ErrosDeExecute, ::testing::ValuesIn(casosErro));
+INSTANTIATE_TEST_SUITE_P(Casos, ErrosDeExecute, ::testing::ValuesIn(casosErro),
+                         [](const auto& info) {
+                             return ::teste::nomeCaso(info.param.sql, info.index);
+                         });
 
 }  // namespace
 }  // namespace motor::teste

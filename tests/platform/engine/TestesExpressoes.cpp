@@ -1,6 +1,7 @@
 // Access expressions run through the engine on a database file: functions, wildcards, dates,
 // "&", TRUE, ISNULL, and text compared without regard to case, accented letters included.
 #include "Apoio.h"
+#include "NomeCaso.h"
 
 namespace motor::teste {
 namespace {
@@ -9,6 +10,10 @@ struct CasoExpressao {
     const char* expressao;
     const char* resultado;  // as the runtime writes the value; "Nulo" for Null
 };
+
+void PrintTo(const CasoExpressao& caso, std::ostream* saida) {
+    *saida << caso.expressao << " -> \"" << caso.resultado << "\"";
+}
 
 class Expressoes : public TesteMotor, public ::testing::WithParamInterface<CasoExpressao> {
   protected:
@@ -63,7 +68,9 @@ const CasoExpressao casos[] = {
     {"NULL", "Nulo"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, Expressoes, ::testing::ValuesIn(casos));
+INSTANTIATE_TEST_SUITE_P(Casos, Expressoes, ::testing::ValuesIn(casos), [](const auto& info) {
+    return ::teste::nomeCaso(info.param.expressao, info.index);
+});
 
 TEST_F(Expressoes, DataGravadaComoSerialELidaComoData) {
     auto rs = db->OpenRecordset("TABELA_UM", dbOpenSnapshot);

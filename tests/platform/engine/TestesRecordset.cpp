@@ -1,5 +1,6 @@
 // Recordsets: each kind, RecordCount as rows are reached, Name, Seek and NoMatch, editing.
 #include "Apoio.h"
+#include "NomeCaso.h"
 
 namespace motor::teste {
 namespace {
@@ -32,6 +33,11 @@ struct CasoTipo {
     bool atualizavel;
 };
 
+void PrintTo(const CasoTipo& caso, std::ostream* saida) {
+    *saida << "\"" << caso.origem << "\" tipo " << caso.tipo << " -> tipo " << caso.esperado
+           << (caso.atualizavel ? ", atualizável" : ", só leitura");
+}
+
 class Tipos : public Recordsets, public ::testing::WithParamInterface<CasoTipo> {};
 
 TEST_P(Tipos, CadaOrigemDaSeuTipo) {
@@ -51,7 +57,10 @@ const CasoTipo casosTipo[] = {
     {"SELECT * FROM TABELA_PRO WHERE UN = 1", dbOpenSnapshot, dbOpenSnapshot, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, Tipos, ::testing::ValuesIn(casosTipo));
+INSTANTIATE_TEST_SUITE_P(Casos, Tipos, ::testing::ValuesIn(casosTipo), [](const auto& info) {
+    return ::teste::nomeCaso(
+        std::string(info.param.origem) + "_tipo" + std::to_string(info.param.tipo), info.index);
+});
 
 TEST_F(Recordsets, RecordCountContaAsLinhasAlcancadas) {
     auto rs = db->OpenRecordset("SELECT * FROM TABELA_PRO ORDER BY CODIGO", dbOpenSnapshot);
@@ -104,6 +113,14 @@ struct CasoSeek {
     int32_t codigo;
 };
 
+void PrintTo(const CasoSeek& caso, std::ostream* saida) {
+    *saida << caso.indice << " =";
+    for (const base::Valor& chave : caso.chaves) {
+        *saida << " " << (chave.eNulo() ? std::string("Nulo") : "\"" + chave.texto(br) + "\"");
+    }
+    *saida << (caso.noMatch ? " -> NoMatch" : " -> CODIGO " + std::to_string(caso.codigo));
+}
+
 class Seek : public Recordsets, public ::testing::WithParamInterface<CasoSeek> {};
 
 TEST_P(Seek, AchaPelaChave) {
@@ -126,7 +143,9 @@ const CasoSeek casosSeek[] = {
     {"IX_UN_NCM", {base::Valor(int16_t{2}), base::Valor("99")}, true, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, Seek, ::testing::ValuesIn(casosSeek));
+INSTANTIATE_TEST_SUITE_P(Casos, Seek, ::testing::ValuesIn(casosSeek), [](const auto& info) {
+    return ::teste::nomeCaso(info.param.indice, info.index);
+});
 
 // Every failure of a recordset, a definition or a closed database fills the error list with
 // its own number, as the layer reads it there.
