@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "NomeCaso.h"
 #include "base/Erro.h"
 #include "platform/os/Apoio.h"
 #include "platform/os/SistemaControlado.h"
@@ -233,6 +234,10 @@ struct CasoNumeros {
     std::string digitos;
 };
 
+void PrintTo(const CasoNumeros& caso, std::ostream* saida) {
+    *saida << "\"" << caso.texto << "\" -> \"" << caso.digitos << "\"";
+}
+
 class SomenteNumeros : public ::testing::TestWithParam<CasoNumeros> {};
 
 TEST_P(SomenteNumeros, GuardaOsDigitosNaOrdem) {
@@ -244,6 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, SomenteNumeros,
                                            CasoNumeros{"   ", ""}, CasoNumeros{"", ""},
                                            CasoNumeros{" 0 1 ", "01"},
                                            CasoNumeros{"CNPJ 12.345.678/0001-90", "12345678000190"},
-                                           CasoNumeros{"ação²³", ""}));
+                                           CasoNumeros{"ação²³", ""}),
+                         [](const auto& info) {
+                             return teste::nomeCaso(info.param.texto, info.index);
+                         });
 
 }  // namespace

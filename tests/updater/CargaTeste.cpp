@@ -1,4 +1,5 @@
 // Tests of the start-up load on real database files: version gate, rule list, pre-checking.
+#include "NomeCaso.h"
 #include "updater/ConverteFixture.h"
 
 namespace {
@@ -23,6 +24,11 @@ struct CasoVersao {
     std::optional<std::string> versao;
     bool aceita;
 };
+
+void PrintTo(const CasoVersao& caso, std::ostream* saida) {
+    *saida << "versao " << (caso.versao ? "\"" + *caso.versao + "\"" : std::string("ausente"))
+           << (caso.aceita ? ", aceita" : ", recusada");
+}
 
 class PortaoVersao : public ConverteFixture, public ::testing::WithParamInterface<CasoVersao> {};
 
@@ -52,8 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Versoes, PortaoVersao,
                          ::testing::Values(CasoVersao{std::nullopt, false},
                                            CasoVersao{"10.5", false}, CasoVersao{"9", false},
                                            CasoVersao{"1", false}, CasoVersao{"11", true},
-                                           CasoVersao{"11.02.0002", true},
-                                           CasoVersao{"11X", true}));
+                                           CasoVersao{"11.02.0002", true}, CasoVersao{"11X", true}),
+                         [](const auto& info) {
+                             return teste::nomeCaso(info.param.versao.value_or("ausente"),
+                                                    info.index);
+                         });
 
 TEST_F(Carga, TabelaDeProdutosVaziaListaTudoSemMarcasNemLinhaAtual) {
     criarBanco({});
