@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NomeCaso.h"
 #include "base/Erro.h"
 #include "data/schema/InstrucoesEstrutura.h"
 
@@ -18,6 +19,45 @@ using dados::PassoEstrutura;
 using Tipo = AcaoEstrutura::Tipo;
 
 const base::Regional kRegional = base::Regional::brasileiro();
+
+// The step's name as written in the enumeration, for case names and failure output.
+const char* nomePasso(PassoEstrutura passo) {
+    switch (passo) {
+        case PassoEstrutura::Nenhum:
+            return "Nenhum";
+        case PassoEstrutura::CriarTabela:
+            return "CriarTabela";
+        case PassoEstrutura::ApagarTabela:
+            return "ApagarTabela";
+        case PassoEstrutura::RenomearTabela:
+            return "RenomearTabela";
+        case PassoEstrutura::CriarCampo:
+            return "CriarCampo";
+        case PassoEstrutura::ApagarCampo:
+            return "ApagarCampo";
+        case PassoEstrutura::RenomearCampo:
+            return "RenomearCampo";
+        case PassoEstrutura::ValorPadrao:
+            return "ValorPadrao";
+        case PassoEstrutura::Tamanho:
+            return "Tamanho";
+        case PassoEstrutura::CriarIndice:
+            return "CriarIndice";
+        case PassoEstrutura::ApagarIndice:
+            return "ApagarIndice";
+        case PassoEstrutura::RenomearIndice:
+            return "RenomearIndice";
+    }
+    return "?";
+}
+
+void imprimirNumeros(const std::vector<int32_t>& numeros, std::ostream* saida) {
+    *saida << "{";
+    for (std::size_t i = 0; i < numeros.size(); ++i) {
+        *saida << (i ? ", " : "") << numeros[i];
+    }
+    *saida << "}";
+}
 
 AcaoEstrutura sql(std::string texto) {
     return {Tipo::Instrucao, std::move(texto)};
@@ -53,6 +93,11 @@ struct CasoAcoes {
     std::vector<AcaoEstrutura> access;
     std::vector<AcaoEstrutura> sqlServer;
 };
+
+void PrintTo(const CasoAcoes& caso, std::ostream* saida) {
+    *saida << caso.nome << " (passo " << nomePasso(caso.passo) << ", " << caso.access.size()
+           << " ações Access, " << caso.sqlServer.size() << " ações SQL Server)";
+}
 
 class Acoes : public testing::TestWithParam<CasoAcoes> {};
 
@@ -164,6 +209,10 @@ struct CasoTipo {
     const char* sqlServer;
 };
 
+void PrintTo(const CasoTipo& caso, std::ostream* saida) {
+    *saida << "\"" << caso.campo << "\" -> \"" << caso.sqlServer << "\"";
+}
+
 class TrocarTipo : public testing::TestWithParam<CasoTipo> {};
 
 TEST_P(TrocarTipo, Mapeia) {
@@ -182,12 +231,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTipo{"ATIVO YESNO", "ATIVO BIT"}, CasoTipo{"QTD LONG NOT NULL", "QTD BIT"},
                     CasoTipo{"NOME TEXT(40) NOT NULL", "NOME NVARCHAR(40)"},
                     CasoTipo{"NOME  LONG", "NOME INT"}, CasoTipo{"LONG", "INT"},
-                    CasoTipo{"", "BIT"}));
+                    CasoTipo{"", "BIT"}),
+    [](const auto& info) { return teste::nomeCaso(info.param.campo, info.index); });
 
 struct CasoFalha {
     const char* campo;
     int32_t numero;
 };
+
+void PrintTo(const CasoFalha& caso, std::ostream* saida) {
+    *saida << "\"" << caso.campo << "\" -> erro " << caso.numero;
+}
 
 class TrocarTipoFalha : public testing::TestWithParam<CasoFalha> {};
 
@@ -204,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(Estrutura, TrocarTipoFalha,
                          testing::Values(CasoFalha{"NOME TEXT(40", 5}, CasoFalha{"NOME TEXT", 5},
                                          CasoFalha{"NOME TEXT)", 5}, CasoFalha{"NOME TEXT(X)", 13},
                                          CasoFalha{"NOME TEXT()", 13},
-                                         CasoFalha{"NOME TEXT(40000)", 6}));
+                                         CasoFalha{"NOME TEXT(40000)", 6}),
+                         [](const auto& info) {
+                             return teste::nomeCaso(info.param.campo, info.index);
+                         });
 
 TEST(Estrutura, TamanhoIlegivelFalhaNosDoisTipos) {
     const auto e = campo(4, "T", "NOME", "(x)", "", true);
@@ -224,6 +281,10 @@ struct CasoDetalhe {
     Camada_BaseDados_Estrutura entrada;
     const char* texto;
 };
+
+void PrintTo(const CasoDetalhe& caso, std::ostream* saida) {
+    *saida << nomePasso(caso.passo) << " -> \"" << caso.texto << "\"";
+}
 
 class Detalhe : public testing::TestWithParam<CasoDetalhe> {};
 
@@ -262,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Deletando Índice\r\n\tTabela: T\r\n\tÍndice: IX"},
         CasoDetalhe{PassoEstrutura::RenomearIndice, indice(2, "T", "IX", "", false, false, "IY"),
                     "Alterando Nome de Índice\r\n\tTabela: T\r\n\tÍndice: IX\r\n\tNovo Índice: "
-                    "IY"}));
+                    "IY"}),
+    [](const auto& info) { return teste::nomeCaso(nomePasso(info.param.passo), info.index); });
 
 TEST(Estrutura, PassoDaEntradaPorFila) {
     EXPECT_EQ(dados::PassoDaEntrada(FilaEstrutura::Tabela, 2), PassoEstrutura::RenomearTabela);
@@ -279,6 +341,13 @@ struct CasoTolerado {
     std::vector<int32_t> access;
     std::vector<int32_t> sqlServer;
 };
+
+void PrintTo(const CasoTolerado& caso, std::ostream* saida) {
+    *saida << nomePasso(caso.passo) << ": Access ";
+    imprimirNumeros(caso.access, saida);
+    *saida << ", SQL Server ";
+    imprimirNumeros(caso.sqlServer, saida);
+}
 
 class Tolerados : public testing::TestWithParam<CasoTolerado> {};
 
@@ -312,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTolerado{PassoEstrutura::CriarIndice, {3375, 3283}, {1913, 1902}},
                     CasoTolerado{PassoEstrutura::ApagarIndice, {3372, 3265, 3371}, {3701}},
                     CasoTolerado{PassoEstrutura::RenomearIndice, {3284, 3265}, {15335, 15248}},
-                    CasoTolerado{PassoEstrutura::Nenhum, {}, {}}));
+                    CasoTolerado{PassoEstrutura::Nenhum, {}, {}}),
+    [](const auto& info) { return std::string(nomePasso(info.param.passo)); });
 
 TEST(Estrutura, OcupadoPorTipo) {
     EXPECT_TRUE(dados::EOcupadoEstrutura(0, 3211));
