@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "NomeCaso.h"
 #include "data/BaseTeste.h"
 
 namespace testes_dados {
@@ -65,6 +66,12 @@ struct CasoVersao {
     int16_t un;
 };
 
+void PrintTo(const CasoVersao& caso, std::ostream* saida) {
+    *saida << "VERSAO " << (*caso.versao ? caso.versao : "(sem linha)") << ", MINHA_UN "
+           << (*caso.minhaUn ? caso.minhaUn : "(sem linha)") << " -> VersaoBase \"" << caso.base
+           << "\", VersaoCompletaBase \"" << caso.completa << "\", MinhaUN " << caso.un;
+}
+
 class VersaoConfig : public BaseDefinir, public testing::WithParamInterface<CasoVersao> {};
 
 TEST_P(VersaoConfig, ValoresCarregados) {
@@ -83,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoVersao{"'7'", "1", "7", "7", 1}, CasoVersao{"'10.5'", "1", "10", "10.5", 1},
                     CasoVersao{"'6.0'", "1", "6", "6.0", 1}, CasoVersao{"NULL", "4", "", "", 4},
                     CasoVersao{"'11.0'", "NULL", "11", "11.0", 1},
-                    CasoVersao{"NULL", "NULL", "", "", 1}, CasoVersao{"", "", "", "", 1}));
+                    CasoVersao{"NULL", "NULL", "", "", 1}, CasoVersao{"", "", "", "", 1}),
+    [](const auto& info) {
+        return teste::nomeCaso(
+            std::string("versao_") + info.param.versao + "_un_" + info.param.minhaUn, info.index);
+    });
 
 TEST_F(BaseDefinir, TabelaConfigSemUmDosCamposNaoLeLinha) {
     for (const char* coluna : {"VERSAO", "MINHA_UN"}) {

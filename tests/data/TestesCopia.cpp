@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "NomeCaso.h"
 #include "data/BaseTeste.h"
 
 namespace testes_dados {
@@ -144,6 +145,11 @@ struct CasoPrograma {
     const char* subpasta;
 };
 
+void PrintTo(const CasoPrograma& caso, std::ostream* saida) {
+    *saida << "título \"" << caso.titulo << "\", executável \"" << caso.executavel << "\" -> Temp/"
+           << caso.subpasta;
+}
+
 class PastaDoPrograma : public CopiaLocal, public testing::WithParamInterface<CasoPrograma> {};
 
 TEST_P(PastaDoPrograma, CopiaNaPastaDaRegra) {
@@ -160,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Regras, PastaDoPrograma,
                          testing::Values(CasoPrograma{"QVR", "QVR", "QVR/"},
                                          CasoPrograma{"Talvo", "TALVO", ""},
                                          CasoPrograma{"Outro", "Conversor", "Conversor/"},
-                                         CasoPrograma{"Vireo Loja", "QVR", "Halbek/"}));
+                                         CasoPrograma{"Vireo Loja", "QVR", "Halbek/"}),
+                         [](const auto& info) {
+                             return teste::nomeCaso(
+                                 std::string(info.param.titulo) + "_" + info.param.executavel,
+                                 info.index);
+                         });
 
 TEST_F(CopiaLocal, ForcarUsoLocalAbreACopiaDiretamente) {
     criarBanco(shared(), Config::Vinculada);

@@ -1,6 +1,7 @@
 // Connect-string values, file names, the per-program temp folder and the lock-file name.
 #include <gtest/gtest.h>
 
+#include "NomeCaso.h"
 #include "data/connection/TextosConexao.h"
 
 namespace {
@@ -40,6 +41,11 @@ struct CasoPasta {
     const char* pasta;
 };
 
+void PrintTo(const CasoPasta& caso, std::ostream* saida) {
+    *saida << "título \"" << caso.titulo << "\", executável \"" << caso.executavel << "\" -> \""
+           << caso.pasta << "\"";
+}
+
 class PastaTemporaria : public testing::TestWithParam<CasoPasta> {};
 
 TEST_P(PastaTemporaria, PrimeiraRegraQueValeGanha) {
@@ -54,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoPasta{"Qualquer", "qvr", "/home/loja/Temp/QVR/"},
                     CasoPasta{"Qualquer", "Talvo", "/home/loja/Temp/"},
                     CasoPasta{"Alterar cClassTrib", "AlterarCClassTrib",
-                              "/home/loja/Temp/AlterarCClassTrib/"}));
+                              "/home/loja/Temp/AlterarCClassTrib/"}),
+    [](const auto& info) {
+        return teste::nomeCaso(std::string(info.param.titulo) + "_" + info.param.executavel,
+                               info.index);
+    });
 
 TEST(NomeArquivoBloqueio, MaiusculasComLdb) {
     EXPECT_EQ(NomeArquivoBloqueio("Talvo.mdb"), "TALVO.LDB");

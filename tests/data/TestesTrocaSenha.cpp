@@ -54,6 +54,11 @@ struct CasoMigracao {
     const char* versao;
 };
 
+// The password stays out of the output: the case's name says which old one the file has.
+void PrintTo(const CasoMigracao& caso, std::ostream* saida) {
+    *saida << caso.nome << " (VERSAO " << (*caso.versao ? caso.versao : "(sem linha)") << ")";
+}
+
 class Migracao : public TrocaSenha, public testing::WithParamInterface<CasoMigracao> {};
 
 TEST_P(Migracao, ArquivoRecebeASenhaAtualEAbre) {
