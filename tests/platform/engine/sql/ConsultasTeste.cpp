@@ -5,6 +5,7 @@
 
 #include <variant>
 
+#include "NomeCaso.h"
 #include "platform/engine/sql/BancoDeTeste.h"
 #include "platform/engine/sql/Traducao.h"
 
@@ -213,6 +214,15 @@ struct Classificacao {
     std::vector<std::string> tabelas;
 };
 
+void PrintTo(const Classificacao& caso, std::ostream* saida) {
+    *saida << "\"" << caso.sql << "\" -> tipo " << static_cast<int>(caso.tipo)
+           << (caso.retornaLinhas ? ", retorna linhas" : ", sem linhas") << ", destino \""
+           << caso.destino << "\", tabelas";
+    for (const std::string& tabela : caso.tabelas) {
+        *saida << " " << tabela;
+    }
+}
+
 class Classificacoes : public ::testing::TestWithParam<Classificacao> {};
 
 TEST_P(Classificacoes, DizOTipoODestinoEAsTabelas) {
@@ -254,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TipoConsulta::Exclusao,
                       false,
                       "TABELA_MOV",
-                      {"TABELA_MOV"}}));
+                      {"TABELA_MOV"}}),
+    [](const auto& info) { return ::teste::nomeCaso(info.param.sql, info.index); });
 
 }  // namespace
 }  // namespace motor::sql::teste

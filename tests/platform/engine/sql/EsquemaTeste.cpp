@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "NomeCaso.h"
 #include "platform/engine/sql/BancoDeTeste.h"
 #include "platform/engine/sql/Traducao.h"
 
@@ -38,6 +39,11 @@ struct TipoCaso {
     int32_t tamanho;
 };
 
+void PrintTo(const TipoCaso& caso, std::ostream* saida) {
+    *saida << "\"" << caso.definicao << "\" -> tipo " << static_cast<int>(caso.tipo) << ", tamanho "
+           << caso.tamanho;
+}
+
 class Tipos : public ::testing::TestWithParam<TipoCaso> {};
 
 TEST_P(Tipos, PalavraDoAccessDaTipoETamanho) {
@@ -62,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TipoCaso{"DATETIME", TipoCampo::Data, 8}, TipoCaso{"DATE", TipoCampo::Data, 8},
         TipoCaso{"YESNO", TipoCampo::Booleano, 1}, TipoCaso{"BIT", TipoCampo::Booleano, 1},
         TipoCaso{"COUNTER", TipoCampo::Longo, 4}, TipoCaso{"LONGBINARY", TipoCampo::ObjetoLongo, 0},
-        TipoCaso{"BINARY(16)", TipoCampo::Binario, 16}, TipoCaso{"GUID", TipoCampo::Guid, 16}));
+        TipoCaso{"BINARY(16)", TipoCampo::Binario, 16}, TipoCaso{"GUID", TipoCampo::Guid, 16}),
+    [](const auto& info) { return ::teste::nomeCaso(info.param.definicao, info.index); });
 
 TEST(Esquema, NaoNuloPadraoERestricoes) {
     const auto t = como<CriarTabela>(
