@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "NomeCaso.h"
 #include "base/Erro.h"
 #include "platform/ui/ErrosControle.h"
 #include "platform/ui/qt/AplicacaoTeste.h"
@@ -98,6 +99,12 @@ struct CasoCaixa {
     ui::Resposta aoEnter;
 };
 
+void PrintTo(const CasoCaixa& caso, std::ostream* saida) {
+    *saida << "botões " << caso.legendas.join(", ").toStdString() << ", padrão " << caso.padrao
+           << " (\"" << caso.legendaPadrao.toStdString() << "\"), Enter responde "
+           << static_cast<int>(caso.aoEnter);
+}
+
 class CaixaQt : public ::testing::TestWithParam<CasoCaixa> {};
 
 TEST_P(CaixaQt, BotoesEmPortuguesPadraoTituloEIcone) {
@@ -148,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {"Repetir", "Cancelar"},
                   "Cancelar",
-                  ui::Resposta::Cancelar}));
+                  ui::Resposta::Cancelar}),
+    [](const auto& info) {
+        return teste::nomeCaso(info.param.legendas.join("_").toStdString() + "_padrao_" +
+                                   info.param.legendaPadrao.toStdString(),
+                               info.index);
+    });
 
 TEST(CaixaQtTitulo, TituloProprioEIconeDeErro) {
     teste::aplicacaoQt();
