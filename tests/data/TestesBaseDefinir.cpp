@@ -200,6 +200,11 @@ struct CasoFalha {
     int linha;
 };
 
+void PrintTo(const CasoFalha& caso, std::ostream* saida) {
+    *saida << caso.nome << " (erro " << caso.numero << " \"" << caso.texto << "\", linha "
+           << caso.linha << ")";
+}
+
 class FalhaAbertura : public BaseDefinir, public testing::WithParamInterface<CasoFalha> {
   public:
     using BaseDefinir::criarBanco;

@@ -242,6 +242,11 @@ struct CasoValor {
     std::string sqlServer;
 };
 
+void PrintTo(const CasoValor& caso, std::ostream* saida) {
+    *saida << caso.nome << " (tipo " << caso.tipo << ": Access \"" << caso.access
+           << "\", SQL Server \"" << caso.sqlServer << "\")";
+}
+
 class ValorEscrito : public BaseTeste, public testing::WithParamInterface<CasoValor> {};
 
 TEST_P(ValorEscrito, ComoSQLDoDialeto) {

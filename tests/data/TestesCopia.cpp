@@ -260,6 +260,12 @@ struct CasoFalhaCopia {
     int linha;
 };
 
+void PrintTo(const CasoFalhaCopia& caso, std::ostream* saida) {
+    *saida << caso.nome
+           << (caso.tenhoDadosOriginal ? " (TenhoDados_Original" : " (sem TenhoDados_Original")
+           << ", linha " << caso.linha << ")";
+}
+
 class FalhaNaCopia : public CopiaLocal, public testing::WithParamInterface<CasoFalhaCopia> {
   public:
     using BaseTeste::camada;

@@ -45,6 +45,12 @@ struct CasoDecisao {
     Caixa caixa;
 };
 
+void PrintTo(const CasoDecisao& caso, std::ostream* saida) {
+    *saida << caso.nome << " (tipo " << caso.tipo << ", erro " << caso.numero
+           << (caso.mostrar ? ", mostra" : ", não mostra")
+           << (caso.linkDuplicado ? ", link duplicado" : "") << " -> " << caso.resultado << ")";
+}
+
 class DecisaoErro : public ErroTratar, public testing::WithParamInterface<CasoDecisao> {};
 
 TEST_P(DecisaoErro, ResultadoECaixa) {

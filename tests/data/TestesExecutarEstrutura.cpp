@@ -58,6 +58,10 @@ struct CasoMudanca {
     std::function<void(Execucao&)> conferir;
 };
 
+void PrintTo(const CasoMudanca& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
 class MudancaRepetida : public Execucao, public testing::WithParamInterface<CasoMudanca> {};
 
 TEST_P(MudancaRepetida, AplicaEDepoisPassaSemRelato) {
@@ -173,6 +177,11 @@ struct CasoNoLugar {
     std::function<void(dados::Camada_BaseDados&)> enfileirar;
     int32_t numero;
 };
+
+void PrintTo(const CasoNoLugar& caso, std::ostream* saida) {
+    *saida << caso.nome << " (fila " << static_cast<int>(caso.fila) << ", erro " << caso.numero
+           << ")";
+}
 
 class NoLugar : public Execucao, public testing::WithParamInterface<CasoNoLugar> {
   protected:
