@@ -33,6 +33,11 @@ struct CasoExistencia {
     bool diretorio;
 };
 
+void PrintTo(const CasoExistencia& caso, std::ostream* saida) {
+    *saida << caso.nome << " (\"" << caso.caminho << "\"" << (caso.arquivo ? ", arquivo" : "")
+           << (caso.diretorio ? ", diretório" : "") << ")";
+}
+
 class Existencia : public RotinasTest, public ::testing::WithParamInterface<CasoExistencia> {};
 
 TEST_P(Existencia, UmaPastaNaoEArquivoEUmArquivoNaoEPasta) {

@@ -31,6 +31,10 @@ struct CasoAbertura {
     int32_t numero;
 };
 
+void PrintTo(const CasoAbertura& caso, std::ostream* saida) {
+    *saida << caso.nome << " (conexão \"" << caso.conexao << "\", erro " << caso.numero << ")";
+}
+
 class Abertura : public TesteMotor, public ::testing::WithParamInterface<CasoAbertura> {
   public:
     std::unique_ptr<Database> criarEm(const std::string& caminho, const std::string& conexao) {
@@ -194,6 +198,10 @@ struct CasoCriacao {
     const char* arquivo;  // inside the test's folder
     int32_t numero;
 };
+
+void PrintTo(const CasoCriacao& caso, std::ostream* saida) {
+    *saida << caso.nome << " (arquivo \"" << caso.arquivo << "\", erro " << caso.numero << ")";
+}
 
 const CasoCriacao casosCriacao[] = {
     {"ArquivoExistente", [](const PastaTemporaria& p) { escrever(p / "Talvo.mdb", "x"); },

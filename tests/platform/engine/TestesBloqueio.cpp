@@ -57,6 +57,12 @@ struct CasoExclusivo {
     int32_t numero;
 };
 
+void PrintTo(const CasoExclusivo& caso, std::ostream* saida) {
+    *saida << caso.nome << " (outro " << (caso.outroExclusivo ? "exclusivo" : "compartilhado")
+           << ", este " << (caso.esteExclusivo ? "exclusivo" : "compartilhado") << " -> erro "
+           << caso.numero << ")";
+}
+
 class Exclusivo : public Bloqueio, public ::testing::WithParamInterface<CasoExclusivo> {};
 
 const CasoExclusivo casosExclusivo[] = {

@@ -134,6 +134,10 @@ struct CasoRenomeacao {
     int32_t numero;
 };
 
+void PrintTo(const CasoRenomeacao& caso, std::ostream* saida) {
+    *saida << caso.nome << " (erro " << caso.numero << ")";
+}
+
 const CasoRenomeacao casosRenomeacao[] = {
     {"Tabela", [](TableDef& t) { t.Name("tabela_outra"); }, [](TableDef& t) { return t.Name(); },
      3010},

@@ -155,6 +155,10 @@ struct CasoFalha {
     int32_t numero;
 };
 
+void PrintTo(const CasoFalha& caso, std::ostream* saida) {
+    *saida << caso.nome << " (erro " << caso.numero << ")";
+}
+
 const CasoFalha casosFalha[] = {
     {"SeekSemIndice", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Seek("=", {1}); }, 3019},
     {"IndiceAusente", [](Database& db) { db.OpenRecordset("TABELA_PRO")->Index("NADA"); }, 3265},

@@ -55,6 +55,11 @@ struct CasoPerfil {
     std::string perfil;
 };
 
+void PrintTo(const CasoPerfil& caso, std::ostream* saida) {
+    *saida << caso.nome << " (USERPROFILE " << caso.userprofile.value_or("ausente") << ", HOME "
+           << caso.home.value_or("ausente") << " -> \"" << caso.perfil << "\")";
+}
+
 class PastaPerfil : public ::testing::TestWithParam<CasoPerfil> {};
 
 TEST_P(PastaPerfil, VemDeUserprofileOuDeHomeSemBarraNoFim) {
