@@ -2,6 +2,7 @@
 // helpers that run translated Access SQL on it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "NomeCaso.h"
 #include "base/Erro.h"
 #include "base/Regional.h"
 
@@ -56,6 +58,11 @@ struct Caso {
 };
 inline void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.expressao;
+}
+
+// The case's name: its expression in letters, digits and underscores, and its index.
+inline std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
+    return ::teste::nomeCaso(info.param.expressao, info.index);
 }
 
 // A products table like the one the program works on, with the collation on its texts.

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{" DATEADD('M',1,DATA_ATUALIZADO) ", "45351.0"},
                       Caso{" DATEADD('YYYY',1,DATA_ATUALIZADO) ", "45688.0"},
                       Caso{" NOW() ", "46374.43090277778"}, Caso{" Trim(' a ') ", "'a'"},
-                      Caso{" UCASE(DESCRICAO) ", "'DESCRICAO'"}, Caso{" PRECO ", "1234.5"}));
+                      Caso{" UCASE(DESCRICAO) ", "'DESCRICAO'"}, Caso{" PRECO ", "1234.5"}),
+    nomeDoCaso);
 
 // Con_Format 0 to 27 on Access, then Con_FormatZero, Con_FormatCasasDecimais and
 // Con_FormatTextoEmValor.
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{" FORMAT(A,'000') ", "'005'"}, Caso{" FORMAT(A,'') ", "'5'"},
         Caso{" FORMAT(PRECO,'0.00') ", "'1234,50'"},
         Caso{" FORMAT(VALOR/100,'CURRENCY') ", "'R$ 123,45'"},
-        Caso{" FORMAT(VALOR,'STANDARD') ", "'12.345,00'"}));
+        Caso{" FORMAT(VALOR,'STANDARD') ", "'12.345,00'"}),
+    nomeDoCaso);
 
 }  // namespace
 }  // namespace motor::sql::teste

@@ -19,6 +19,10 @@ void PrintTo(const CasoErro& c, std::ostream* os) {
     *os << c.sql;
 }
 
+std::string nomeDoErro(const ::testing::TestParamInfo<CasoErro>& info) {
+    return ::teste::nomeCaso(info.param.sql, info.index);
+}
+
 class ErrosDeSintaxe : public ::testing::TestWithParam<CasoErro> {};
 
 TEST_P(ErrosDeSintaxe, FalhamComONumeroDoMotor) {
@@ -66,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErro{"DROP INDEX I", 3295, "ON"},
         CasoErro{"DROP VIEW V", 3295, "DROP TABLE ou DROP INDEX"},
         CasoErro{"ALTER TABLE T RENAME TO U", 3293, "ADD, DROP ou ALTER"},
-        CasoErro{"ALTER TABLE T ADD COLUMN X", 3292, "X"}));
+        CasoErro{"ALTER TABLE T ADD COLUMN X", 3292, "X"}),
+    nomeDoErro);
 
 class ErrosDeFuncao : public ::testing::TestWithParam<CasoErro> {
   protected:
@@ -93,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoErro{"'a' LIKE '[ab'", 93, "[ab"},
                       CasoErro{"DATEADD('x', 1, #1/1/2024#)", 5, "DATEADD"},
                       CasoErro{"'x' = 2", 13, ""}, CasoErro{"SPACE(2000000000)", 14, "limite"},
-                      CasoErro{"STRING(1000000000, 'áb')", 14, "limite"}));
+                      CasoErro{"STRING(1000000000, 'áb')", 14, "limite"}),
+    nomeDoErro);
 
 TEST(ErrosDeSintaxe, AninhamentoSemLimiteFalhaSemEsgotarAPilha) {
     const std::string fundo(100000, '(');

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"3 NOT BETWEEN 1 AND 5", "0"}, Caso{"'X' IN ('a','x')", "-1"},
         Caso{"2 NOT IN (1,3)", "-1"}, Caso{"NULL IS NULL", "-1"}, Caso{"1 IS NOT NULL", "-1"},
         Caso{"ISNULL(NULL)", "-1"}, Caso{"ISNULL('')", "0"}, Caso{"NOT ISNULL(1)", "-1"},
-        Caso{"1 = 1 AND 2 = 3", "0"}, Caso{"1 = 1 OR 2 = 3", "-1"}, Caso{"NULL = NULL", "Nulo"}));
+        Caso{"1 = 1 AND 2 = 3", "0"}, Caso{"1 = 1 OR 2 = 3", "-1"}, Caso{"NULL = NULL", "Nulo"}),
+    nomeDoCaso);
 
 // Comparisons of texts without regard to case, accented letters included.
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"'ação' = 'AÇÃO'", "-1"}, Caso{"'avila' = 'ávila'", "0"},
                       Caso{"'avila' < 'ávila'", "-1"}, Caso{"'ávila' < 'b'", "-1"},
                       Caso{"'Z' > 'a'", "-1"}, Caso{"UCASE('a') = 'a'", "-1"},
-                      Caso{"'abc' <> 'ABC'", "0"}, Caso{"'ab' < 'abc'", "-1"}));
+                      Caso{"'abc' <> 'ABC'", "0"}, Caso{"'ab' < 'abc'", "-1"}),
+    nomeDoCaso);
 
 // LIKE with the engine's wildcards; % and _ are ordinary characters.
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"'abc' NOT LIKE '*B*'", "0"}, Caso{"NULL LIKE '*'", "Nulo"},
                       Caso{"'x' LIKE NULL", "Nulo"}, Caso{"12.5 LIKE '12,*'", "-1"},
                       Caso{"'a-b' LIKE 'a[-]b'", "-1"},
-                      Caso{"'QUEIJO QUARK' LIKE '*QUEIJO QUARK*'", "-1"}));
+                      Caso{"'QUEIJO QUARK' LIKE '*QUEIJO QUARK*'", "-1"}),
+    nomeDoCaso);
 
 // Text functions, counted in characters.
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"ASC('ação')", "97"}, Caso{"ASC('á')", "225"}, Caso{"ASC('€')", "128"},
         Caso{"STR(12.5)", "' 12.5'"}, Caso{"STR(-3)", "'-3'"}, Caso{"STR(0.5)", "' .5'"},
         Caso{"VAL('12abc')", "12.0"}, Caso{"VAL('1 2.5')", "12.5"}, Caso{"VAL('abc')", "0.0"},
-        Caso{"VAL(7)", "7.0"}));
+        Caso{"VAL(7)", "7.0"}),
+    nomeDoCaso);
 
 // Conversions, numbers, IIF, CHOOSE, NZ.
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"IIF(ISNULL(NULL), 'nulo', 'valor')", "'nulo'"},
         Caso{"CHOOSE(2, 'a', 'b', 'c')", "'b'"}, Caso{"CHOOSE(4, 'a', 'b', 'c')", "Nulo"},
         Caso{"CHOOSE('5', 1,1,2,2,3,3,4,4,5,5,6,6)", "3"}, Caso{"NZ(NULL, 0)", "0"},
-        Caso{"NZ(NULL)", "''"}, Caso{"NZ(5, 0)", "5"}));
+        Caso{"NZ(NULL)", "''"}, Caso{"NZ(5, 0)", "5"}),
+    nomeDoCaso);
 
 // Dates as day serials: 18/12/2026 is 46374; the settings read texts day first.
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"DATEPART('ww', #12/18/2026#)", "51"}, Caso{"WEEKDAY(#12/18/2026#, 0)", "6"},
         Caso{"DATEDIFF('ww', #12/18/2026#, #12/21/2026#, 2)", "1"},
         Caso{"ISDATE('18/12/2026')", "-1"}, Caso{"ISDATE('31/02/2026')", "0"},
-        Caso{"ISDATE('abc')", "0"}, Caso{"ISDATE(NULL)", "0"}));
+        Caso{"ISDATE('abc')", "0"}, Caso{"ISDATE(NULL)", "0"}),
+    nomeDoCaso);
 
 // FORMAT with the patterns the Format builders write; a number under a date pattern is a date.
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"CHOOSE(FORMAT(#12/18/2026#,'M'),1,1,2,2,3,3,4,4,5,5,6,6)", "6"},
         Caso{"FORMAT(5,'000')", "'005'"}, Caso{"FORMAT(5,'')", "'5'"},
         Caso{"FORMAT(2.5,'0.00')", "'2,50'"}, Caso{"FORMAT('12345'/100,'CURRENCY')", "'R$ 123,45'"},
-        Caso{"FORMAT(NULL,'00')", "Nulo"}));
+        Caso{"FORMAT(NULL,'00')", "Nulo"}),
+    nomeDoCaso);
 
 }  // namespace
 }  // namespace motor::sql::teste
