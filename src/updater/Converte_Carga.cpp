@@ -42,7 +42,8 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
     try {
         auto camada = dados::CamadaDados();
         sSQL = "SELECT VERSAO FROM TABELA_CONFIG";
-        auto rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        auto rs =
+            exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
         if (rs->Eof()) {
             rs->Close();
             encerrarComErro("Este banco de dados não é válido!");
@@ -60,7 +61,7 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
         pCarregaLista();
 
         sSQL = "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM";
-        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
         if (!rs->Eof()) {
             // The groups are read once; each rule then walks them from the first, stopping
             // at its first match, as a walk of the recordset would.

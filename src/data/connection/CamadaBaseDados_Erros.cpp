@@ -1,4 +1,5 @@
-// Error capture and reporting: Erro_Limpar, Erro_Carregar, Func_Get_Error_DAO, Erro_Tratar.
+// Error capture and reporting: Erro_Limpar, Erro_Carregar, the usual capture of a failure,
+// Func_Get_Error_DAO, Erro_Tratar.
 #include "base/Texto.h"
 #include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
@@ -14,7 +15,7 @@ void Camada_BaseDados::Erro_Limpar() {
 void Camada_BaseDados::Erro_Carregar(const base::Erro& vErroPendente) {
     erroPendente_ = vErroPendente;
     const motor::Errors& lista = motor_.Errors();
-    if (vErroPendente.numero() == motor::erro::ChamadaOdbcFalhou && TipoBancoDados != 0 &&
+    if (vErroPendente.numero() == motor::erro::ChamadaOdbcFalhou && !eAccess() &&
         lista.Count() > 0) {
         ErroNumero = lista(0).Number();
         ErroDescricao = lista(0).Description();
@@ -25,8 +26,16 @@ void Camada_BaseDados::Erro_Carregar(const base::Erro& vErroPendente) {
     EDITAR_Limpar();
 }
 
+void Camada_BaseDados::capturarFalha(const base::Erro& e, const char* rotina,
+                                     const std::string& detalhe, const std::string& sql,
+                                     const char* descricao) {
+    Erro_Carregar(e);
+    if (descricao) ErroDescricao = descricao;
+    Erro_Tratar(true, rotina, detalhe, false, false, true, sql);
+}
+
 std::string Camada_BaseDados::Func_Get_Error_DAO() {
-    if (TipoBancoDados != 1) return {};
+    if (!eSqlServer()) return {};
     try {
         const motor::Errors& lista = motor_.Errors();
         std::string texto;
@@ -55,8 +64,8 @@ int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRot
                                       const std::string& /*sSql: never shown*/) {
     ErroDescricao = ComporMensagemErro(TipoBancoDados, ErroNumero, ErroDescricao, vRotinaErro,
                                        vDetalhe, vAtualizacao, vMsgMovimentacao);
-    if (TipoBancoDados != 0 && TipoBancoDados != 1) return 0;
-    const bool sqlServer = TipoBancoDados == 1;
+    if (!eAccess() && !eSqlServer()) return 0;
+    const bool sqlServer = eSqlServer();
 
     if (ENumeroOcupado(ErroNumero)) {
         const std::string texto =
