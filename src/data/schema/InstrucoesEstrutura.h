@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Regional.h"
-#include "data/CamadaBaseDadosEstrutura.h"
+#include "data/Camada_BaseDados_Estrutura.h"
 
 namespace dados {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Valor.h"
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 
 namespace dados {
 

@@ -1,5 +1,5 @@
 // Camada_BaseDados_Estrutura: the setters of the change and field/value record.
-#include "data/CamadaBaseDadosEstrutura.h"
+#include "data/Camada_BaseDados_Estrutura.h"
 
 namespace dados {
 

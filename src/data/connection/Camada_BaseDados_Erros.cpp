@@ -1,7 +1,7 @@
 // Error capture and reporting: Erro_Limpar, Erro_Carregar, the usual capture of a failure,
 // Func_Get_Error_DAO, Erro_Tratar.
 #include "base/Texto.h"
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

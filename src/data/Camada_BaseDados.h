@@ -12,7 +12,7 @@
 #include "base/Erro.h"
 #include "base/Valor.h"
 #include "common/Rotinas.h"
-#include "data/CamadaBaseDadosEstrutura.h"
+#include "data/Camada_BaseDados_Estrutura.h"
 #include "data/Codigos.h"
 #include "data/dialect/ConstrutoresSql.h"
 #include "platform/engine/DBEngine.h"
@@ -234,7 +234,7 @@ class Camada_BaseDados : public ConstrutoresSql {
   private:
     std::string pBuscarChaveTemporaria(std::string& vCampoTemp);
     // The swap of the pair numbered vPar in the movement tables' list
-    // (CamadaBaseDados_EditarCodigoMov.cpp).
+    // (Camada_BaseDados_EditarCodigoMov.cpp).
     void pTrocarChave(int vPar);
     // The swap of vTabela (any case) when it is a movement table; nothing for another table.
     void pTrocarChaveDaTabela(const std::string& vTabela);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 #include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {

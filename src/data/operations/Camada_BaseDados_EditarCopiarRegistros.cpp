@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Texto.h"
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 
 namespace dados {
 
