@@ -32,6 +32,27 @@ struct DependenciasCamada {
     std::string sBaseAtual;
 };
 
+// A Boolean argument that an operation may rewrite: bound to the caller's variable, which then
+// sees the new value, or to a value of its own when the caller passes a constant.
+class BoolDoChamador {
+  public:
+    BoolDoChamador(bool& variavel) : valor_(&variavel) {}
+    BoolDoChamador(const bool& valor) : proprio_(valor), valor_(&proprio_) {}
+    BoolDoChamador(bool&& valor) : proprio_(valor), valor_(&proprio_) {}
+    BoolDoChamador(const BoolDoChamador&) = delete;
+    BoolDoChamador& operator=(const BoolDoChamador&) = delete;
+
+    operator bool() const { return *valor_; }
+    BoolDoChamador& operator=(bool valor) {
+        *valor_ = valor;
+        return *this;
+    }
+
+  private:
+    bool proprio_ = false;
+    bool* valor_;
+};
+
 // Operations that take vRotinaQueChamaTemTratamentoErro follow one protocol: with no open
 // database they return at once; they clear the error fields; with the flag True every failure
 // propagates as base::Erro unchanged; with it False the layer captures the failure into
@@ -98,14 +119,9 @@ class Camada_BaseDados : public ConstrutoresSql {
     // path, and the caller's vCopiarSQLParaTemp/vTenhoDadosBancoOriginal to False/True, when
     // vForcarUtilizacaoSQLServerLocal is True. Pass variables to see the rewritten flags.
     void BASE_Definir(std::string& vLocal, const std::string& vSenha,
-                      bool vRotinaQueChamaTemTratamentoErro, bool& vCopiarSQLParaTemp,
-                      bool& vTenhoDadosBancoOriginal, bool vTrocarSenha = false,
-                      bool vSQLServerNaoExcluirTemporario = false,
-                      bool vForcarUtilizacaoSQLServerLocal = false);
-    void BASE_Definir(std::string& vLocal, const std::string& vSenha,
                       bool vRotinaQueChamaTemTratamentoErro = false,
-                      const bool& vCopiarSQLParaTemp = true,
-                      const bool& vTenhoDadosBancoOriginal = false, bool vTrocarSenha = false,
+                      BoolDoChamador vCopiarSQLParaTemp = true,
+                      BoolDoChamador vTenhoDadosBancoOriginal = false, bool vTrocarSenha = false,
                       bool vSQLServerNaoExcluirTemporario = false,
                       bool vForcarUtilizacaoSQLServerLocal = false);
     // Reopens BancoDados_Local with BancoDados_Senha (reporting and ending on failure).
@@ -288,15 +304,9 @@ class Camada_BaseDados : public ConstrutoresSql {
     bool eAccess() const { return dados::eAccess(TipoBancoDados); }
     bool eSqlServer() const { return dados::eSqlServer(TipoBancoDados); }
 
-    // The opening's steps; `linha` holds the number of the step being run.
-    void definirBase(std::string& vLocal, const std::string& vSenha, bool& vCopiarSQLParaTemp,
-                     bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
-                     bool vSQLServerNaoExcluirTemporario, bool vForcarUtilizacaoSQLServerLocal,
-                     bool vRotinaQueChamaTemTratamentoErro, int& linha);
-    void ramoCopia(std::string& vLocal, const std::string& vSenha,
-                   bool vRotinaQueChamaTemTratamentoErro, bool vSQLServerNaoExcluirTemporario,
-                   int& linha);
-    void tratarFalhaBaseDefinir(const base::Erro& erro, const std::string& vLocal, int linha);
+    // One run of BASE_Definir: its numbered stages and its handler
+    // (Camada_BaseDados_BaseDefinir.cpp).
+    class Abertura;
     // The open database; raises base::Erro 91 when there is none.
     motor::Database& banco();
     std::string pastaTemporaria() const;
@@ -388,6 +398,8 @@ class Camada_BaseDados : public ConstrutoresSql {
     void Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(std::string& vMensagem);
 
   private:
+    // One run of ESTRUTURA_Executar (Camada_BaseDados_EstruturaExecutar.cpp).
+    class ExecucaoEstrutura;
     // Drops the primary index of the table named after " ON " in vInstrucao; True when done,
     // False (silently) when there is no such table, no primary index or the drop fails.
     bool pExcluirIndicePrimario(const std::string& vInstrucao);
