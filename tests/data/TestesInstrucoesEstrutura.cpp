@@ -103,8 +103,8 @@ class Acoes : public testing::TestWithParam<CasoAcoes> {};
 
 TEST_P(Acoes, AccessESqlServer) {
     const CasoAcoes& c = GetParam();
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 0, kRegional), c.access);
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 1, kRegional), c.sqlServer);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {0, kRegional}), c.access);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {1, kRegional}), c.sqlServer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Estrutura, ValorPadraoSemAspasDobradas) {
     const auto acoes = dados::AcoesEstrutura(
-        PassoEstrutura::ValorPadrao, campo(3, "T", "NOME", "", "D'AVILA", true), 1, kRegional);
+        PassoEstrutura::ValorPadrao, campo(3, "T", "NOME", "", "D'AVILA", true), {1, kRegional});
     ASSERT_EQ(acoes.size(), 3u);
     EXPECT_EQ(acoes[2].texto, "UPDATE T SET NOME = 'D'AVILA' WHERE NOME IS NULL");
 }
@@ -266,14 +266,14 @@ INSTANTIATE_TEST_SUITE_P(Estrutura, TrocarTipoFalha,
 TEST(Estrutura, TamanhoIlegivelFalhaNosDoisTipos) {
     const auto e = campo(4, "T", "NOME", "(x)", "", true);
     for (int32_t tipo : {0, 1}) {
-        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, tipo, kRegional),
+        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, {tipo, kRegional}),
                      base::Erro);
     }
     EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                       tabela(0, "T", "A TEXT(10), B TEXT"), 1, kRegional),
+                                       tabela(0, "T", "A TEXT(10), B TEXT"), {1, kRegional}),
                  base::Erro);
     EXPECT_NO_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                          tabela(0, "T", "A TEXT(10), B TEXT"), 0, kRegional));
+                                          tabela(0, "T", "A TEXT(10), B TEXT"), {0, kRegional}));
 }
 
 struct CasoDetalhe {

@@ -68,8 +68,7 @@ class Camada_BaseDados::ExecucaoEstrutura {
         // A change whose statement cannot be composed has no actions: nothing older is run in
         // its place.
         std::vector<AcaoEstrutura> acoes;
-        Desfecho d = tentar(
-            [&] { acoes = AcoesEstrutura(passo, e, c_.TipoBancoDados, c_.sistema_.regional()); });
+        Desfecho d = tentar([&] { acoes = AcoesEstrutura(passo, e, c_.dialeto()); });
         for (size_t i = 0; d == Desfecho::Seguir && i < acoes.size(); ++i) {
             if (acoes[i].tipo == AcaoEstrutura::Tipo::Instrucao) instrucao_ = acoes[i].texto;
             d = tentar([&] { aplicar(acoes[i], e); });
