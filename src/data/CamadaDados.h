@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 namespace dados {
 

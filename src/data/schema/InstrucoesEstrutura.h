@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Regional.h"
-#include "data/Camada_BaseDados_Estrutura.h"
+#include "data/CamadaBaseDadosEstrutura.h"
 
 namespace dados {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/operations/ErroObjeto.h"
 
 namespace dados {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 #include "data/connection/TextosConexao.h"
 

@@ -1,6 +1,6 @@
 // Error capture and reporting: Erro_Limpar, Erro_Carregar, Func_Get_Error_DAO, Erro_Tratar.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 #include "data/connection/RegistroErros.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

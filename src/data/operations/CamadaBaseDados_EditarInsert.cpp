@@ -1,7 +1,7 @@
 // Inserting records: the INSERT of the field/value list, with explicit identity values where
 // SQL Server needs them, and the counter-key swap of the movement tables after it.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Valor.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 namespace dados {
 

@@ -1,6 +1,6 @@
 // Commands: COMANDO_Executar through the engine or as a wrapped pass-through statement.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

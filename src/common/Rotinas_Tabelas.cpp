@@ -10,6 +10,8 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 
+namespace comum {
+
 namespace {
 
 // What is taken over of a source field.
@@ -126,3 +128,5 @@ bool Rotinas::CopiarCamposRegistro(motor::Recordset& vRecordsetOrigem,
         return false;
     }
 }
+
+}  // namespace comum

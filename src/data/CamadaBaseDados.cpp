@@ -1,5 +1,5 @@
 // Camada_BaseDados: creation, release, the field/value list and the small file services.
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 #include "data/connection/TextosConexao.h"
 #include "data/operations/ErroObjeto.h"

@@ -1,6 +1,6 @@
 // Record editing: the field/value list and the UPDATE built from it.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

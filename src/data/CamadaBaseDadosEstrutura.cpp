@@ -1,5 +1,5 @@
 // Camada_BaseDados_Estrutura: the setters of the change and field/value record.
-#include "data/Camada_BaseDados_Estrutura.h"
+#include "data/CamadaBaseDadosEstrutura.h"
 
 namespace dados {
 

@@ -1,6 +1,6 @@
 // The configuration values of TABELA_CONFIG and the comparison of a file's link.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 namespace dados {
 

@@ -12,7 +12,7 @@
 #include "base/Erro.h"
 #include "base/Valor.h"
 #include "common/Rotinas.h"
-#include "data/Camada_BaseDados_Estrutura.h"
+#include "data/CamadaBaseDadosEstrutura.h"
 #include "data/dialect/ConstrutoresSql.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/Sistema.h"
@@ -232,7 +232,8 @@ class Camada_BaseDados : public ConstrutoresSql {
 
   private:
     std::string pBuscarChaveTemporaria(std::string& vCampoTemp);
-    // The swap of the pair numbered vPar in the movement tables' list (Editar_CodigoMov.cpp).
+    // The swap of the pair numbered vPar in the movement tables' list
+    // (CamadaBaseDados_EditarCodigoMov.cpp).
     void pTrocarChave(int vPar);
     // The swap of vTabela (any case) when it is a movement table; nothing for another table.
     void pTrocarChaveDaTabela(const std::string& vTabela);
@@ -281,7 +282,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     os::Sistema& sistema_;
     ui::CaixaMensagem& caixa_;
     motor::DBEngine& motor_;
-    Rotinas rotinas_;
+    comum::Rotinas rotinas_;
     std::string sPastaSistema_;
     std::string sBaseAtual_;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 namespace dados {
 

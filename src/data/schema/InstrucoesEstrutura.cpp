@@ -1,5 +1,5 @@
 // Schema-change statements: the actions and step descriptions of each queued change on Access
-// and on SQL Server, the type mapping Est_TrocarTipoCampo and the run's tolerated errors.
+// and on SQL Server, the Access-to-SQL Server type mapping and the run's tolerated errors.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -8,7 +8,6 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "base/Valor.h"
-#include "data/Camada_BaseDados.h"
 #include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {
@@ -120,10 +119,6 @@ std::string TrocarTipoCampo(const std::string& vCampo, const base::Regional& reg
         if (achado != kTipos.end()) sqlServer = achado->second;
     }
     return base::Left(vCampo, branco) + sqlServer;
-}
-
-std::string Camada_BaseDados::Est_TrocarTipoCampo(const std::string& vCampo) {
-    return TrocarTipoCampo(vCampo, sistema_.regional());
 }
 
 std::vector<AcaoEstrutura> AcoesEstrutura(PassoEstrutura passo, const Camada_BaseDados_Estrutura& e,

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 
 namespace dados {
 

@@ -5,7 +5,7 @@
 
 #include "base/Formato.h"
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/operations/ErroObjeto.h"
 
 namespace dados {

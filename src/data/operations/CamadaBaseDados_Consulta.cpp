@@ -1,7 +1,7 @@
 // Queries: CONSULTA_Carregar, the pass-through query definitions, CONSULTA_Refresh and
 // CONSULTA_TamanhoCampo.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
+#include "data/CamadaBaseDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {
