@@ -244,4 +244,31 @@ TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     EXPECT_FALSE(h.janela.ponteiroOcupado());
 }
 
+// An UPDATE that fails leaves no pairs behind: the run after it sends four assignments per
+// product again.
+TEST_F(Execucao, UpdateQueFalhaNaoDeixaParesParaAExecucaoSeguinte) {
+    criarProdutosPadrao();
+    sistema.definirAgora(base::DataSerial{46374.75});
+    iniciar();
+    marcarSomente({1});
+    dados::CamadaDados()->BancoDados->Execute("ALTER TABLE TABELA_PRO DROP COLUMN DATA_WEB");
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro 3061 - ", 0), 0u)
+        << ultimaMensagem().texto;
+    EXPECT_TRUE(dados::CamadaDados()->EditarCampoValor.empty());
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "<NULL>");
+
+    dados::CamadaDados()->BancoDados->Execute(
+        "ALTER TABLE TABELA_PRO ADD COLUMN DATA_WEB DATETIME");
+    // After a failure the user queries first (it enables cmdAtualizar); each click rebuilds
+    // the list and its pre-checking.
+    h.cmdConsultar.clicar();
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\n6 produtos foram alterados.");
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "200003");
+    EXPECT_EQ(coluna("A3", "DATA_WEB"), "18/12/2026");
+}
+
 }  // namespace
