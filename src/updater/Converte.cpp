@@ -18,7 +18,23 @@ std::string textoVersao(const os::Versao& versao) {
 }
 
 Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, motor::DBEngine& motor)
-    : c_(controles), sistema_(sistema), motor_(motor) {
+    : caixa_(controles.caixa, motor),
+      c_{controles.janela,
+         caixa_,
+         controles.Label2,
+         controles.lbVersao,
+         controles.lstTabelas,
+         controles.pgbProcesso,
+         controles.cmdConsultar,
+         controles.cmdAtualizar,
+         controles.imgAbrir,
+         controles.txtBanco,
+         controles.CD,
+         controles.mnuMenu,
+         controles.mnu_Desmarcar_Todos,
+         controles.mnu_Marcar_Todos},
+      sistema_(sistema),
+      motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
     c_.lstTabelas.aoClicar([this] { lstTabelas_Click(); });
     c_.lstTabelas.aoPressionarMouse([this](ui::BotaoMouse b) { lstTabelas_MouseDown(b); });
