@@ -128,7 +128,7 @@ TEST_F(RotinasTabelas, SobreSiMesmaNadaMuda) {
         for (const char* nome : {"CLIENTES", "clientes"}) {
             std::string destinoNome = nome;
             EXPECT_TRUE(
-                Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES", destinoNome, true))
+                comum::Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES", destinoNome, true))
                 << nome;
             EXPECT_EQ(valor(*origem, "SELECT NOME FROM CLIENTES WHERE CODIGO = '1'"), "ANA")
                 << nome;
