@@ -5,6 +5,7 @@
 
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
+#include "data/connection/RegistroErros.h"
 #include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/LinhaRegra.h"
@@ -88,7 +89,9 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
         rs->Close();
         bRecarregarLista_ = false;
     } catch (const base::Erro& e) {
-        encerrarComErro("Erro " + std::to_string(e.numero()) + " - " + e.descricao());
+        const std::string texto = "Erro " + std::to_string(e.numero()) + " - " + e.descricao();
+        dados::RegistrarErro(sistema_, motor_.Errors(), e.numero(), texto);
+        encerrarComErro(texto);
     }
 }
 

@@ -131,6 +131,9 @@ void Converte::restaurarAposFalha() {
     tentar([&] { c_.janela.definirPonteiroOcupado(false); });
     tentar([&] { c_.cmdAtualizar.habilitar(false); });
     tentar([&] { c_.lstTabelas.habilitar(true); });
+    // An UPDATE that failed leaves its pairs behind; the next product and the next run must
+    // not inherit them.
+    tentar([&] { dados::CamadaDados()->EDITAR_Limpar(); });
     bProcessando_ = false;
     bRecarregarLista_ = true;
 }

@@ -3,6 +3,7 @@
 #include "base/Texto.h"
 #include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
+#include "data/connection/RegistroErros.h"
 
 namespace dados {
 
@@ -66,8 +67,11 @@ int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRot
                                        vDetalhe, vAtualizacao, vMsgMovimentacao);
     if (!eAccess() && !eSqlServer()) return 0;
     const bool sqlServer = eSqlServer();
+    // What is shown is also logged, with the whole engine list behind it.
+    auto registrar = [&] { RegistrarErro(sistema_, motor_.Errors(), ErroNumero, ErroDescricao); };
 
     if (ENumeroOcupado(ErroNumero)) {
+        registrar();
         const std::string texto =
             std::string("A movimentação não pode ser efetuada pois a base de dados está ocupada!") +
             kQuebra + kQuebra + ErroDescricao;
@@ -77,11 +81,15 @@ int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRot
     if (vLinkDuplicado && (ErroNumero == 3022 || (sqlServer && ErroNumero == 2601))) return 4;
     if (sqlServer && ErroNumero == 1205) return 4;
     if (sqlServer && ENumeroConexaoPerdida(ErroNumero)) {
+        registrar();
         caixa_.mostrar({ErroDescricao + kQuebra + kQuebra + "O programa será encerrado!",
                         ui::Icone::Erro, ui::Botoes::OK, 1, "A T E N Ç Ã O"});
         sistema_.encerrar();
     }
-    if (vMostrarErro) caixa_.mostrar({ErroDescricao, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+    if (vMostrarErro) {
+        registrar();
+        caixa_.mostrar({ErroDescricao, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+    }
     return 2;
 }
 

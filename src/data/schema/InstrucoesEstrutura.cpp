@@ -52,14 +52,20 @@ std::string restricaoPadrao(const Camada_BaseDados_Estrutura& e) {
     return "[VP_" + e.Tabela + "_" + e.Campo + "]";
 }
 
+// A text between single quotes, its own quotes doubled, so that a value such as D'AVILA stays
+// one literal in both dialects.
+std::string literal(const std::string& texto) {
+    return "'" + base::Replace(texto, "'", "''") + "'";
+}
+
 std::string valorPadraoSql(const Camada_BaseDados_Estrutura& e) {
-    return e.CampoTexto ? "'" + e.ValorPadrao + "'" : e.ValorPadrao;
+    return e.CampoTexto ? literal(e.ValorPadrao) : e.ValorPadrao;
 }
 
 std::string renomearSqlServer(const std::string& objeto, const std::string& novo,
                               const char* tipoObjeto) {
-    std::string texto = "EXEC SP_RENAME '" + objeto + "', '" + novo + "'";
-    if (tipoObjeto != nullptr) texto += std::string(", '") + tipoObjeto + "'";
+    std::string texto = "EXEC SP_RENAME " + literal(objeto) + ", " + literal(novo);
+    if (tipoObjeto != nullptr) texto += ", " + literal(tipoObjeto);
     return texto;
 }
 
