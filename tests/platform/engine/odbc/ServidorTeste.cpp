@@ -34,6 +34,19 @@ void ComServidor::SetUp() {
         GTEST_SKIP() << "sem servidor PostgreSQL de teste: rode scripts/testar.sh, ou "
                         "eval \"$(scripts/servidor-postgresql.sh iniciar)\" antes dos testes";
     }
+    try {
+        esquema = criarEsquema(servidores, base_);
+    } catch (const ErroServidor& e) {
+        FAIL() << "o servidor de teste não responde: " << e.entradas().front().descricao;
+    }
+    conexao = conexaoDoEsquema(base_, esquema);
+}
+
+void ComServidor::TearDown() {
+    if (!esquema.empty()) apagarEsquema(servidores, base_, esquema);
+}
+
+std::string criarEsquema(Servidores& servidores, const std::string& base) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process id first: it must survive the cut to PostgreSQL's name length.
     std::string nome =
@@ -44,27 +57,26 @@ void ComServidor::SetUp() {
                                                                  : '_';
     }
     nome = nome.substr(0, 60);
-    try {
-        servidores.executar(base_, "CREATE SCHEMA " + nome, 30);
-    } catch (const ErroServidor& e) {
-        FAIL() << "o servidor de teste não responde: " << e.entradas().front().descricao;
-    }
-    esquema = nome;
-    conexao = base_ + ";ConnSettings=SET search_path TO " + esquema;
+    servidores.executar(base, "CREATE SCHEMA " + nome, 30);
+    return nome;
 }
 
-void ComServidor::TearDown() {
-    if (esquema.empty()) return;
+std::string conexaoDoEsquema(const std::string& base, const std::string& esquema) {
+    return base + ";ConnSettings=SET search_path TO " + esquema;
+}
+
+void apagarEsquema(Servidores& servidores, const std::string& base, const std::string& esquema) {
     // Transact-SQL drops a schema only when it is empty.
     try {
         servidores.fechar();
+        std::string conexao = conexaoDoEsquema(base, esquema);
         Resultado r =
             servidores.executar(conexao, "SELECT name FROM sysobjects WHERE xtype = 'U'", 30);
         for (const auto& linha : r.primeiro()->linhas) {
             servidores.executar(
                 conexao, "DROP TABLE [" + linha[0].texto(base::Regional::brasileiro()) + "]", 30);
         }
-        servidores.executar(base_, "DROP SCHEMA " + esquema, 30);
+        servidores.executar(base, "DROP SCHEMA " + esquema, 30);
     } catch (const base::Erro& e) {
         ADD_FAILURE() << "o esquema " << esquema << " ficou no servidor: " << e.descricao();
     }

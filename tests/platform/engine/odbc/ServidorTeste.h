@@ -17,6 +17,14 @@ std::string conexaoDoServidor();
 // True when the test run started the server (the tests must then fail, not skip, without it).
 bool servidorEsperado();
 
+// Creates a schema named after the running test on the server of `base` and returns it (raises
+// ErroServidor when the server does not answer); the connect string for it is
+// conexaoDoEsquema(base, esquema).
+std::string criarEsquema(Servidores& servidores, const std::string& base);
+std::string conexaoDoEsquema(const std::string& base, const std::string& esquema);
+// Drops the schema with its tables (a test failure when it cannot).
+void apagarEsquema(Servidores& servidores, const std::string& base, const std::string& esquema);
+
 // A fixture with a schema of its own: `conexao` reaches the server with that schema first in
 // the search path, so tables of one test never meet another's.
 class ComServidor : public ::testing::Test {
