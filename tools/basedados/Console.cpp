@@ -8,6 +8,7 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/TextoConexao.h"
 #include "tools/basedados/Csv.h"
 
 namespace basedados {
@@ -25,21 +26,13 @@ const base::Regional regional = base::Regional::brasileiro();
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
-    return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
+    return senha && !senha->empty() ? ";pwd=" + motor::ValorConexao(*senha) : std::string();
 }
 
-// The connect text as it may be shown: the value of PWD= hidden.
+// The connect text as it may be shown: the value of every password item hidden, however it is
+// written (PWD=, PASSWORD=, blanks around the keyword, a value in braces).
 std::string semSenha(const std::string& texto) {
-    std::string r;
-    for (const std::string& item : base::Split(texto, ";")) {
-        if (!r.empty() || texto.front() == ';') r += ";";
-        auto igual = item.find('=');
-        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
-            r += item.substr(0, igual + 1) + "***";
-        else
-            r += item;
-    }
-    return r;
+    return motor::TrocarSenhas(texto, [](const motor::ItemConexao&) { return "***"; });
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
