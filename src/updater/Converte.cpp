@@ -5,6 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
+#include "platform/engine/TextoConexao.h"
 #include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -50,7 +51,8 @@ void Converte::Form_Load() {
     if (!sPastaAtual.empty() && sPastaAtual.back() == '/') sPastaAtual.pop_back();
     sPastaSistema = sPastaAtual;
     bProcessando_ = false;
-    sSenhaConexao = ";pwd=" + sistema_.variavelAmbiente("TALVO_SENHA").value_or("");
+    sSenhaConexao =
+        ";pwd=" + motor::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
     c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
     // What the data layer will be made of when the window first needs it.
     dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});

@@ -8,6 +8,7 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/TextoConexao.h"
 #include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Csv.h"
@@ -29,7 +30,7 @@ const base::Regional regional = base::Regional::brasileiro();
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
-    return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
+    return senha && !senha->empty() ? ";pwd=" + motor::ValorConexao(*senha) : std::string();
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {

@@ -80,6 +80,37 @@ TEST_F(Console, TabelasEscondeASenhaDosVinculos) {
     EXPECT_EQ(saida.find("segredo"), std::string::npos);
 }
 
+// The console masks a server password in every form a connect text may write it.
+TEST_F(Console, TabelasEscondeASenhaEmQualquerForma) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    {
+        motor::DBEngine motor;
+        auto db = motor.OpenDatabase(arquivo, false, false, ";pwd=Senha123");
+        db->TableDefs().Append(
+            db->CreateTableDef("A", 0, "T", "ODBC;SERVER=srv;PASSWORD=segredo1"));
+        db->TableDefs().Append(db->CreateTableDef("B", 0, "T", "ODBC;SERVER=srv; PWD =segredo2"));
+        db->TableDefs().Append(
+            db->CreateTableDef("C", 0, "T", "ODBC;SERVER=srv;PWD={x;segredo3};UID=u"));
+    }
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    EXPECT_EQ(saida,
+              "vinculo;A;T;\"ODBC;SERVER=srv;PASSWORD=***\"\n"
+              "vinculo;B;T;\"ODBC;SERVER=srv; PWD =***\"\n"
+              "vinculo;C;T;\"ODBC;SERVER=srv;PWD=***;UID=u\"\n");
+    EXPECT_EQ(saida.find("segredo"), std::string::npos);
+}
+
+// A database password holding ";" is the whole password: the part before it does not open the
+// file.
+TEST_F(Console, SenhaComPontoEVirgulaValeInteira) {
+    senha = "abc;xyz";
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    senha = "abc";
+    EXPECT_EQ(rodar({"tabelas", arquivo}), 1);
+    EXPECT_NE(erros.find("Erro 3031"), std::string::npos) << erros;
+}
+
 TEST_F(Console, ImportarCsvBrasileiro) {
     ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
     sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(30), PRECO CURRENCY, DATA DATETIME)");
