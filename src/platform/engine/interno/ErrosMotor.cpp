@@ -143,13 +143,20 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         default:
             break;
     }
+    // Writing into a file that another program deleted or moved would write into nothing;
+    // SQLite refuses it, and the user must hear that the file went, not that it is read-only.
+    if (codigo == SQLITE_READONLY_DBMOVED)
+        return erroMotor(erro::ErroDisco, "O arquivo '" +
+                                              std::string(sqlite3_db_filename(conexao, "main")) +
+                                              "' foi movido ou apagado enquanto estava aberto.");
     switch (codigo & 0xff) {
+        case SQLITE_FULL:
+            return erroMotor(erro::ErroDisco, "Não há espaço livre no disco.");
         case SQLITE_BUSY:
             return erroMotor(erro::BaseBloqueada);
         case SQLITE_LOCKED:
             return erroMotor(erro::RegistroBloqueado);
         case SQLITE_IOERR:
-        case SQLITE_FULL:
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
             return erroMotor(erro::ErroDisco, mensagem);
