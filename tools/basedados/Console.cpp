@@ -1,6 +1,7 @@
 // Console: the commands of basedados on the engine.
 #include "tools/basedados/Console.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,7 +21,7 @@ const base::Regional regional = base::Regional::brasileiro();
     throw base::Erro(
         3001,
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
-        "tabelas ARQUIVO",
+        "tabelas ARQUIVO | converter ORIGEM.mdb DESTINO.mdb",
         "basedados");
 }
 
@@ -121,6 +122,19 @@ void listar(motor::Database& db, std::ostream& saida) {
               << "\n";
 }
 
+// An Access file made a database file of this program, with a line per table and a summary.
+void converter(motor::DBEngine& motor, const std::string& origem, const std::string& destino,
+               const std::string& conexao, std::ostream& saida) {
+    auto inicio = std::chrono::steady_clock::now();
+    auto resumo = motor.ConverterAccess(
+        origem, destino, conexao, [&](const std::string& tabela, int64_t linhas) {
+            saida << "Tabela " << tabela << ": " << linhas << " linha(s)" << std::endl;
+        });
+    std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
+    saida << "Convertido: " << resumo.tabelas << " tabela(s), " << resumo.linhas << " linha(s) em "
+          << base::Valor(tempo.count()).texto(regional) << " s." << std::endl;
+}
+
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
@@ -148,6 +162,8 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "importar" && argumentos.size() == 4) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
             importar(*db, argumentos[2], argumentos[3], saida);
+        } else if (comando == "converter" && argumentos.size() == 3) {
+            converter(motor, arquivo, argumentos[2], conexao(senha), saida);
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);

@@ -82,7 +82,7 @@ void Database::BeginTrans() {
     detalhe::comRegistro(sessao_->estado(), [&] {
         if (sqlite3_get_autocommit(sessao_->db()) == 0)
             throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-        if (sessao_->somenteLeitura()) throw erroMotor(erro::SomenteLeitura);
+        if (sessao_->somenteLeitura()) throw sessao_->erroSomenteLeitura();
         detalhe::executarSql(sessao_->db(), "BEGIN IMMEDIATE");
     });
 }
@@ -119,6 +119,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

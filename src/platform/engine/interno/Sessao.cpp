@@ -38,7 +38,7 @@ void Sessao::fechar() {
 
 void Sessao::escrever(const std::function<void()>& f) {
     sqlite3* c = db();
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     if (sqlite3_get_autocommit(c) == 0) {
         executarSql(c, "SAVEPOINT motor");
         try {
@@ -70,6 +70,10 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
     conexaoTabela_->reiniciar();
     return r;
+}
+
+base::Erro Sessao::erroSomenteLeitura() const {
+    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

@@ -49,12 +49,17 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
+    // An Access file: read through its private copy, never written.
+    bool arquivoAccess() const { return arquivoAccess_; }
+    void marcarAccess() { arquivoAccess_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
     // Runs `f` in one write transaction (BEGIN IMMEDIATE ... COMMIT; rolled back when `f`
     // raises). Inside a transaction already running, `f` runs in a savepoint of its own.
-    // Raises 3027 on a read-only opening.
+    // Raises 3027 on a read-only opening (erroSomenteLeitura).
     void escrever(const std::function<void()>& f);
 
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
@@ -79,6 +84,7 @@ class Sessao {
     Segredos segredos_;
     bool exclusivo_;
     bool somenteLeitura_;
+    bool arquivoAccess_ = false;
 };
 
 // Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up. A
