@@ -71,6 +71,12 @@ class DBEngine {
         const std::string& origem, const std::string& destino, const std::string& conexao = {},
         const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
 
+    // Commits what every database of this engine holds of its group of implicit transactions
+    // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
+    // the program calls it when idle and before it shows a message box. A file another process
+    // holds past the busy time-out keeps its group for the next try.
+    void Idle();
+
     // The entries of the last failure.
     const motor::Errors& Errors() const;
 
