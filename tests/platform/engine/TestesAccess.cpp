@@ -1,6 +1,7 @@
 // Access (Jet 3 and Jet 4) files: read through the engine as mdbtools itself reads them,
 // converted into database files of this engine, never written.
 #include <gtest/gtest.h>
+#include <mdbtools.h>
 
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "Apoio.h"
+#include "ArquivosJet.h"
 #include "NomeCaso.h"
 #include "base/Datas.h"
 #include "platform/engine/Database.h"
@@ -21,7 +23,8 @@
 namespace motor::teste {
 namespace {
 
-const std::string pastaJet = PASTA_DADOS_JET;
+using ::teste::gravarSenhaJet;
+using ::teste::pastaJet;
 
 template <class Caso>
 std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
@@ -530,45 +533,6 @@ TEST_F(TesteMotor, BytesTrocadosAoAcasoNaoDerrubamAAbertura) {
     }
 }
 
-// The password of an Access file: kept masked in its header, checked at opening.
-void gravarSenhaJet(std::string& b, bool jet4, const std::string& senha) {
-    // The header's fixed mask (the RC4 stream of the key 0x6B39DAC7), then for Jet 4 the
-    // creation date's integer part.
-    std::array<unsigned char, 256> s{};
-    for (size_t i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
-    const unsigned char chave[] = {0xC7, 0xDA, 0x39, 0x6B};
-    for (size_t i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + chave[i % 4]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    std::array<unsigned char, 128> mascara{};
-    for (size_t k = 0, i = 0, j = 0; k < mascara.size(); ++k) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        mascara[k] = s[(s[i] + s[j]) & 0xFF];
-    }
-    std::array<unsigned char, 4> data{};
-    if (jet4) {
-        std::array<unsigned char, 8> d{};
-        for (size_t k = 0; k < 8; ++k)
-            d[k] = static_cast<unsigned char>(b[0x72 + k]) ^ mascara[0x72 - 0x18 + k];
-        double serial = 0;
-        std::memcpy(&serial, d.data(), 8);
-        auto inteiro = static_cast<int32_t>(serial);
-        std::memcpy(data.data(), &inteiro, 4);
-    }
-    size_t largura = jet4 ? 40 : 20;
-    for (size_t k = 0; k < largura; ++k) {
-        unsigned char claro = 0;
-        if (jet4 && k / 2 < senha.size() && k % 2 == 0)
-            claro = static_cast<unsigned char>(senha[k / 2]);
-        if (!jet4 && k < senha.size()) claro = static_cast<unsigned char>(senha[k]);
-        if (jet4) claro ^= data[k % 4];
-        b[0x42 + k] = static_cast<char>(claro ^ mascara[0x42 - 0x18 + k]);
-    }
-}
-
 struct CasoSenha {
     const char* arquivo;
     bool jet4;
@@ -585,7 +549,14 @@ TEST_P(SenhaJet, AbreSoComASenhaCerta) {
     gravarSenhaJet(bytes, GetParam().jet4, "Segredo7");
     std::string caminho = pasta / "Talvo.mdb";
     escrever(caminho, bytes);
-    // mdbtools still reads the file: only the header changed.
+    // mdbtools' library reads the same password back (it unmasks a Jet 3 one, up to 14
+    // characters), and still reads the file: only the header changed.
+    if (!GetParam().jet4) {
+        MdbHandle* mdb = mdb_open(caminho.c_str(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        EXPECT_EQ(std::string(mdb->f->db_passwd, strnlen(mdb->f->db_passwd, 14)), "Segredo7");
+        mdb_close(mdb);
+    }
     EXPECT_NE(saidaDe("mdb-export " + citado(caminho) + " Table1").find("abcdefg"),
               std::string::npos);
     for (const char* errada : {"", ";pwd=segredo7", ";pwd=Segredo", ";pwd=Segredo77"})
