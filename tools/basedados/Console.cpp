@@ -1,6 +1,7 @@
 // Console: the commands of basedados on the engine.
 #include "tools/basedados/Console.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,7 +26,7 @@ const base::Regional regional = base::Regional::brasileiro();
         3001,
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
         "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
-        "ARQUIVO \"ODBC;...\"",
+        "ARQUIVO \"ODBC;...\" | converter ORIGEM.mdb DESTINO.mdb",
         "basedados");
 }
 
@@ -113,6 +114,19 @@ void listar(motor::Database& db, std::ostream& saida) {
               << "\n";
 }
 
+// An Access file made a database file of this program, with a line per table and a summary.
+void converter(motor::DBEngine& motor, const std::string& origem, const std::string& destino,
+               const std::string& conexao, std::ostream& saida) {
+    auto inicio = std::chrono::steady_clock::now();
+    auto resumo = motor.ConverterAccess(
+        origem, destino, conexao, [&](const std::string& tabela, int64_t linhas) {
+            saida << "Tabela " << tabela << ": " << linhas << " linha(s)" << std::endl;
+        });
+    std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
+    saida << "Convertido: " << resumo.tabelas << " tabela(s), " << resumo.linhas << " linha(s) em "
+          << base::Valor(tempo.count()).texto(regional) << " s." << std::endl;
+}
+
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
@@ -149,6 +163,8 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "instalacao-servidor" && argumentos.size() == 3) {
             instalacaoServidor(motor, arquivo, senha, conexaoComSenha(argumentos[2], senhaServidor),
                                saida);
+        } else if (comando == "converter" && argumentos.size() == 3) {
+            converter(motor, arquivo, argumentos[2], conexao(senha), saida);
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);

@@ -121,6 +121,16 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe) {
     return base::Erro(numero, descricao, "motor");
 }
 
+base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: '" + caminho +
+                          "' é um banco de dados do Access, que este programa lê mas não altera. "
+                          "Para alterá-lo, converta-o num banco de dados deste programa com "
+                          "\"basedados converter " +
+                          caminho + " NOVO.mdb\" e use o novo arquivo.",
+                      "motor");
+}
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;

@@ -103,7 +103,7 @@ void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
 
 void Sessao::escrever(const std::function<void()>& f) {
     db();
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {
@@ -190,7 +190,7 @@ void Sessao::gravarGrupos(const EstadoMotor* estado) {
 
 void Sessao::iniciarTransacao() {
     if (explicita_) throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     gravarGrupo();
     executarSql(db(), "BEGIN IMMEDIATE");
     explicita_ = true;
@@ -245,6 +245,10 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
     conexaoTabela_->reiniciar();
     return r;
+}
+
+base::Erro Sessao::erroSomenteLeitura() const {
+    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {
