@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/CamadaDados.h"
+#include "data/connection/RegistroErros.h"
 #include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -110,9 +111,10 @@ void Converte::mnu_Desmarcar_Todos_Click() {
 }
 
 void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
-    c_.caixa.mostrar({"Ocorreu o erro " + std::to_string(erro.numero()) + " - " + erro.descricao() +
-                          "\r\n" + rotina,
-                      ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+    const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
+                              erro.descricao() + "\r\n" + rotina;
+    dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);
+    c_.caixa.mostrar({texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
 }
 
 }  // namespace atualizador

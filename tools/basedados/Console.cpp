@@ -8,7 +8,10 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Csv.h"
+#include "tools/basedados/Vinculos.h"
 
 namespace basedados {
 
@@ -20,26 +23,13 @@ const base::Regional regional = base::Regional::brasileiro();
     throw base::Erro(
         3001,
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
-        "tabelas ARQUIVO",
+        "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
+        "ARQUIVO \"ODBC;...\"",
         "basedados");
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
     return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
-}
-
-// The connect text as it may be shown: the value of PWD= hidden.
-std::string semSenha(const std::string& texto) {
-    std::string r;
-    for (const std::string& item : base::Split(texto, ";")) {
-        if (!r.empty() || texto.front() == ';') r += ";";
-        auto igual = item.find('=');
-        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
-            r += item.substr(0, igual + 1) + "***";
-        else
-            r += item;
-    }
-    return r;
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
@@ -113,18 +103,20 @@ void listar(motor::Database& db, std::ostream& saida) {
             saida << linhaCsv({"tabela", textoCsv(t->Name())}) << "\n";
         else
             saida << linhaCsv({"vinculo", textoCsv(t->Name()), textoCsv(t->SourceTableName()),
-                               textoCsv(semSenha(t->Connect()))})
+                               textoCsv(motor::odbc::semSenha(t->Connect()))})
                   << "\n";
     }
     for (const auto& q : db.QueryDefs())
-        saida << linhaCsv({"consulta", textoCsv(q->Name()), textoCsv(semSenha(q->Connect()))})
+        saida << linhaCsv({"consulta", textoCsv(q->Name()),
+                           textoCsv(motor::odbc::semSenha(q->Connect()))})
               << "\n";
 }
 
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
-             std::ostream& erros, const std::optional<std::string>& senha) {
+             std::ostream& erros, const std::optional<std::string>& senha,
+             const std::optional<std::string>& senhaServidor) {
     try {
         if (argumentos.size() < 2) uso();
         const std::string& comando = argumentos[0];
@@ -148,6 +140,14 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "importar" && argumentos.size() == 4) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
             importar(*db, argumentos[2], argumentos[3], saida);
+        } else if (comando == "vincular" && argumentos.size() >= 3) {
+            const std::string texto = conexaoComSenha(argumentos[2], senhaServidor);
+            const bool comSenha = temSenha(motor, arquivo);
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            vincular(*db, comSenha, texto, {argumentos.begin() + 3, argumentos.end()}, saida);
+        } else if (comando == "instalacao-servidor" && argumentos.size() == 3) {
+            instalacaoServidor(motor, arquivo, senha, conexaoComSenha(argumentos[2], senhaServidor),
+                               saida);
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);
@@ -159,6 +159,11 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
     } catch (const base::Erro& e) {
         saida.flush();
         erros << "Erro " << e.numero() << ": " << e.descricao() << std::endl;
+        // A server's failure: the driver's and the server's reasons, in the engine's order.
+        if (const auto* servidor = dynamic_cast<const motor::odbc::ErroServidor*>(&e)) {
+            for (const auto& entrada : servidor->entradas())
+                erros << "  (" << entrada.numero << "-" << entrada.descricao << ")" << std::endl;
+        }
         return 1;
     }
 }

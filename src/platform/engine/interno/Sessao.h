@@ -129,8 +129,8 @@ class Sessao {
 };
 
 // Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up. A
-// server's failure leaves all its entries, the server's first; a connection that could not be
-// made leaves its 3151 alone, as the program reads the list's first entry to tell it.
+// server's failure leaves all its entries, the driver's and the server's first (a wrong
+// password, an unknown driver, a refused connection), then the engine's 3146 or 3151.
 template <class F>
 auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
     try {
@@ -138,8 +138,7 @@ auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
     } catch (const odbc::ErroServidor& e) {
         std::vector<Error> lista;
         for (const auto& entrada : e.entradas())
-            if (e.numero() != odbc::ConexaoOdbcFalhou || &entrada == &e.entradas().back())
-                lista.emplace_back(entrada.numero, entrada.descricao);
+            lista.emplace_back(entrada.numero, entrada.descricao);
         estado.erros.Definir(std::move(lista));
         throw;
     } catch (const base::Erro& e) {
