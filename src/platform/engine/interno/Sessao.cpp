@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Texto.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
@@ -249,6 +251,18 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
 
 base::Erro Sessao::erroSomenteLeitura() const {
     return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
+    auto def = catalogo::lerTabela(db(), tabela);
+    if (!def || !def->conexao.empty()) return false;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&
+                   campo->tipo != static_cast<int16_t>(TipoCampo::Memo)))
+        return false;
+    for (const DefinicaoIndice& i : def->indices)
+        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome)) return true;
+    return false;
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

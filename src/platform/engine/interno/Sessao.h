@@ -93,6 +93,10 @@ class Sessao {
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
 
+    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
+    // translation then gives its prefix conditions a range the index serves).
+    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
+
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
 
