@@ -13,6 +13,7 @@ namespace basedados {
 //   sql ARQUIVO [INSTRUÇÃO]       runs one statement, or one per line of `entrada`
 //   importar ARQUIVO TABELA CSV   adds the CSV's rows to an existing table
 //   tabelas ARQUIVO               lists the table and query definitions
+//   desfazer ARQUIVO DIARIO       undoes the update run of a journal on a local database file
 // `senha` is the database password (the TALVO_SENHA setting), nothing when unset. Query rows go
 // to `saida` as CSV with a header line, other statements write their rows affected. Returns 0;
 // on failure writes "Erro N: description" to `erros` and returns 1.

@@ -110,11 +110,16 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
     EXPECT_FALSE(atualizar()->isEnabled());
     EXPECT_EQ(lista()->count(), 0);
     auto* menu = filho<QMenu>("mnuMenu");
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_EQ(menu->actions()[0]->objectName(), "mnu_Desmarcar_Todos");
     EXPECT_EQ(menu->actions()[0]->text(), "Desmarcar Todos");
     EXPECT_EQ(menu->actions()[1]->objectName(), "mnu_Marcar_Todos");
     EXPECT_EQ(menu->actions()[1]->text(), "Marcar Todos");
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    EXPECT_EQ(menu->actions()[3]->objectName(), "mnu_Desfazer_Atualizacao");
+    EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("Desfazer a última atualização..."));
+    EXPECT_EQ(menu->actions()[4]->objectName(), "mnu_Exportar_Consulta");
+    EXPECT_EQ(menu->actions()[4]->text(), "Exportar a consulta...");
 }
 
 TEST_F(ConverteViewTeste, AtivacaoCarregaEPreMarcaAsRegras) {
