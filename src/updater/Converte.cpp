@@ -44,6 +44,8 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
     c_.mnu_Marcar_Todos.aoClicar([this] { mnu_Marcar_Todos_Click(); });
     c_.mnu_Desmarcar_Todos.aoClicar([this] { mnu_Desmarcar_Todos_Click(); });
     c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
+    c_.mnu_Desfazer_Atualizacao.aoClicar([this] { mnu_Desfazer_Atualizacao_Click(); });
+    c_.mnu_Exportar_Consulta.aoClicar([this] { mnu_Exportar_Consulta_Click(); });
 }
 
 void Converte::Form_Load() {
