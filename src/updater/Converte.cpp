@@ -5,7 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
-#include "platform/engine/TextoConexao.h"
+#include "platform/engine/odbc/ItensConexao.h"
 #include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -33,7 +33,10 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
          controles.CD,
          controles.mnuMenu,
          controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos},
+         controles.mnu_Marcar_Todos,
+         controles.mnu_Desfazer_Atualizacao,
+         controles.mnu_Exportar_Consulta,
+         controles.dlgExportar},
       sistema_(sistema),
       motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
@@ -54,7 +57,7 @@ void Converte::Form_Load() {
     sPastaSistema = sPastaAtual;
     bProcessando_ = false;
     sSenhaConexao =
-        ";pwd=" + motor::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
+        ";pwd=" + motor::odbc::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
     c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
     // What the data layer will be made of when the window first needs it.
     dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});

@@ -181,10 +181,11 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
 TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
     CaixaQueObserva caixa;
     auto c = h.controles();
-    atualizador::Converte outra({c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso,
-                                 c.cmdConsultar, c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD,
-                                 c.mnuMenu, c.mnu_Desmarcar_Todos, c.mnu_Marcar_Todos},
-                                sistema, motor);
+    atualizador::Converte outra(
+        {c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso, c.cmdConsultar,
+         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
+         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
+        sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();

@@ -10,8 +10,8 @@
 #include "base/Texto.h"
 #include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/TextoConexao.h"
 #include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/ItensConexao.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Vinculos.h"
 #include "updater/Desfazer.h"
@@ -33,7 +33,7 @@ const base::Regional regional = base::Regional::brasileiro();
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
-    return senha && !senha->empty() ? ";pwd=" + motor::ValorConexao(*senha) : std::string();
+    return senha && !senha->empty() ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {

@@ -7,10 +7,10 @@
 
 #include "base/Erro.h"
 #include "base/Texto.h"
+#include "common/Csv.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/odbc/Servidores.h"
-#include "tools/basedados/Csv.h"
 
 namespace basedados {
 

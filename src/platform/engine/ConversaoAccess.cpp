@@ -12,6 +12,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/odbc/ItensConexao.h"
 
 namespace motor {
 
@@ -65,7 +66,7 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
         if (!formato)
             throw detalhe::erroMotor(erro::FormatoNaoReconhecido,
                                      origem + " (não é um arquivo do Access)");
-        std::string senha = detalhe::senhaDaConexao(conexao);
+        std::string senha = odbc::SenhaDaConexao(conexao);
         detalhe::ArquivoMdb arquivo(origem, *formato, senha);
         ArquivoParcial parcial(destino);
         ResumoConversao resumo;

@@ -14,6 +14,7 @@
 #include "platform/engine/interno/Esquema.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/odbc/ItensConexao.h"
 
 namespace motor::detalhe {
 
@@ -88,7 +89,7 @@ std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
                                     const std::string& caminho, const FormatoJet& formato,
                                     bool exclusivo, const std::string& conexao) {
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, true);
-    ArquivoMdb arquivo(caminho, formato, senhaDaConexao(conexao));
+    ArquivoMdb arquivo(caminho, formato, odbc::SenhaDaConexao(conexao));
     ConexaoSqlite c = conectar(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     configurar(c.get(), *estado, false);
     executarSql(c.get(), "BEGIN");

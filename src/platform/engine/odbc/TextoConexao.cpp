@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/TextoConexao.h"
 #include "platform/engine/odbc/Conexao.h"
 #include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/ItensConexao.h"
 #include "platform/engine/odbc/tsql/Lexico.h"
 
 namespace motor::odbc {

@@ -1,9 +1,9 @@
-// TextoConexao: connect texts by ODBC's grammar.
-#include "platform/engine/TextoConexao.h"
+// ItensConexao: connect texts by ODBC's grammar.
+#include "platform/engine/odbc/ItensConexao.h"
 
 #include "base/Texto.h"
 
-namespace motor {
+namespace motor::odbc {
 
 std::vector<ItemConexao> ItensConexao(std::string_view texto) {
     std::vector<ItemConexao> itens;
@@ -68,4 +68,4 @@ std::string ValorConexao(std::string_view valor) {
     return "{" + base::Replace(std::string(valor), "}", "}}") + "}";
 }
 
-}  // namespace motor
+}  // namespace motor::odbc

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/TextoConexao.h"
+#include "platform/engine/odbc/ItensConexao.h"
 
-namespace motor {
+namespace motor::odbc {
 namespace {
 
 struct CasoSenha {
@@ -57,4 +57,4 @@ TEST(ValorConexao, VoltaIgualPelaLeitura) {
 }
 
 }  // namespace
-}  // namespace motor
+}  // namespace motor::odbc

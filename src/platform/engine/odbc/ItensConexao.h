@@ -1,4 +1,4 @@
-// TextoConexao: connect texts read and written by ODBC's grammar: items separated by ";", each
+// ItensConexao: connect texts read and written by ODBC's grammar: items separated by ";", each
 // a keyword, "=" and a value; a value in braces may hold ";" and "=", and "}}" inside it is
 // one "}". The engine reads the database password from the connect text this way, and the
 // server passwords it encrypts are found this way.
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace motor {
+namespace motor::odbc {
 
 struct ItemConexao {
     std::string chave;       // as written, blanks included
@@ -46,4 +46,4 @@ std::string TrocarSenhas(std::string_view texto, F&& trocar) {
     return r;
 }
 
-}  // namespace motor
+}  // namespace motor::odbc
