@@ -8,7 +8,8 @@
 //
 // Settings for the faults: ROBUSTEZ_MATAR_NA_ESCRITA=n (the process kills itself with SIGKILL
 // just before its n-th write) and ROBUSTEZ_BYTES_ATE_DISCO_CHEIO=n (writes fail with
-// SQLITE_FULL once n bytes were written).
+// SQLITE_FULL once n bytes were written), ROBUSTEZ_SUMIR_NA_ESCRITA=n (just before the n-th
+// write the database file is renamed to ROBUSTEZ_SUMIR_PARA, or deleted when that is unset).
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -55,8 +56,11 @@ int main(int argc, char** argv) {
         std::cerr << "uso: janela_sem_tela atualizar|consultar" << std::endl;
         return 2;
     }
+    const char* sumirPara = std::getenv("ROBUSTEZ_SUMIR_PARA");
     robustez::instalarVfsFalhas({numeroDoAmbiente("ROBUSTEZ_MATAR_NA_ESCRITA", 0),
-                                 numeroDoAmbiente("ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", -1)});
+                                 numeroDoAmbiente("ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", -1),
+                                 numeroDoAmbiente("ROBUSTEZ_SUMIR_NA_ESCRITA", 0),
+                                 sumirPara ? sumirPara : ""});
     SistemaDataFixa sistema;
     motor::DBEngine& motor = motor::DBEngine::Padrao();
     motor.DefinirRegional(sistema.regional());
@@ -76,7 +80,10 @@ int main(int argc, char** argv) {
                                              h.CD,
                                              h.mnuMenu,
                                              h.mnu_Desmarcar_Todos,
-                                             h.mnu_Marcar_Todos};
+                                             h.mnu_Marcar_Todos,
+                                             h.mnu_Desfazer_Atualizacao,
+                                             h.mnu_Exportar_Consulta,
+                                             h.dlgExportar};
     atualizador::Converte janela(controles, sistema, motor);
     janela.Form_Load();
     janela.Form_Activate();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace robustez {
@@ -27,9 +28,17 @@ sqlite3_file* real(sqlite3_file* f) {
     return reinterpret_cast<Arquivo*>(f)->real;
 }
 
+std::string arquivoPrincipal;
+
 void contarEscrita() {
     ++escritas;
     if (opcoes.matarNaEscrita > 0 && escritas == opcoes.matarNaEscrita) raise(SIGKILL);
+    if (opcoes.sumirNaEscrita > 0 && escritas == opcoes.sumirNaEscrita) {
+        if (opcoes.sumirPara.empty())
+            std::remove(arquivoPrincipal.c_str());
+        else
+            std::rename(arquivoPrincipal.c_str(), opcoes.sumirPara.c_str());
+    }
 }
 
 int fechar(sqlite3_file* f) {
@@ -96,6 +105,7 @@ int soltar(sqlite3_file* f, sqlite3_int64 posicao, void* p) {
 int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida) {
     auto* a = reinterpret_cast<Arquivo*>(f);
     a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    if ((flags & SQLITE_OPEN_MAIN_DB) && nome) arquivoPrincipal = nome;
     int rc = base->xOpen(base, nome, a->real, flags, saida);
     a->cabecalho.pMethods = a->real->pMethods ? &metodos : nullptr;
     return rc;

@@ -43,8 +43,10 @@ bool terminou(const Resultado& r) {
 }  // namespace
 
 Resultado executarJanela(const std::string& pasta, const std::string& modo,
-                         const std::vector<std::pair<std::string, std::string>>& ambiente) {
+                         const std::vector<std::pair<std::string, std::string>>& ambiente,
+                         bool semPrivilegios) {
     Execucao e;
+    e.semPrivilegios = semPrivilegios;
     e.argumentos = {PROGRAMA_JANELA_SEM_TELA, modo};
     e.pasta = pasta;
     e.ambiente["TALVO_SENHA"] = Senha;
@@ -69,16 +71,14 @@ Referencia prepararReferencia(const Pasta& pasta, int quantidade) {
     return r;
 }
 
-Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
+Veredito verificarAposFalha(const Referencia& referencia, const std::string& arquivo,
+                            Resultado execucao) {
     Veredito v;
-    v.escrita = escrita;
-    Pasta pasta("queda");
-    const std::string arquivo = pasta / "Talvo.mdb";
-    fs::copy_file(referencia.modelo, arquivo);
-    Resultado morta = executarJanela(pasta.caminho(), "atualizar",
-                                     {{"ROBUSTEZ_MATAR_NA_ESCRITA", std::to_string(escrita)}});
-    v.morto = morta.sinal == SIGKILL;
-    v.bloqueioVelho = fs::exists(pasta / "Talvo.ldb");
+    v.execucao = std::move(execucao);
+    v.morto = v.execucao.sinal == SIGKILL;
+    const fs::path pasta = fs::path(arquivo).parent_path();
+    const std::string bloqueio = (pasta / (fs::path(arquivo).stem().string() + ".ldb")).string();
+    v.bloqueioVelho = fs::exists(bloqueio);
 
     Produtos depois;
     try {
@@ -108,14 +108,30 @@ Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
     for (const auto& item : depois)
         if (!referencia.original.count(item.first)) ++v.perdidos;
 
-    Resultado segunda = executarJanela(pasta.caminho(), "atualizar");
+    // The second run works on the file under the program's own name.
+    const std::string talvo = (pasta / "Talvo.mdb").string();
+    if (arquivo != talvo) fs::rename(arquivo, talvo);
+    Resultado segunda = executarJanela(pasta.string(), "atualizar");
     if (!terminou(segunda))
         v.segundaExecucao = "não terminou: " + segunda.saida + segunda.erros;
     else if (fs::exists(pasta / "Talvo.ldb"))
         v.segundaExecucao = "deixou o arquivo de bloqueio";
-    else if (lerProdutos(arquivo) != referencia.final)
-        v.segundaExecucao = "os produtos diferem dos de uma execução sem queda";
+    else if (lerProdutos(talvo) != referencia.final)
+        v.segundaExecucao = "os produtos diferem dos de uma execução sem falha";
     return v;
+}
+
+Veredito executarComFalha(const Referencia& referencia,
+                          const std::vector<std::pair<std::string, std::string>>& falha) {
+    Pasta pasta("falha");
+    const std::string arquivo = pasta / "Talvo.mdb";
+    fs::copy_file(referencia.modelo, arquivo);
+    return verificarAposFalha(referencia, arquivo,
+                              executarJanela(pasta.caminho(), "atualizar", falha));
+}
+
+Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
+    return executarComFalha(referencia, {{"ROBUSTEZ_MATAR_NA_ESCRITA", std::to_string(escrita)}});
 }
 
 std::vector<int64_t> pontosDeQueda(int64_t total, int quantidade, unsigned semente) {
