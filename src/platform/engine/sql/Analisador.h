@@ -80,6 +80,10 @@ class Analisador {
     Expr conjuncao();
     Expr negacaoLogica();
     Expr comparacao();
+    // One step of comparacao: `e` compared by the operator at the current token; `e` with the
+    // LIKE, BETWEEN, IN or IS that follows it, or nothing when none does.
+    Expr comparacaoBinaria(Expr e);
+    std::optional<Expr> predicado(const Expr& e, int& passos);
     Expr concatenacao();
     Expr soma();
     Expr modulo();
