@@ -18,6 +18,14 @@ import sys
 FINAIS = ("const", "override", "final", "noexcept", "mutable")
 
 
+def separador_de_digitos(texto, i):
+    """True when the apostrophe at i separates digits of a number (1'000), not a literal (U'x')."""
+    j = i
+    while j > 0 and (texto[j - 1].isalnum() or texto[j - 1] in "'_"):
+        j -= 1
+    return j < i and texto[j].isdigit()
+
+
 def sem_comentarios(texto):
     """The text with comments and literal contents blanked, line breaks kept."""
     saida = []
@@ -41,8 +49,8 @@ def sem_comentarios(texto):
             saida.append('""' + re.sub(r"[^\n]", " ", texto[i + 2 : fim]))
             i = fim
         elif c in "\"'":
-            if c == "'" and i > 0 and texto[i - 1].isalnum():
-                saida.append(c)  # a digit separator, 1'000
+            if c == "'" and separador_de_digitos(texto, i):
+                saida.append(c)
                 i += 1
                 continue
             j = i + 1
