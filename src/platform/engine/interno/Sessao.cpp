@@ -29,6 +29,11 @@ void Sessao::verificarAberta() const {
 
 void Sessao::fechar() {
     if (!conexao_) return;
+    try {
+        gravarAdiadas();
+    } catch (const base::Erro&) {
+        // Closing goes on: what was put off is set again before its next use.
+    }
     conexaoTabela_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -36,9 +41,30 @@ void Sessao::fechar() {
     bloqueio_.reset();
 }
 
+void Sessao::adiar(const std::string& chave, std::function<void(sqlite3*)> escrita) {
+    for (auto& [k, e] : adiadas_) {
+        if (k == chave) {
+            e = std::move(escrita);
+            return;
+        }
+    }
+    adiadas_.emplace_back(chave, std::move(escrita));
+}
+
+void Sessao::gravarAdiadas() {
+    if (adiadas_.empty()) return;
+    auto adiadas = std::move(adiadas_);
+    adiadas_.clear();
+    sqlite3* c = db();
+    escrever([&] {
+        for (auto& [chave, escrita] : adiadas) escrita(c);
+    });
+}
+
 void Sessao::escrever(const std::function<void()>& f) {
     sqlite3* c = db();
     if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    gravarAdiadas();
     if (sqlite3_get_autocommit(c) == 0) {
         executarSql(c, "SAVEPOINT motor");
         try {

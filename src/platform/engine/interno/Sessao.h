@@ -57,6 +57,14 @@ class Sessao {
     // Raises 3027 on a read-only opening.
     void escrever(const std::function<void()>& f);
 
+    // A catalog write put off until the next write of this session, the next read of the
+    // stored query definitions (gravarAdiadas) or the close; a later one with the same key
+    // replaces it. For what is set before every use (a pass-through definition's SQL and
+    // time-out), which would otherwise cost a write of the file per use.
+    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // Writes what was put off, in one transaction.
+    void gravarAdiadas();
+
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
@@ -76,6 +84,7 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
     Segredos segredos_;
     bool exclusivo_;
     bool somenteLeitura_;
