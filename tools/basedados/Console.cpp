@@ -8,6 +8,7 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Csv.h"
 
 namespace basedados {
@@ -26,20 +27,6 @@ const base::Regional regional = base::Regional::brasileiro();
 
 std::string conexao(const std::optional<std::string>& senha) {
     return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
-}
-
-// The connect text as it may be shown: the value of PWD= hidden.
-std::string semSenha(const std::string& texto) {
-    std::string r;
-    for (const std::string& item : base::Split(texto, ";")) {
-        if (!r.empty() || texto.front() == ';') r += ";";
-        auto igual = item.find('=');
-        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
-            r += item.substr(0, igual + 1) + "***";
-        else
-            r += item;
-    }
-    return r;
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
@@ -113,11 +100,11 @@ void listar(motor::Database& db, std::ostream& saida) {
             saida << linhaCsv({"tabela", textoCsv(t->Name())}) << "\n";
         else
             saida << linhaCsv({"vinculo", textoCsv(t->Name()), textoCsv(t->SourceTableName()),
-                               textoCsv(semSenha(t->Connect()))})
+                               textoCsv(motor::odbc::semSenha(t->Connect()))})
                   << "\n";
     }
     for (const auto& q : db.QueryDefs())
-        saida << linhaCsv({"consulta", textoCsv(q->Name()), textoCsv(semSenha(q->Connect()))})
+        saida << linhaCsv({"consulta", textoCsv(q->Name()), textoCsv(motor::odbc::semSenha(q->Connect()))})
               << "\n";
 }
 
