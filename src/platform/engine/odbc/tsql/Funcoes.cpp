@@ -264,7 +264,8 @@ std::string Tradutor::funcao(const std::string& n, const std::vector<Intervalo>&
                "ELSE 0 END)";
     }
     if (n == "ISDATE") {
-        throw naoTraduzivel("ISDATE (o PostgreSQL não tem um teste de data que não falhe)");
+        exigir(1, 1);
+        return comApoio("pg_temp.motor_isdate(CAST(" + trecho(a[0]) + " AS TEXT))");
     }
     if (n == "STR") {
         exigir(1, 3);
