@@ -382,7 +382,10 @@ void definir(Tradutor& tr, size_t i, size_t fim, std::set<std::string>& identida
         return;
     }
     if (e(tr[i], "LOCK_TIMEOUT") && i + 1 < fim) {
-        paraServidor(s, "SET lock_timeout = " + tr.trecho(i + 1, fim));
+        // SQL Server's -1 (wait for ever) is PostgreSQL's 0.
+        bool sempre = i + 2 < fim && eSimbolo(tr[i + 1], "-") && tr[i + 2].texto == "1";
+        paraServidor(s,
+                     "SET lock_timeout = " + (sempre ? std::string("0") : tr.trecho(i + 1, fim)));
         return;
     }
     throw naoTraduzivel("SET " + tr[i].texto);
