@@ -14,6 +14,7 @@
 #include "platform/ui/Janela.h"
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
+#include "updater/CaixaAposGravar.h"
 
 namespace atualizador {
 
@@ -79,6 +80,8 @@ class Converte {
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
 
+    // Every box of the window and of its data layer goes through it.
+    CaixaAposGravar caixa_;
     ControlesConverte c_;
     os::Sistema& sistema_;
     motor::DBEngine& motor_;

@@ -8,7 +8,7 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/TextoConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Csv.h"
 
 namespace basedados {
@@ -26,13 +26,7 @@ const base::Regional regional = base::Regional::brasileiro();
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
-    return senha && !senha->empty() ? ";pwd=" + motor::ValorConexao(*senha) : std::string();
-}
-
-// The connect text as it may be shown: the value of every password item hidden, however it is
-// written (PWD=, PASSWORD=, blanks around the keyword, a value in braces).
-std::string semSenha(const std::string& texto) {
-    return motor::TrocarSenhas(texto, [](const motor::ItemConexao&) { return "***"; });
+    return senha && !senha->empty() ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
@@ -106,11 +100,12 @@ void listar(motor::Database& db, std::ostream& saida) {
             saida << linhaCsv({"tabela", textoCsv(t->Name())}) << "\n";
         else
             saida << linhaCsv({"vinculo", textoCsv(t->Name()), textoCsv(t->SourceTableName()),
-                               textoCsv(semSenha(t->Connect()))})
+                               textoCsv(motor::odbc::semSenha(t->Connect()))})
                   << "\n";
     }
     for (const auto& q : db.QueryDefs())
-        saida << linhaCsv({"consulta", textoCsv(q->Name()), textoCsv(semSenha(q->Connect()))})
+        saida << linhaCsv({"consulta", textoCsv(q->Name()),
+                           textoCsv(motor::odbc::semSenha(q->Connect()))})
               << "\n";
 }
 

@@ -10,7 +10,7 @@
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/TextoConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         const auto produtos = demo::gerarProdutos(quantidade, PASTA_DADOS_DEMO);
         auto banco =
             demo::criarBancoTalvo(motor::DBEngine::Padrao(), caminho,
-                                  senha ? ";pwd=" + motor::ValorConexao(senha) : std::string());
+                                  senha ? ";pwd=" + motor::odbc::ValorConexao(senha) : std::string());
         demo::inserirProdutos(*banco, produtos);
         banco->Close();
     } catch (const base::Erro& e) {

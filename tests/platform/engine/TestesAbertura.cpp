@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "Apoio.h"
-#include "platform/engine/TextoConexao.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::teste {
 namespace {
@@ -171,7 +171,7 @@ TEST_F(Senha, SenhaDoServidorNoVinculoFicaCifrada) {
 // different part after it, is a wrong password.
 TEST_F(Senha, SenhaComPontoEVirgulaELidaInteira) {
     const std::string caminho = pasta / "Talvo.mdb";
-    criar("Talvo.mdb", ";pwd=" + ValorConexao("abc;xyz"))->Close();
+    criar("Talvo.mdb", ";pwd=" + odbc::ValorConexao("abc;xyz"))->Close();
     EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, ";pwd={abc;xyz}"); }),
               0);
     for (const char* errada : {";pwd=abc", ";pwd={abc;xy}", ";pwd={abc;xyz2}", ";pwd={abc}"}) {
@@ -202,8 +202,8 @@ TEST_F(Senha, TodaFormaDeSenhaDoServidorFicaCifrada) {
         EXPECT_EQ(bytes.find(segredo), std::string::npos) << segredo;
     auto db = motor.OpenDatabase(caminho, false, false, ";pwd=Antiga123");
     for (size_t i = 0; i < std::size(formas); ++i) {
-        EXPECT_EQ(SenhaDaConexao(db->TableDefs()("V" + std::to_string(i)).Connect()),
-                  SenhaDaConexao(formas[i]))
+        EXPECT_EQ(odbc::SenhaDaConexao(db->TableDefs()("V" + std::to_string(i)).Connect()),
+                  odbc::SenhaDaConexao(formas[i]))
             << formas[i];
     }
 }

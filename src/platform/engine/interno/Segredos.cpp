@@ -5,8 +5,8 @@
 
 #include "base/Texto.h"
 #include "platform/engine/Erros.h"
-#include "platform/engine/TextoConexao.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
 
@@ -19,8 +19,8 @@ void iniciar() {
 }
 
 bool temSenha(std::string_view conexao) {
-    for (const ItemConexao& item : ItensConexao(conexao))
-        if (ChaveDeSenha(item.chave)) return true;
+    for (const odbc::ItemConexao& item : odbc::ItensConexao(conexao))
+        if (odbc::ChaveDeSenha(item.chave)) return true;
     return false;
 }
 
@@ -101,7 +101,7 @@ std::string Segredos::novoSal() {
 std::string Segredos::proteger(const std::string& conexao) const {
     if (!comChave_ || !temSenha(conexao)) return conexao;
     const Chave& k = *chave();
-    return TrocarSenhas(conexao, [&](const ItemConexao& item) {
+    return odbc::TrocarSenhas(conexao, [&](const odbc::ItemConexao& item) {
         const std::string escrito =
             conexao.substr(item.inicioValor, item.fimValor - item.inicioValor);
         if (escrito.rfind(inicioToken, 0) == 0) return escrito;
@@ -124,7 +124,7 @@ std::string Segredos::proteger(const std::string& conexao) const {
 std::string Segredos::abrir(const std::string& guardada) const {
     if (!comChave_ || guardada.find(inicioToken) == std::string::npos) return guardada;
     const Chave& k = *chave();
-    return TrocarSenhas(guardada, [&](const ItemConexao& item) {
+    return odbc::TrocarSenhas(guardada, [&](const odbc::ItemConexao& item) {
         const std::string valor =
             guardada.substr(item.inicioValor, item.fimValor - item.inicioValor);
         if (valor.rfind(inicioToken, 0) != 0 || valor.back() != '}') return valor;
@@ -142,7 +142,7 @@ std::string Segredos::abrir(const std::string& guardada) const {
                                        tamanho - crypto_secretbox_NONCEBYTES, caixa.data(),
                                        k.data()) != 0)
             return valor;
-        return ValorConexao(claro);
+        return odbc::ValorConexao(claro);
     });
 }
 
