@@ -27,7 +27,7 @@ void Converte::Form_Unload() {
     } catch (const base::Erro&) {
         // Unloading ignores its errors.
     }
-    sistema_.encerrar();
+    sistema_.encerrar(0);
 }
 
 void Converte::encerrarComErro(const std::string& texto) {
@@ -36,7 +36,7 @@ void Converte::encerrarComErro(const std::string& texto) {
     } catch (const base::Erro&) {
         // Errors while ending are ignored.
     }
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/) {

@@ -228,7 +228,7 @@ void Camada_BaseDados::tratarFalhaBaseDefinir(const base::Erro& erro, const std:
         texto += std::string(kQuebra) + "(Base de dados = " + vLocal + ")";
         Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});
     }
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Camada_BaseDados::BASE_Refresh() {
