@@ -55,18 +55,35 @@ void Camada_BaseDados::ESTRUTURA_Executar(bool vMostrarErro) {
         ErroDescricao = descricao;
         Erro_Tratar(vMostrarErro, kRotina, estado.sDetalhe, true, false, true, {});
     };
+    // The primary-index repair: the table's primary index is dropped and the failed creation
+    // run again, both in one transaction, so that the old index stays unless the new one is in
+    // place. Raises the repeated creation's error, or `original` when there was no primary
+    // index to drop.
+    auto trocarIndicePrimario = [&](const std::function<void()>& acao, const base::Erro& original) {
+        motor::Database& db = banco();
+        db.BeginTrans();
+        try {
+            if (!pExcluirIndicePrimario(estado.sInstrucao)) throw original;
+            acao();
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        db.CommitTrans();
+    };
     std::function<Desfecho(const std::function<void()>&)> executar =
         [&](const std::function<void()>& acao) -> Desfecho {
         try {
-            acao();
+            try {
+                acao();
+            } catch (const base::Erro& e) {
+                if (e.numero() != motor::erro::ChavePrimariaJaExiste) throw;
+                trocarIndicePrimario(acao, e);
+            }
             return Desfecho::Seguir;
         } catch (const base::Erro& e) {
             const auto [numero, descricao] = numeroEDescricao(e);
             estado.erroAnotado = numero;
-            if (e.numero() == motor::erro::ChavePrimariaJaExiste &&
-                pExcluirIndicePrimario(estado.sInstrucao)) {
-                return executar(acao);
-            }
             if (EOcupadoEstrutura(TipoBancoDados, numero)) {
                 const ui::Resposta resposta =
                     caixa_.mostrar({kOcupada, ui::Icone::Erro, ui::Botoes::RepetirCancelar, 1, {}});
