@@ -5,7 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "updater/RegrasEmbutidas.h"
 
 namespace atualizador {

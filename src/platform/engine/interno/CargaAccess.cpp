@@ -14,7 +14,7 @@
 #include "platform/engine/interno/Esquema.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sqlite.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
 
