@@ -55,7 +55,8 @@ struct Sessao {
             atualizador::ControlesConverte{c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas,
                                            barra, c.cmdConsultar, c.cmdAtualizar, c.imgAbrir,
                                            c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-                                           c.mnu_Marcar_Todos},
+                                           c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao,
+                                           c.mnu_Exportar_Consulta, c.dlgExportar},
             sistema, motor);
         janela->Form_Load();
     }
