@@ -5,6 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
+#include "platform/engine/odbc/ItensConexao.h"
 #include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -32,7 +33,10 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
          controles.CD,
          controles.mnuMenu,
          controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos},
+         controles.mnu_Marcar_Todos,
+         controles.mnu_Desfazer_Atualizacao,
+         controles.mnu_Exportar_Consulta,
+         controles.dlgExportar},
       sistema_(sistema),
       motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
@@ -43,6 +47,8 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
     c_.mnu_Marcar_Todos.aoClicar([this] { mnu_Marcar_Todos_Click(); });
     c_.mnu_Desmarcar_Todos.aoClicar([this] { mnu_Desmarcar_Todos_Click(); });
     c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
+    c_.mnu_Desfazer_Atualizacao.aoClicar([this] { mnu_Desfazer_Atualizacao_Click(); });
+    c_.mnu_Exportar_Consulta.aoClicar([this] { mnu_Exportar_Consulta_Click(); });
 }
 
 void Converte::Form_Load() {
@@ -50,7 +56,8 @@ void Converte::Form_Load() {
     if (!sPastaAtual.empty() && sPastaAtual.back() == '/') sPastaAtual.pop_back();
     sPastaSistema = sPastaAtual;
     bProcessando_ = false;
-    sSenhaConexao = ";pwd=" + sistema_.variavelAmbiente("TALVO_SENHA").value_or("");
+    sSenhaConexao =
+        ";pwd=" + motor::odbc::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
     c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
     // What the data layer will be made of when the window first needs it.
     dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});

@@ -44,9 +44,12 @@ class FalhasDisco : public ::testing::Test {
     }
 };
 
+// The database file and what the engine keeps beside it (lock file, journal), by name.
 std::vector<std::string> arquivosDa(const std::string& pasta) {
     std::vector<std::string> nomes;
-    for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().filename().string().rfind("Talvo.", 0) == 0)
+            nomes.push_back(e.path().filename());
     std::sort(nomes.begin(), nomes.end());
     return nomes;
 }

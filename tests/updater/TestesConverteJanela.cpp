@@ -37,10 +37,11 @@ class ConverteJanela : public ::testing::Test {
 
     void SetUp() override {
         janela = std::make_unique<Converte>(
-            atualizador::ControlesConverte{h.janela, h.caixa, h.Label2, h.lbVersao, lista,
-                                           h.pgbProcesso, h.cmdConsultar, h.cmdAtualizar,
-                                           h.imgAbrir, h.txtBanco, h.CD, h.mnuMenu,
-                                           h.mnu_Desmarcar_Todos, h.mnu_Marcar_Todos},
+            atualizador::ControlesConverte{
+                h.janela, h.caixa, h.Label2, h.lbVersao, lista, h.pgbProcesso, h.cmdConsultar,
+                h.cmdAtualizar, h.imgAbrir, h.txtBanco, h.CD, h.mnuMenu, h.mnu_Desmarcar_Todos,
+                h.mnu_Marcar_Todos, h.mnu_Desfazer_Atualizacao, h.mnu_Exportar_Consulta,
+                h.dlgExportar},
             sistema, motor);
     }
     void TearDown() override { dados::LiberarCamadaDados(); }

@@ -1,8 +1,9 @@
 // Password migration (the two older passwords) and the hand-off to the version converter.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
 #include "data/CamadaDados.h"
+#include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
+#include "platform/engine/odbc/ItensConexao.h"
 
 namespace dados {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kVersao9 = "A base de dados do Talvo não se encontra na versão 9!";
 
 std::string semPrefixo(const std::string& senhaConexao) {
-    return base::Replace(senhaConexao, ";pwd=", "");
+    return motor::odbc::SenhaDaConexao(senhaConexao);
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ std::string semPrefixo(const std::string& senhaConexao) {
 // An older password in connect form, from its setting; "" when the setting is absent.
 std::string Camada_BaseDados::senhaAnterior(const char* variavel) const {
     std::optional<std::string> senha = sistema_.variavelAmbiente(variavel);
-    return senha ? ";pwd=" + *senha : std::string();
+    return senha ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
 void Camada_BaseDados::mostrarEEncerrar(const std::string& texto) {

@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
                                              h.CD,
                                              h.mnuMenu,
                                              h.mnu_Desmarcar_Todos,
-                                             h.mnu_Marcar_Todos};
+                                             h.mnu_Marcar_Todos,
+                                             h.mnu_Desfazer_Atualizacao,
+                                             h.mnu_Exportar_Consulta,
+                                             h.dlgExportar};
     atualizador::Converte janela(controles, sistema, motor);
     janela.Form_Load();
     janela.Form_Activate();

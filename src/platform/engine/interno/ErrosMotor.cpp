@@ -68,9 +68,7 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::CampoNaoExiste, "O campo '%' não existe na tabela."},
         {erro::ObjetoInvalido, "Objeto inválido ou não mais definido."},
         {erro::ErroConversao, "Erro de conversão de tipo de dados. %"},
-        {erro::ConexaoOdbcFalhou,
-         "A conexão com o servidor (ODBC) não está disponível: '%' é um vínculo ou consulta de "
-         "passagem que este programa ainda não sabe alcançar."},
+        {erro::ConexaoOdbcFalhou, "ODBC--falha na conexão com '%'."},
         {erro::ChamadaOdbcFalhou, "A chamada ODBC falhou."},
         {erro::IsamNaoEncontrado, "O tipo de vínculo de '%' não é conhecido por este programa."},
         {erro::SenhaSoExclusivo,
@@ -79,6 +77,12 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::SemTransacao, "CommitTrans ou Rollback sem BeginTrans."},
         {erro::SemIndiceAtual, "Operação inválida sem um índice atual."},
         {erro::RegistroExcluido, "O registro foi excluído."},
+        {erro::ConsultaNaoAtualizavel,
+         "A operação deve usar uma consulta atualizável: o vínculo '%' não tem um índice único "
+         "no servidor."},
+        {erro::AlteradoPorOutro,
+         "Outro usuário alterou ou excluiu este registro de '%' depois que ele foi lido; a "
+         "alteração não foi gravada."},
     };
     return t;
 }
@@ -115,6 +119,16 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe) {
     std::string descricao = it == textos().end() ? "Erro " + std::to_string(numero) + ". " + detalhe
                                                  : montar(it->second, detalhe);
     return base::Erro(numero, descricao, "motor");
+}
+
+base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: '" + caminho +
+                          "' é um banco de dados do Access, que este programa lê mas não altera. "
+                          "Para alterá-lo, converta-o num banco de dados deste programa com "
+                          "\"basedados converter " +
+                          caminho + " NOVO.mdb\" e use o novo arquivo.",
+                      "motor");
 }
 
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {

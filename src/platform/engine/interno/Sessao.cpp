@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Texto.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
@@ -103,7 +105,7 @@ void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
 
 void Sessao::escrever(const std::function<void()>& f) {
     db();
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     relatarGrupoPerdido();
     ++ocupada_;
     try {
@@ -229,7 +231,7 @@ void Sessao::gravarGrupos(const EstadoMotor* estado, bool relatar) {
 
 void Sessao::iniciarTransacao() {
     if (explicita_) throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     gravarGrupo();
     executarSql(db(), "BEGIN IMMEDIATE");
     explicita_ = true;
@@ -284,6 +286,22 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
     conexaoTabela_->reiniciar();
     return r;
+}
+
+base::Erro Sessao::erroSomenteLeitura() const {
+    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
+    auto def = catalogo::lerTabela(db(), tabela);
+    if (!def || !def->conexao.empty()) return false;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&
+                   campo->tipo != static_cast<int16_t>(TipoCampo::Memo)))
+        return false;
+    for (const DefinicaoIndice& i : def->indices)
+        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome)) return true;
+    return false;
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

@@ -61,12 +61,17 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
+    // An Access file: read through its private copy, never written.
+    bool arquivoAccess() const { return arquivoAccess_; }
+    void marcarAccess() { arquivoAccess_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
     // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
     // inside the explicit transaction or the group of implicit ones, which it begins when none
-    // is open. Raises 3027 on a read-only opening.
+    // is open. Raises 3027 on a read-only opening (erroSomenteLeitura).
     void escrever(const std::function<void()>& f);
 
     // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
@@ -89,6 +94,10 @@ class Sessao {
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
+
+    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
+    // translation then gives its prefix conditions a range the index serves).
+    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
 
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
@@ -118,6 +127,7 @@ class Sessao {
     std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;
     bool somenteLeitura_;
+    bool arquivoAccess_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;

@@ -36,6 +36,9 @@ class Conexao {
     Resultado executar(const std::string& lote, const std::vector<base::Valor>& parametros,
                        int32_t segundos);
 
+    // The indexes of table `tabela` (as a statement names it) on the server, by name.
+    std::vector<IndiceServidor> indicesDaTabela(const std::string& tabela, int32_t segundos);
+
     // True once a failure showed that the connection is gone.
     bool perdida() const { return perdida_; }
 

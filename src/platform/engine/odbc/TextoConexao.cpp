@@ -9,6 +9,7 @@
 
 #include "platform/engine/odbc/Conexao.h"
 #include "platform/engine/odbc/ErroServidor.h"
+#include "platform/engine/odbc/ItensConexao.h"
 #include "platform/engine/odbc/tsql/Lexico.h"
 
 namespace motor::odbc {
@@ -136,13 +137,7 @@ std::string driverSqlServerInstalado() {
 }
 
 std::string semSenha(const std::string& texto) {
-    std::vector<Item> lista = itens(texto);
-    for (Item& item : lista)
-        if (item.comIgual && tsql::maiusculas(aparado(item.chave)) == "PWD") item.valor = "***";
-    std::string r = juntar(lista);
-    // A text that ended with ";" keeps it.
-    if (!texto.empty() && texto.back() == ';') r += ";";
-    return r;
+    return TrocarSenhas(texto, [](const ItemConexao&) { return "***"; });
 }
 
 }  // namespace motor::odbc

@@ -22,7 +22,8 @@ std::string textoParaODriver(const std::string& texto, const std::string& driver
 // The installed driver of the setting TALVO_DRIVER_SQL_SERVER, or FreeTDS.
 std::string driverSqlServerInstalado();
 
-// The connect text with the value of every PWD= item shown as ***.
+// The connect text with the value of every password item (PWD=, PASSWORD=, however written)
+// shown as ***.
 std::string semSenha(const std::string& texto);
 
 }  // namespace motor::odbc
