@@ -2,6 +2,7 @@
 #include "platform/engine/interno/ProcessoLeitor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -49,15 +51,20 @@ T valorDe(const std::string& dados, size_t posicao) {
     return valor;
 }
 
-// The child's limits: room for the file, its copy in memory and the library's own use; CPU time
-// for a slow disk and a large file.
+constexpr uint64_t mega = 1024 * 1024;
+
+// The CPU seconds a file of this size may take: a large file and a slow machine.
+uint64_t segundosPara(uint64_t tamanhoArquivo) {
+    return 60 + 2 * (tamanhoArquivo / mega);
+}
+
+// The child's limits: room for the file, its copy in memory and the library's own use; CPU time.
 void limitar(uint64_t tamanhoArquivo) {
-    const uint64_t mega = 1024 * 1024;
     rlimit memoria{};
     memoria.rlim_cur = memoria.rlim_max = 256 * mega + 12 * tamanhoArquivo;
     setrlimit(RLIMIT_AS, &memoria);
     rlimit cpu{};
-    cpu.rlim_cur = cpu.rlim_max = 60 + 2 * (tamanhoArquivo / mega);
+    cpu.rlim_cur = cpu.rlim_max = segundosPara(tamanhoArquivo);
     setrlimit(RLIMIT_CPU, &cpu);
 }
 
@@ -136,7 +143,17 @@ std::string lerNoProcessoLeitor(const std::string& caminho, uint64_t tamanhoArqu
     std::array<char, 65536> bloco{};
     std::optional<std::string> resultado;
     std::optional<base::Erro> falha;
+    // A child that waits without working (on a lock it inherited held) is not stopped by its CPU
+    // limit: the parent gives it twice that time on the clock.
+    const auto prazo =
+        std::chrono::steady_clock::now() + std::chrono::seconds(2 * segundosPara(tamanhoArquivo));
     for (;;) {
+        auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            prazo - std::chrono::steady_clock::now());
+        pollfd espera{leitura.fd, POLLIN, 0};
+        int prontos = resta.count() > 0 ? poll(&espera, 1, static_cast<int>(resta.count())) : 0;
+        if (prontos < 0 && errno == EINTR) continue;
+        if (prontos == 0) throw erroMotor(erro::ArquivoDanificado, caminho);
         ssize_t lidos = read(leitura.fd, bloco.data(), bloco.size());
         if (lidos < 0 && errno == EINTR) continue;
         if (lidos <= 0) break;
