@@ -37,9 +37,12 @@ void ligar(Instrucao& s, int posicao, const CelulaMdb& v) {
         case CelulaMdb::Tipo::Texto:
             s.ligar(posicao, std::string_view(v.texto));
             return;
-        case CelulaMdb::Tipo::Bytes:
-            sqlite3_bind_blob64(s.get(), posicao, v.texto.data(), v.texto.size(), SQLITE_TRANSIENT);
+        case CelulaMdb::Tipo::Bytes: {
+            int rc = sqlite3_bind_blob64(s.get(), posicao, v.texto.data(), v.texto.size(),
+                                         SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK) throw erroSqlite(sqlite3_db_handle(s.get()), rc);
             return;
+        }
     }
 }
 
