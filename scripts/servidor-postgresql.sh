@@ -165,6 +165,8 @@ SQL
         printf 'export MOTOR_ODBC_SERVIDOR_ESPERADO=1\n'
         printf 'export MOTOR_ODBC_TESTE_CONEXAO=%q\n' "ODBC;DSN=$dsn;UID=$usuario"
         printf 'export MOTOR_ODBC_TESTE_SENHA_ARQUIVO=%q\n' "$pasta/senha"
+        printf 'export MOTOR_PG_PORTA=%q\n' "$porta"
+        printf 'export MOTOR_PG_BANCO=%q\n' "$banco"
     } >"$pasta/ambiente"
     cat "$pasta/ambiente"
 }

@@ -5,6 +5,8 @@
 
 #include "base/Erro.h"
 
+namespace comum {
+
 namespace {
 
 // How long ApagarArquivo keeps trying, in seconds.
@@ -80,3 +82,5 @@ std::string Rotinas::SomenteNumeros(const std::string& vTexto) {
     }
     return digitos;
 }
+
+}  // namespace comum

@@ -11,6 +11,8 @@ class Database;
 class Recordset;
 }  // namespace motor
 
+namespace comum {
+
 // Paths are absolute or relative to the current folder. No routine keeps state between calls.
 class Rotinas {
   public:
@@ -63,3 +65,5 @@ class Rotinas {
   private:
     os::Sistema& sistema_;
 };
+
+}  // namespace comum

@@ -3,6 +3,8 @@
 
 #include "base/Erro.h"
 
+namespace comum {
+
 void DefinirFoco(ui::Controle& vControle) {
     if (vControle.habilitado() && vControle.visivel()) vControle.focar();
 }
@@ -15,3 +17,5 @@ void AvancarProgresso(os::Sistema& sistema, ui::BarraProgresso& pgbProcesso) {
         // A bar already at its maximum stays there.
     }
 }
+
+}  // namespace comum

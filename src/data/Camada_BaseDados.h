@@ -13,6 +13,7 @@
 #include "base/Valor.h"
 #include "common/Rotinas.h"
 #include "data/Camada_BaseDados_Estrutura.h"
+#include "data/Codigos.h"
 #include "data/dialect/ConstrutoresSql.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/Sistema.h"
@@ -52,7 +53,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     int32_t RegistrosAfetados = 0;
     int32_t ErroNumero = 0;
     std::string ErroDescricao;
-    int32_t TipoBancoDados = 0;  // 0 Access, 1 SQL Server
+    int32_t TipoBancoDados = kTipoAccess;  // kTipoAccess or kTipoSqlServer
     std::string SQL_Servidor;
     std::string SQL_User;
     std::string SQL_Base;
@@ -141,7 +142,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     // for an unknown kind, or when the layer reported a failure.
     std::unique_ptr<motor::Recordset> CONSULTA_Carregar(
         std::string vSQL, bool vEdit = false, bool vRotinaQueChamaTemTratamentoErro = true,
-        int16_t vTimeOut = 270);
+        int16_t vTimeOut = tempo::Consulta);
     // Makes sure the pass-through definition for commands (vExecutar) or queries exists.
     void CONSULTA_CriarConsultaPassagem(bool vExecutar = false);
     // Deletes the program's pass-through definitions; never fails.
@@ -157,7 +158,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     // pass-through path vSQL receives the wrapped text that was sent.
     void COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaTemTratamentoErro = true,
                           bool vRodarComoAccess = false, bool vDefinirIdioma = true,
-                          int16_t vTimeOut = 270);
+                          int16_t vTimeOut = tempo::Consulta);
     // Appends a pair with the value written as SQL of the open dialect (kinds 0 to 6). Raises
     // base::Erro for a value that cannot be written (the list is then left as it was).
     void EDITAR_CampoValor(const std::string& vCampo, const base::Valor& vValor, int32_t vTipo);
@@ -165,13 +166,13 @@ class Camada_BaseDados : public ConstrutoresSql {
     // list; refuses (with a box) an UPDATE without condition outside TABELA_NF/TABELA_CONFIG.
     void EDITAR_Executar_UPDATE(const std::string& vTabela, const std::string& vWhere,
                                 bool vRotinaQueChamaTemTratamentoErro = true,
-                                bool vRodarComoAccess = false, int16_t vTimeOut = 3);
+                                bool vRodarComoAccess = false, int16_t vTimeOut = tempo::Curto);
     // The UPDATE text EDITAR_Executar_UPDATE would run; runs nothing, changes nothing.
     std::string Func_Get_SQL_EDITAR_Executar_UPDATE(const std::string& vTabela,
                                                     const std::string& vWhere,
                                                     bool vRotinaQueChamaTemTratamentoErro = true,
                                                     bool vRodarComoAccess = false,
-                                                    int16_t vTimeOut = 3) const;
+                                                    int16_t vTimeOut = tempo::Curto) const;
 
     // ---- schema inspection (False or 0 on any failure; nothing shown or raised) ---------
     bool Existe_Tabela(const std::string& vTabela);
@@ -232,7 +233,8 @@ class Camada_BaseDados : public ConstrutoresSql {
 
   private:
     std::string pBuscarChaveTemporaria(std::string& vCampoTemp);
-    // The swap of the pair numbered vPar in the movement tables' list (Editar_CodigoMov.cpp).
+    // The swap of the pair numbered vPar in the movement tables' list
+    // (Camada_BaseDados_EditarCodigoMov.cpp).
     void pTrocarChave(int vPar);
     // The swap of vTabela (any case) when it is a movement table; nothing for another table.
     void pTrocarChaveDaTabela(const std::string& vTabela);
@@ -254,6 +256,38 @@ class Camada_BaseDados : public ConstrutoresSql {
     const base::Regional& regionalDialeto() const override { return sistema_.regional(); }
 
   private:
+    // The capture-or-pass-on protocol of the class comment, written once: with no open database
+    // nothing runs and the empty result comes back; the error fields are cleared; then the
+    // operation's own steps run as capturarOuRepassar says.
+    template <class Passos, class Capturar>
+    auto comTratamentoErro(bool vRotinaQueChamaTemTratamentoErro, Passos&& passos,
+                           Capturar&& capturar) -> decltype(passos()) {
+        if (!BancoDados) return decltype(passos())();
+        Erro_Limpar();
+        return capturarOuRepassar(vRotinaQueChamaTemTratamentoErro, passos, capturar);
+    }
+    // Runs the steps: with `repassar` a base::Erro they raise reaches the caller unchanged;
+    // without, it goes to `capturar` and the empty result comes back. Nothing else is caught.
+    template <class Passos, class Capturar>
+    auto capturarOuRepassar(bool repassar, Passos&& passos, Capturar&& capturar)
+        -> decltype(passos()) {
+        if (repassar) return passos();
+        try {
+            return passos();
+        } catch (const base::Erro& e) {
+            capturar(e);
+            return decltype(passos())();
+        }
+    }
+    // The usual capture: the failure into ErroNumero and ErroDescricao (`descricao`, when given,
+    // in place of the captured description), then shown through Erro_Tratar as a failure of
+    // `rotina` with `detalhe`; `sql` goes to Erro_Tratar, which never shows it.
+    void capturarFalha(const base::Erro& e, const char* rotina, const std::string& detalhe = {},
+                       const std::string& sql = {}, const char* descricao = nullptr);
+
+    bool eAccess() const { return dados::eAccess(TipoBancoDados); }
+    bool eSqlServer() const { return dados::eSqlServer(TipoBancoDados); }
+
     // The opening's steps; `linha` holds the number of the step being run.
     void definirBase(std::string& vLocal, const std::string& vSenha, bool& vCopiarSQLParaTemp,
                      bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
@@ -281,7 +315,7 @@ class Camada_BaseDados : public ConstrutoresSql {
     os::Sistema& sistema_;
     ui::CaixaMensagem& caixa_;
     motor::DBEngine& motor_;
-    Rotinas rotinas_;
+    comum::Rotinas rotinas_;
     std::string sPastaSistema_;
     std::string sBaseAtual_;
 

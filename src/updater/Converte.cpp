@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/CamadaDados.h"
+#include "data/connection/RegistroErros.h"
 #include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -17,7 +18,26 @@ std::string textoVersao(const os::Versao& versao) {
 }
 
 Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, motor::DBEngine& motor)
-    : c_(controles), sistema_(sistema), motor_(motor) {
+    : caixa_(controles.caixa, motor),
+      c_{controles.janela,
+         caixa_,
+         controles.Label2,
+         controles.lbVersao,
+         controles.lstTabelas,
+         controles.pgbProcesso,
+         controles.cmdConsultar,
+         controles.cmdAtualizar,
+         controles.imgAbrir,
+         controles.txtBanco,
+         controles.CD,
+         controles.mnuMenu,
+         controles.mnu_Desmarcar_Todos,
+         controles.mnu_Marcar_Todos,
+         controles.mnu_Desfazer_Atualizacao,
+         controles.mnu_Exportar_Consulta,
+         controles.dlgExportar},
+      sistema_(sistema),
+      motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
     c_.lstTabelas.aoClicar([this] { lstTabelas_Click(); });
     c_.lstTabelas.aoPressionarMouse([this](ui::BotaoMouse b) { lstTabelas_MouseDown(b); });
@@ -96,9 +116,10 @@ void Converte::mnu_Desmarcar_Todos_Click() {
 }
 
 void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
-    c_.caixa.mostrar({"Ocorreu o erro " + std::to_string(erro.numero()) + " - " + erro.descricao() +
-                          "\r\n" + rotina,
-                      ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+    const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
+                              erro.descricao() + "\r\n" + rotina;
+    dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);
+    c_.caixa.mostrar({texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
 }
 
 }  // namespace atualizador

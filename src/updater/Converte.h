@@ -16,6 +16,7 @@
 #include "platform/ui/Janela.h"
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
+#include "updater/CaixaAposGravar.h"
 
 namespace atualizador {
 
@@ -100,6 +101,8 @@ class Converte {
     // The folder of the journals.
     std::string pastaDoDiario() const;
 
+    // Every box of the window and of its data layer goes through it.
+    CaixaAposGravar caixa_;
     ControlesConverte c_;
     os::Sistema& sistema_;
     motor::DBEngine& motor_;

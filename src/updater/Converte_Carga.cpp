@@ -5,6 +5,7 @@
 
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
+#include "data/connection/RegistroErros.h"
 #include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/LinhaRegra.h"
@@ -42,7 +43,8 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
     try {
         auto camada = dados::CamadaDados();
         sSQL = "SELECT VERSAO FROM TABELA_CONFIG";
-        auto rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        auto rs =
+            exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
         if (rs->Eof()) {
             rs->Close();
             encerrarComErro("Este banco de dados não é válido!");
@@ -60,7 +62,7 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
         pCarregaLista();
 
         sSQL = "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM";
-        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, 270));
+        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
         if (!rs->Eof()) {
             // The groups are read once; each rule then walks them from the first, stopping
             // at its first match, as a walk of the recordset would.
@@ -87,7 +89,9 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
         rs->Close();
         bRecarregarLista_ = false;
     } catch (const base::Erro& e) {
-        encerrarComErro("Erro " + std::to_string(e.numero()) + " - " + e.descricao());
+        const std::string texto = "Erro " + std::to_string(e.numero()) + " - " + e.descricao();
+        dados::RegistrarErro(sistema_, motor_.Errors(), e.numero(), texto);
+        encerrarComErro(texto);
     }
 }
 

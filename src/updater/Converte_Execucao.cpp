@@ -74,7 +74,8 @@ void Converte::pAtualizar(bool bAtualizar) {
                 const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
                     return camada->Con_CaracterEspecial(padrao);
                 });
-                rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
+                rs = exigirRecordset(
+                    camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
                 while (!rs->Eof()) {
                     if (bAtualizar) {
@@ -82,14 +83,16 @@ void Converte::pAtualizar(bool bAtualizar) {
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
                         // The product's old values are on disk before its UPDATE is sent.
                         registrarNoDiario(diario, codigo, regra, texto);
-                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib), 0);
+                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
+                                                  dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
                             const double hoje = std::floor(sistema_.agora().dias);
                             camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
-                                                      3);
+                                                      dados::tipo_valor::Data);
                         }
-                        camada->EDITAR_Executar_UPDATE(
-                            "TABELA_PRO", "Codigo = " + literalSql(codigo), true, false, 3);
+                        camada->EDITAR_Executar_UPDATE("TABELA_PRO",
+                                                       "Codigo = " + literalSql(codigo), true,
+                                                       false, dados::tempo::Curto);
                         conta += camada->RegistrosAfetados;
                         total += camada->RegistrosAfetados;
                     } else {
@@ -128,6 +131,9 @@ void Converte::restaurarAposFalha() {
     tentar([&] { c_.janela.definirPonteiroOcupado(false); });
     tentar([&] { c_.cmdAtualizar.habilitar(false); });
     tentar([&] { c_.lstTabelas.habilitar(true); });
+    // An UPDATE that failed leaves its pairs behind; the next product and the next run must
+    // not inherit them.
+    tentar([&] { dados::CamadaDados()->EDITAR_Limpar(); });
     bProcessando_ = false;
     bRecarregarLista_ = true;
 }

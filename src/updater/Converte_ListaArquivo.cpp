@@ -16,7 +16,7 @@ void Converte::imgAbrir_Click() {
         // From the second use on the box holds a full path, which is offered as it is.
         c_.CD.definirNomeArquivo(nome.front() == '/' ? nome : sPastaSistema + "/" + nome);
         c_.CD.mostrarAbrir();
-        if (Rotinas(sistema_).ExisteArquivo(c_.CD.nomeArquivo())) {
+        if (comum::Rotinas(sistema_).ExisteArquivo(c_.CD.nomeArquivo())) {
             c_.txtBanco.definirTexto(c_.CD.nomeArquivo());
         } else {
             c_.caixa.mostrar({"Arquivo Inválido!", ui::Icone::Erro, ui::Botoes::OK, 1, ""});

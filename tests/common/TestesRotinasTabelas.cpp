@@ -43,7 +43,7 @@ class RotinasTabelas : public ::testing::Test {
 
 TEST_F(RotinasTabelas, SubstituiATabelaDeMesmoNomeEmQualquerCaixa) {
     std::string nome = "Clientes";
-    ASSERT_TRUE(Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, true));
+    ASSERT_TRUE(comum::Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, true));
     EXPECT_EQ(nome, "Clientes");
     motor::TableDef& t = destino->TableDefs()("CLIENTES");
     EXPECT_EQ(t.Name(), "Clientes");
@@ -85,7 +85,7 @@ TEST_F(RotinasTabelas, SubstituiATabelaDeMesmoNomeEmQualquerCaixa) {
 
 TEST_F(RotinasTabelas, SemIndicesQuandoNaoPedidos) {
     std::string nome = "CLIENTES";
-    ASSERT_TRUE(Rotinas::CopiarEstruturaTabela(*origem, *destino, "clientes", nome, false));
+    ASSERT_TRUE(comum::Rotinas::CopiarEstruturaTabela(*origem, *destino, "clientes", nome, false));
     EXPECT_EQ(destino->TableDefs()("CLIENTES").Indexes().Count(), 0);
     EXPECT_EQ(destino->TableDefs()("CLIENTES").Fields().Count(), 5);
 }
@@ -93,7 +93,7 @@ TEST_F(RotinasTabelas, SemIndicesQuandoNaoPedidos) {
 TEST_F(RotinasTabelas, PrefixoDoDonoSaiDoNome) {
     destino->Execute("DROP TABLE clientes");
     std::string nome = "dbo.CLIENTES";
-    ASSERT_TRUE(Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, false));
+    ASSERT_TRUE(comum::Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, false));
     EXPECT_EQ(nome, "CLIENTES");
     EXPECT_EQ(destino->TableDefs()("CLIENTES").Name(), "CLIENTES");
 }
@@ -102,7 +102,7 @@ TEST_F(RotinasTabelas, PrefixoDoDonoSaiDoNome) {
 // there stays, with its data, and the new one cannot be appended.
 TEST_F(RotinasTabelas, PrefixoComATabelaJaLaDaFalso) {
     std::string nome = "dbo.CLIENTES";
-    EXPECT_FALSE(Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, true));
+    EXPECT_FALSE(comum::Rotinas::CopiarEstruturaTabela(*origem, *destino, "CLIENTES", nome, true));
     EXPECT_EQ(nome, "CLIENTES");
     EXPECT_EQ(valor(*destino, "SELECT ANTIGO FROM CLIENTES"), "1");
 }
@@ -113,9 +113,28 @@ TEST_F(RotinasTabelas, OrigemSemCamposOuAusenteDaFalsoDepoisDaExclusao) {
     for (const char* tabela : {"VAZIA", "NAO_HA"}) {
         destino->Execute("CREATE TABLE ALVO (A LONG)");
         std::string nome = "ALVO";
-        EXPECT_FALSE(Rotinas::CopiarEstruturaTabela(*origem, *destino, tabela, nome, true))
+        EXPECT_FALSE(comum::Rotinas::CopiarEstruturaTabela(*origem, *destino, tabela, nome, true))
             << tabela;
         EXPECT_EQ(destino->TableDefs().procurar("ALVO"), nullptr) << tabela;
+    }
+}
+
+// A table copied onto itself (the same database object, or a second opening of the same file,
+// the name in any letter case) keeps its fields, indexes and rows.
+TEST_F(RotinasTabelas, SobreSiMesmaNadaMuda) {
+    origem->Execute("INSERT INTO CLIENTES (CODIGO, NOME) VALUES ('1', 'ANA')");
+    std::unique_ptr<motor::Database> outra = motor.OpenDatabase(origem->Name());
+    for (motor::Database* alvo : {origem.get(), outra.get()}) {
+        for (const char* nome : {"CLIENTES", "clientes"}) {
+            std::string destinoNome = nome;
+            EXPECT_TRUE(
+                comum::Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES", destinoNome, true))
+                << nome;
+            EXPECT_EQ(valor(*origem, "SELECT NOME FROM CLIENTES WHERE CODIGO = '1'"), "ANA")
+                << nome;
+            EXPECT_EQ(origem->TableDefs()("CLIENTES").Fields().Count(), 5) << nome;
+            EXPECT_EQ(origem->TableDefs()("CLIENTES").Indexes().Count(), 2) << nome;
+        }
     }
 }
 
@@ -140,7 +159,8 @@ class CamposRegistro : public RotinasTabelas {
                                               motor::dbOpenSnapshot);
         auto rsDestino = destino->OpenRecordset(tabela, motor::dbOpenTable);
         rsDestino->AddNew();
-        const bool ok = Rotinas::CopiarCamposRegistro(*rsOrigem, *rsDestino, naoCopiar, zerar);
+        const bool ok =
+            comum::Rotinas::CopiarCamposRegistro(*rsOrigem, *rsDestino, naoCopiar, zerar);
         rsDestino->Update();
         return ok;
     }
@@ -191,7 +211,7 @@ TEST_F(CamposRegistro, DestinoForaDeEdicaoDaFalso) {
     auto rsOrigem = origem->OpenRecordset("SELECT * FROM A", motor::dbOpenSnapshot);
     destino->Execute("INSERT INTO C (NOME, CODIGO) VALUES ('X', '1')");
     auto rsDestino = destino->OpenRecordset("C", motor::dbOpenTable);
-    EXPECT_FALSE(Rotinas::CopiarCamposRegistro(*rsOrigem, *rsDestino, "", ""));
+    EXPECT_FALSE(comum::Rotinas::CopiarCamposRegistro(*rsOrigem, *rsDestino, "", ""));
     EXPECT_EQ(linha("SELECT NOME, CODIGO, QTD FROM C"), "X|1|9");
 }
 

@@ -4,6 +4,10 @@
 
 #include "data/BaseTeste.h"
 #include "data/connection/MensagemErro.h"
+#include "data/connection/RegistroErros.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace testes_dados {
 namespace {
@@ -23,6 +27,13 @@ void definirListaMotor(motor::DBEngine& m, std::vector<motor::Error> itens) {
 
 class ErroTratar : public BaseTeste {
   protected:
+    // The log of reported errors as it stands ("" when there is none).
+    std::string registro() {
+        std::ifstream in(dados::CaminhoRegistroErros(sistema));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
     int16_t tratar(int32_t tipo, int32_t numero, bool mostrar, bool linkDuplicado = false,
                    bool movimentacao = true) {
         camada().TipoBancoDados = tipo;
@@ -74,6 +85,16 @@ TEST_P(DecisaoErro, ResultadoECaixa) {
     }
     EXPECT_EQ(sistema.vezesEncerrar(), 0);
     EXPECT_EQ(mensagem.find("SQL ="), std::string::npos);
+    // Only what is shown is logged.
+    if (c.caixa == Caixa::Nenhuma) {
+        EXPECT_EQ(registro(), "");
+    } else {
+        EXPECT_EQ(registro().rfind("18/12/2026 10:00:00 erro " + std::to_string(c.numero) +
+                                       "\n    Ocorreu o erro " + std::to_string(c.numero),
+                                   0),
+                  0u)
+            << registro();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,6 +191,32 @@ TEST_F(ErroTratar, FuncGetErrorDaoListaTudoNoSqlServer) {
     definirListaMotor(motor, {});
     camada().TipoBancoDados = 1;
     EXPECT_EQ(camada().Func_Get_Error_DAO(), "");
+}
+
+TEST_F(ErroTratar, RegistroGuardaCadaErroMostradoComAListaESemSenha) {
+    definirListaMotor(motor,
+                      {motor::Error(3151, "[FreeTDS][SQL Server]Login failed for user 'sa'."),
+                       motor::Error(3151, "ODBC;DSN=x;PWD=segredo;UID=sa")});
+    EXPECT_THROW(tratar(1, 3151, true), os::ProgramaEncerrado);
+    sistema.definirAgora(base::DataSerial{46374.5});
+    EXPECT_EQ(tratar(0, 3024, true), 2);
+    EXPECT_EQ(registro(),
+              "18/12/2026 10:00:00 erro 3151\n"
+              "    Ocorreu o erro 3151 na base de dados (SQL Server). Descrição.\n"
+              "    Não foi possível se conectar ao SQL Server.\n"
+              "    (Camada_BaseDados.CONSULTA_Carregar)\n"
+              "    (3151-[FreeTDS][SQL Server]Login failed for user 'sa'.)\n"
+              "    (3151-ODBC;DSN=x;PWD=***;UID=sa)\n"
+              "18/12/2026 12:00:00 erro 3024\n"
+              "    Ocorreu o erro 3024 na base de dados (Access). Descrição.\n"
+              "    \n"
+              "    " +
+                  kMov +
+                  "\n"
+                  "    (Camada_BaseDados.CONSULTA_Carregar)\n"
+                  "    (3151-[FreeTDS][SQL Server]Login failed for user 'sa'.)\n"
+                  "    (3151-ODBC;DSN=x;PWD=***;UID=sa)\n");
+    EXPECT_EQ(dados::CaminhoRegistroErros(sistema), perfil() + "/Temp/AlterarCClassTrib/erros.log");
 }
 
 }  // namespace

@@ -274,19 +274,19 @@ TEST_F(Execucao, ValorPadraoPreencheOsNulos) {
     c().Est_Campo_Criar("TABELA_PRO", "QTD LONG");
     c().Est_Campo_AlterarValorPadrao("TABELA_PRO", "QTD", "7");
     c().BancoDados->Execute("UPDATE TABELA_PRO SET CCLASSTRIB = NULL WHERE CODIGO = '3'");
-    // The value goes into the statement as stored: its apostrophe is not doubled, so the
-    // UPDATE cannot be read and the run stops on the text field's change.
-    c().ESTRUTURA_Executar(false);
-    EXPECT_EQ(c().ErroNumero, motor::erro::ErroSintaxe);
-    ASSERT_EQ(c().EstruturaCampo.size(), 3u);
-    EXPECT_FALSE(c().EstruturaCampo[0].Criado);
+    c().ESTRUTURA_Executar();
+    EXPECT_EQ(c().ErroNumero, 0);
+    EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '3'"), "D'X");
+    c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('5')");
+    EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '5'"), "D'X");
 
-    c().EstruturaCampo[0].ValorPadrao = "999999";
+    c().Est_Campo_AlterarValorPadrao("TABELA_PRO", "CCLASSTRIB", "999999", true);
+    c().BancoDados->Execute("UPDATE TABELA_PRO SET CCLASSTRIB = NULL WHERE CODIGO = '3'");
     c().ESTRUTURA_Executar();
     EXPECT_EQ(c().ErroNumero, 0);
     EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '3'"), "999999");
     EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '2'"), "200003");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE QTD = 7"), "3");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE QTD = 7"), "4");
     c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('4')");
     EXPECT_EQ(valor("SELECT QTD FROM TABELA_PRO WHERE CODIGO = '4'"), "7");
 }

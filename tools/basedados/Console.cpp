@@ -9,6 +9,7 @@
 #include "base/Texto.h"
 #include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "updater/Desfazer.h"
 
 namespace basedados {
@@ -27,20 +28,6 @@ const base::Regional regional = base::Regional::brasileiro();
 
 std::string conexao(const std::optional<std::string>& senha) {
     return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
-}
-
-// The connect text as it may be shown: the value of PWD= hidden.
-std::string semSenha(const std::string& texto) {
-    std::string r;
-    for (const std::string& item : base::Split(texto, ";")) {
-        if (!r.empty() || texto.front() == ';') r += ";";
-        auto igual = item.find('=');
-        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
-            r += item.substr(0, igual + 1) + "***";
-        else
-            r += item;
-    }
-    return r;
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
@@ -115,12 +102,12 @@ void listar(motor::Database& db, std::ostream& saida) {
         else
             saida << comum::linhaCsv({"vinculo", comum::textoCsv(t->Name()),
                                       comum::textoCsv(t->SourceTableName()),
-                                      comum::textoCsv(semSenha(t->Connect()))})
+                                      comum::textoCsv(motor::odbc::semSenha(t->Connect()))})
                   << "\n";
     }
     for (const auto& q : db.QueryDefs())
         saida << comum::linhaCsv({"consulta", comum::textoCsv(q->Name()),
-                                  comum::textoCsv(semSenha(q->Connect()))})
+                                  comum::textoCsv(motor::odbc::semSenha(q->Connect()))})
               << "\n";
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/Regional.h"
 #include "base/Valor.h"
+#include "data/Codigos.h"
 
 namespace dados {
 
@@ -68,7 +69,7 @@ class ConstrutoresSql {
     virtual const base::Regional& regionalDialeto() const = 0;
 
   private:
-    bool eSqlServer() const { return tipoDialeto() == 1; }
+    bool eSqlServer() const { return dados::eSqlServer(tipoDialeto()); }
 };
 
 }  // namespace dados

@@ -48,6 +48,10 @@ std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,
     });
 }
 
+void DBEngine::Idle() {
+    detalhe::Sessao::gravarGrupos(estado_.get());
+}
+
 const motor::Errors& DBEngine::Errors() const {
     return estado_->erros;
 }

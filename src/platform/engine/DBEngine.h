@@ -54,6 +54,12 @@ class DBEngine {
     std::unique_ptr<Database> CreateDatabase(const std::string& caminho,
                                              const std::string& conexao = {});
 
+    // Commits what every database of this engine holds of its group of implicit transactions
+    // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
+    // the program calls it when idle and before it shows a message box. A file another process
+    // holds past the busy time-out keeps its group for the next try.
+    void Idle();
+
     // The entries of the last failure.
     const motor::Errors& Errors() const;
 

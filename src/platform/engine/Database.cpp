@@ -79,27 +79,18 @@ int32_t Database::RecordsAffected() const {
 
 void Database::BeginTrans() {
     verificarValido();
-    detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) == 0)
-            throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-        if (sessao_->somenteLeitura()) throw erroMotor(erro::SomenteLeitura);
-        detalhe::executarSql(sessao_->db(), "BEGIN IMMEDIATE");
-    });
+    detalhe::comRegistro(sessao_->estado(), [&] { sessao_->iniciarTransacao(); });
 }
 
 void Database::CommitTrans() {
     verificarValido();
-    detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
-        detalhe::executarSql(sessao_->db(), "COMMIT");
-    });
+    detalhe::comRegistro(sessao_->estado(), [&] { sessao_->confirmarTransacao(); });
 }
 
 void Database::Rollback() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
-        detalhe::executarSql(sessao_->db(), "ROLLBACK");
+        sessao_->desfazerTransacao();
         tabelas_->Refresh();
     });
 }

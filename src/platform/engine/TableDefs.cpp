@@ -96,6 +96,7 @@ void TableDefs::Delete(std::string_view nome) {
 void TableDefs::Refresh() {
     verificarValido();
     sqlite3* c = sessao_->db();
+    sessao_->antesDeLer();
     std::vector<std::unique_ptr<TableDef>> novos;
     for (const std::string& nome : detalhe::catalogo::nomesTabelas(c)) {
         auto def = detalhe::catalogo::lerTabela(c, nome);

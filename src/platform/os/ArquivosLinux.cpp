@@ -225,4 +225,19 @@ void SistemaLinux::copiarArquivoSeDestinoLivre(const std::string& origem,
     copiarArquivo(origem, destino);
 }
 
+void SistemaLinux::acrescentarAoArquivo(const std::string& caminho, const std::string& texto) {
+    Descritor arquivo(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    if (!arquivo.valido()) lancarErroArquivo(errno, caminho);
+    size_t feito = 0;
+    while (feito < texto.size()) {
+        const ssize_t n = ::write(arquivo.fd(), texto.data() + feito, texto.size() - feito);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lancarErroArquivo(errno, caminho);
+        }
+        feito += static_cast<size_t>(n);
+    }
+    if (!arquivo.fechar()) lancarErroArquivo(errno, caminho);
+}
+
 }  // namespace os

@@ -58,6 +58,8 @@ class Sistema {
     // Copies, replacing the target, but fails while another process holds the target open.
     virtual void copiarArquivoSeDestinoLivre(const std::string& origem,
                                              const std::string& destino) = 0;
+    // Appends the text at the end of the file, creating it readable by its owner only.
+    virtual void acrescentarAoArquivo(const std::string& caminho, const std::string& texto) = 0;
 
     // Starts a program with this argument vector (no shell) and does not wait for it.
     virtual void iniciarPrograma(const std::vector<std::string>& argumentos) = 0;

@@ -54,6 +54,8 @@ class SistemaLinux : public Sistema {
     // As copiarArquivo, but raises 70 while another descriptor has the target open.
     void copiarArquivoSeDestinoLivre(const std::string& origem,
                                      const std::string& destino) override;
+    // One write of the whole text with O_APPEND: lines from two processes never interleave.
+    void acrescentarAoArquivo(const std::string& caminho, const std::string& texto) override;
 
     // argumentos[0] is the program's path (no search of PATH). A program that cannot be
     // started raises 53 (missing), 70 (not allowed) or 75, naming the program.

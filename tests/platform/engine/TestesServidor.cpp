@@ -157,8 +157,8 @@ TEST_F(Servidor, ConexaoPerdidaDa10054EAProximaChamadaReconecta) {
     EXPECT_NE(q.OpenRecordset()->Fields("PID").Value().longo(kRegional), pid);
 }
 
-// A server that cannot be reached: 3151 alone in the list, for every way to it; a link to it is
-// kept without fields until RefreshLink reaches it.
+// A server that cannot be reached: the driver's reason first in the list and 3151 last, for
+// every way to it; a link to it is kept without fields until RefreshLink reaches it.
 TEST_F(Servidor, ServidorForaDeAlcanceDa3151) {
     const std::string fora =
         "ODBC;DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;Port=1;DATABASE=x;UID=u;PWD=p";
@@ -173,7 +173,12 @@ TEST_F(Servidor, ServidorForaDeAlcanceDa3151) {
              [&] { db->TableDefs()("TABELA_FORA").RefreshLink(); },
          }) {
         EXPECT_EQ(numeroDoErro(chamada), erro::ConexaoOdbcFalhou);
-        EXPECT_EQ(numerosDosErros(), std::vector<int32_t>{erro::ConexaoOdbcFalhou});
+        ASSERT_GE(motor.Errors().Count(), 2);
+        EXPECT_NE(motor.Errors()(0).Description().find("refused"), std::string::npos)
+            << motor.Errors()(0).Description();
+        EXPECT_EQ(numerosDosErros().back(), erro::ConexaoOdbcFalhou);
+        EXPECT_EQ(motor.Errors()(motor.Errors().Count() - 1).Description(),
+                  "ODBC--falha na conexão com '127.0.0.1'.");
     }
     db->TableDefs()("TABELA_FORA").Connect(conexao);
     db->TableDefs()("TABELA_FORA").RefreshLink();

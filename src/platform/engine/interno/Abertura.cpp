@@ -30,8 +30,10 @@ base::DataSerial agoraLocal() {
         base::TimeSerial(partes.tm_hour, partes.tm_min, partes.tm_sec)};
 }
 
-// What the first 100 bytes say: a SQLite file marked as ours, or the opening error.
-void verificarCabecalho(const std::string& caminho) {
+// What the first 100 bytes say: a SQLite file marked as ours, or the opening error. SQLite
+// writes whole pages only, so a length that is not a whole number of pages is a cut file
+// (SQLite would read its last page padded with zeros, silently).
+void verificarCabecalho(const std::string& caminho, off_t tamanho) {
     int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     std::array<unsigned char, 100> cabecalho{};
@@ -46,6 +48,10 @@ void verificarCabecalho(const std::string& caminho) {
         static_cast<int32_t>((uint32_t{cabecalho[68]} << 24) | (uint32_t{cabecalho[69]} << 16) |
                              (uint32_t{cabecalho[70]} << 8) | uint32_t{cabecalho[71]});
     if (id != idAplicacao) throw erroMotor(erro::FormatoNaoReconhecido, caminho);
+    const uint32_t pagina = (uint32_t{cabecalho[16]} << 8) | uint32_t{cabecalho[17]};
+    const off_t bytesPagina = pagina == 1 ? 65536 : static_cast<off_t>(pagina);
+    if (bytesPagina < 512 || tamanho % bytesPagina != 0)
+        throw erroMotor(erro::ArquivoDanificado, caminho);
 }
 
 ConexaoSqlite conectar(const std::string& caminho, int modo) {
@@ -95,7 +101,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
-    verificarCabecalho(caminho);
+    verificarCabecalho(caminho, st.st_size);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =

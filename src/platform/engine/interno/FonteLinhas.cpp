@@ -94,6 +94,7 @@ class LinhasDeTabela : public FonteLinhas {
 
     std::vector<base::Valor> linha(int64_t posicao) override {
         sqlite3* c = sessao_->db();
+        sessao_->antesDeLer();
         if (!leitura_) {
             std::string sql = "SELECT ";
             for (size_t k = 0; k < campos_.size(); ++k)

@@ -66,6 +66,7 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
 std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                                        const std::string& origem, int tipo, int opcoes) {
     sqlite3* c = sessao->db();
+    sessao->antesDeLer();
     if (auto tabela = catalogo::lerTabela(c, origem)) {
         std::string conexao = sessao->segredos().abrir(tabela->conexao);
         if (conexaoOdbc(conexao)) {

@@ -1,9 +1,49 @@
-// Sessao: an open database's connection, lock file and transactions.
+// Sessao: an open database's connection, lock file, transactions and group of implicit ones.
 #include "platform/engine/interno/Sessao.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// The openings of this process, so that one that waits for the file can have the others of its
+// thread commit their groups, and the program can commit them all when idle.
+struct Aberta {
+    Sessao* sessao;
+    std::thread::id thread;
+};
+std::mutex mutexAbertas;
+std::vector<Aberta>& abertas() {
+    static std::vector<Aberta> lista;
+    return lista;
+}
+
+std::vector<Sessao*> abertasDestaThread() {
+    std::lock_guard trava(mutexAbertas);
+    std::vector<Sessao*> r;
+    for (const Aberta& a : abertas())
+        if (a.thread == std::this_thread::get_id()) r.push_back(a.sessao);
+    return r;
+}
+
+// How many openings of the process hold a pending group: a read looks for the others' only
+// when there are.
+std::atomic<int> gruposAbertos{0};
+
+// Set while a busy handler commits other openings, whose own waits must not do the same again.
+thread_local bool gravandoOutras = false;
+
+}  // namespace
 
 Sessao::Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, ConexaoSqlite conexao,
                std::unique_ptr<ArquivoBloqueio> bloqueio, bool exclusivo, bool somenteLeitura)
@@ -12,10 +52,22 @@ Sessao::Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, Conexao
       conexao_(std::move(conexao)),
       bloqueio_(std::move(bloqueio)),
       exclusivo_(exclusivo),
-      somenteLeitura_(somenteLeitura) {}
+      somenteLeitura_(somenteLeitura),
+      esperaMs_(estado_->esperaMs) {
+    struct stat st {};
+    if (stat(caminho_.c_str(), &st) == 0) {
+        dispositivo_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    sqlite3_busy_handler(conexao_.get(), esperarOcupado, this);
+    std::lock_guard trava(mutexAbertas);
+    abertas().push_back({this, std::this_thread::get_id()});
+}
 
 Sessao::~Sessao() {
     fechar();
+    std::lock_guard trava(mutexAbertas);
+    std::erase_if(abertas(), [this](const Aberta& a) { return a.sessao == this; });
 }
 
 sqlite3* Sessao::db() const {
@@ -30,34 +82,157 @@ void Sessao::verificarAberta() const {
 void Sessao::fechar() {
     if (!conexao_) return;
     conexaoTabela_.reset();
+    if (grupoAberto_) tentarGravarGrupo();
+    definirGrupo(false);
+    inicio_.reset();
+    fim_.reset();
+    marco_.reset();
+    liberacao_.reset();
+    retorno_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     conexao_.reset();
     bloqueio_.reset();
 }
 
+void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
+    if (!s) s = std::make_unique<Instrucao>(db(), sql);
+    s->reiniciar();
+    s->executar();
+}
+
 void Sessao::escrever(const std::function<void()>& f) {
-    sqlite3* c = db();
+    db();
     if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
-    if (sqlite3_get_autocommit(c) == 0) {
-        executarSql(c, "SAVEPOINT motor");
-        try {
-            f();
-            executarSql(c, "RELEASE motor");
-        } catch (...) {
-            sqlite3_exec(c, "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
-            throw;
-        }
-        return;
-    }
-    executarSql(c, "BEGIN IMMEDIATE");
+    ++ocupada_;
     try {
-        f();
-        executarSql(c, "COMMIT");
+        if (!explicita_ && !grupoAberto_) {
+            comandoTransacao(inicio_, "BEGIN IMMEDIATE");
+            definirGrupo(true);
+            instrucoesGrupo_ = 0;
+            inicioGrupo_ = Relogio::now();
+        }
+        comandoTransacao(marco_, "SAVEPOINT motor");
     } catch (...) {
-        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        --ocupada_;
         throw;
     }
+    try {
+        f();
+        comandoTransacao(liberacao_, "RELEASE motor");
+    } catch (...) {
+        sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
+        // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
+        if (sqlite3_get_autocommit(conexao_.get()) != 0) {
+            explicita_ = false;
+            definirGrupo(false);
+        }
+        --ocupada_;
+        fecharGrupoSeVencido();
+        throw;
+    }
+    --ocupada_;
+    if (ocupada_ == 0) ++instrucoesGrupo_;
+    fecharGrupoSeVencido();
+}
+
+bool Sessao::tentarGravarGrupo() {
+    const int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(conexao_.get()) == 0) return false;
+    definirGrupo(false);
+    return rc == SQLITE_OK;
+}
+
+void Sessao::fecharGrupoSeVencido() {
+    if (!grupoAberto_ || ocupada_ > 0) return;
+    if (instrucoesGrupo_ < instrucoesPorGrupo && Relogio::now() - inicioGrupo_ < duracaoGrupo)
+        return;
+    int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        definirGrupo(false);
+        return;
+    }
+    // Busy: the group stays open and the next statement tries again. Any other failure has
+    // lost the group, which the statement at hand reports.
+    if (sqlite3_get_autocommit(conexao_.get()) == 0) return;
+    definirGrupo(false);
+    throw erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
+}
+
+void Sessao::gravarGrupo() {
+    if (!grupoAberto_ || ocupada_ > 0 || !conexao_) return;
+    executarSql(conexao_.get(), "COMMIT");
+    definirGrupo(false);
+}
+
+void Sessao::definirGrupo(bool aberto) {
+    if (aberto == grupoAberto_) return;
+    grupoAberto_ = aberto;
+    gruposAbertos += aberto ? 1 : -1;
+}
+
+void Sessao::antesDeLer() {
+    if (gruposAbertos.load(std::memory_order_relaxed) > (grupoAberto_ ? 1 : 0))
+        for (Sessao* s : abertasDestaThread())
+            if (s != this && s->inode_ == inode_ && s->dispositivo_ == dispositivo_ &&
+                s->grupoAberto_ && s->ocupada_ == 0)
+                s->tentarGravarGrupo();
+    if (grupoAberto_ && ocupada_ == 0 && Relogio::now() - inicioGrupo_ >= duracaoGrupo)
+        tentarGravarGrupo();
+}
+
+void Sessao::gravarGrupos(const EstadoMotor* estado) {
+    for (Sessao* s : abertasDestaThread())
+        if ((estado == nullptr || s->estado_.get() == estado) && s->grupoAberto_ &&
+            s->ocupada_ == 0 && s->conexao_)
+            s->tentarGravarGrupo();
+}
+
+void Sessao::iniciarTransacao() {
+    if (explicita_) throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
+    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    gravarGrupo();
+    executarSql(db(), "BEGIN IMMEDIATE");
+    explicita_ = true;
+}
+
+void Sessao::confirmarTransacao() {
+    if (!explicita_) throw erroMotor(erro::SemTransacao);
+    sqlite3* c = db();
+    try {
+        executarSql(c, "COMMIT");
+    } catch (...) {
+        explicita_ = sqlite3_get_autocommit(c) == 0;
+        throw;
+    }
+    explicita_ = false;
+}
+
+void Sessao::desfazerTransacao() {
+    if (!explicita_) throw erroMotor(erro::SemTransacao);
+    explicita_ = false;
+    executarSql(db(), "ROLLBACK");
+}
+
+// The busy handler: the first call lets the other openings of this thread commit their groups
+// (one of them may be what holds the file); then it waits as SQLite's busy time-out does.
+int Sessao::esperarOcupado(void* sessao, int tentativas) {
+    auto* s = static_cast<Sessao*>(sessao);
+    if (tentativas == 0) {
+        s->inicioEspera_ = Relogio::now();
+        if (!gravandoOutras) {
+            gravandoOutras = true;
+            for (Sessao* outra : abertasDestaThread())
+                if (outra != s && outra->grupoAberto_ && outra->ocupada_ == 0 && outra->conexao_)
+                    outra->tentarGravarGrupo();
+            gravandoOutras = false;
+            return 1;
+        }
+    }
+    const auto esperado = Relogio::now() - s->inicioEspera_;
+    if (esperado >= std::chrono::milliseconds(s->esperaMs_)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(tentativas < 10 ? 1 : 5));
+    return 1;
 }
 
 std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {

@@ -3,6 +3,9 @@
 // shares it, so that it can tell when the database was closed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +36,15 @@ struct EstadoMotor {
     odbc::Servidores servidores;
 };
 
+// Statements outside BeginTrans run in a group of implicit transactions, as the desktop engine
+// commits them: each statement in a savepoint of its own inside one transaction that is
+// committed once it holds this many statements or is this old (checked after each statement
+// and before each read), and whenever the program asks (DBEngine::Idle: before a message box,
+// when idle), when another opening of this process waits for the file, and at close. A process
+// killed in the middle loses at most the group still open; the file stays consistent.
+inline constexpr int instrucoesPorGrupo = 1000;
+inline constexpr std::chrono::milliseconds duracaoGrupo{100};
+
 class Sessao {
   public:
     Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, ConexaoSqlite conexao,
@@ -52,10 +64,25 @@ class Sessao {
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
-    // Runs `f` in one write transaction (BEGIN IMMEDIATE ... COMMIT; rolled back when `f`
-    // raises). Inside a transaction already running, `f` runs in a savepoint of its own.
-    // Raises 3027 on a read-only opening.
+    // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
+    // inside the explicit transaction or the group of implicit ones, which it begins when none
+    // is open. Raises 3027 on a read-only opening.
     void escrever(const std::function<void()>& f);
+
+    // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
+    // transaction, 3034 outside one.
+    void iniciarTransacao();
+    void confirmarTransacao();
+    void desfazerTransacao();
+    // Commits the pending group of implicit transactions; raises the commit's failure (the
+    // group then stays pending).
+    void gravarGrupo();
+    // Before a read: the other openings of this file in this process commit their groups (so
+    // the read sees what they wrote) and this one commits its own when it is due.
+    void antesDeLer();
+    // Commits the pending groups of the openings this thread made through `estado` (every
+    // engine's when null), a failure leaving a group pending for a later try.
+    static void gravarGrupos(const EstadoMotor* estado);
 
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
@@ -71,19 +98,35 @@ class Sessao {
     int32_t registrosAfetados = 0;
 
   private:
+    void comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql);
+    void fecharGrupoSeVencido();
+    void definirGrupo(bool aberto);
+    bool tentarGravarGrupo();
+    static int esperarOcupado(void* sessao, int tentativas);
+
     std::shared_ptr<EstadoMotor> estado_;
     std::string caminho_;
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
     Segredos segredos_;
+    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;
     bool somenteLeitura_;
+    dev_t dispositivo_ = 0;
+    ino_t inode_ = 0;
+    int32_t esperaMs_;
+    bool explicita_ = false;
+    bool grupoAberto_ = false;
+    int instrucoesGrupo_ = 0;
+    int ocupada_ = 0;  // depth of escrever calls running
+    std::chrono::steady_clock::time_point inicioGrupo_;
+    std::chrono::steady_clock::time_point inicioEspera_;
 };
 
 // Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up. A
-// server's failure leaves all its entries, the server's first; a connection that could not be
-// made leaves its 3151 alone, as the program reads the list's first entry to tell it.
+// server's failure leaves all its entries, the driver's and the server's first (a wrong
+// password, an unknown driver, a refused connection), then the engine's 3146 or 3151.
 template <class F>
 auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
     try {
@@ -91,8 +134,7 @@ auto comRegistro(EstadoMotor& estado, F&& f) -> decltype(f()) {
     } catch (const odbc::ErroServidor& e) {
         std::vector<Error> lista;
         for (const auto& entrada : e.entradas())
-            if (e.numero() != odbc::ConexaoOdbcFalhou || &entrada == &e.entradas().back())
-                lista.emplace_back(entrada.numero, entrada.descricao);
+            lista.emplace_back(entrada.numero, entrada.descricao);
         estado.erros.Definir(std::move(lista));
         throw;
     } catch (const base::Erro& e) {

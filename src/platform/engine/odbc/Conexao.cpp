@@ -7,6 +7,7 @@
 #include "platform/engine/odbc/Diagnosticos.h"
 #include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/Parametros.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/odbc/tsql/Ddl.h"
 #include "platform/engine/odbc/tsql/Lexico.h"
 #include "platform/engine/odbc/tsql/Traducao.h"
@@ -33,13 +34,14 @@ std::string nomeDaConexao(const std::string& texto) {
 }
 
 Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
+    std::basic_string<SQLWCHAR> largo =
+        paraLargo(textoParaODriver(texto, driverSqlServerInstalado()));
     SQLHDBC h = SQL_NULL_HDBC;
     if (!sucesso(SQLAllocHandle(SQL_HANDLE_DBC, ambiente, &h))) {
         throw erroProprio(ConexaoOdbcFalhou,
                           "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'.");
     }
     SQLSetConnectAttr(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(20), 0);
-    std::basic_string<SQLWCHAR> largo = paraLargo(texto);
     SQLWCHAR saida[1024];
     SQLSMALLINT tamanho = 0;
     SQLRETURN rc =
@@ -48,10 +50,14 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
     if (!sucesso(rc)) {
         std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_DBC, h);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
-        throw ErroServidor(listaDeErros(
+        std::vector<EntradaErro> lista = listaDeErros(
             d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
             EntradaErro{ConexaoOdbcFalhou,
-                        "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."}));
+                        "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."});
+        // No connection was made: a link failure here (08S01) is a refused connection.
+        for (EntradaErro& e : lista)
+            if (e.numero == ConexaoReiniciada) e.numero = ConexaoOdbcFalhou;
+        throw ErroServidor(std::move(lista));
     }
     dbc_.reset(h);
     SQLWCHAR nome[128] = {};

@@ -18,7 +18,8 @@ struct Instrucao;
 
 class Conexao {
   public:
-    // Connects with `texto` (a connect string for SQLDriverConnect, given unchanged). Raises
+    // Connects with `texto` (a connect string for SQLDriverConnect, given unchanged but for a
+    // Windows SQL Server driver name, which reaches the installed one: textoParaODriver). Raises
     // ErroServidor: the driver's entries, then 3151 "ODBC--falha na conexão com '<DSN or
     // server>'." (the password never enters a message).
     Conexao(SQLHENV ambiente, const std::string& texto);

@@ -16,12 +16,10 @@ constexpr const char* kDuplicado =
 void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaTemTratamentoErro,
                                         bool vRodarComoAccess, bool vDefinirIdioma,
                                         int16_t vTimeOut) {
-    if (!BancoDados) return;
-    Erro_Limpar();
-    RegistrosAfetados = 0;
     std::unique_ptr<motor::Recordset> rs;
     auto executar = [&]() {
-        if (TipoBancoDados == 0 || (TipoBancoDados == 1 && vRodarComoAccess)) {
+        RegistrosAfetados = 0;
+        if (eAccess() || (eSqlServer() && vRodarComoAccess)) {
             BancoDados->Execute(vSQL, motor::dbFailOnError);
             if (base::UCase(base::Left(vSQL, 6)) == "INSERT" &&
                 BancoDados->RecordsAffected() == 0 &&
@@ -33,7 +31,7 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
                                  "Camada_BaseDados.COMANDO_Executar");
             }
             RegistrosAfetados = BancoDados->RecordsAffected();
-        } else if (TipoBancoDados == 1) {
+        } else if (eSqlServer()) {
             CONSULTA_CriarConsultaPassagem(true);
             std::string texto = std::string(" SET NOCOUNT ON ") + kQuebra + vSQL;
             if (vDefinirIdioma) texto = Con_Idioma() + kQuebra + texto;
@@ -50,16 +48,10 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
             rs.reset();
         }
     };
-    if (vRotinaQueChamaTemTratamentoErro) {
-        executar();
-        return;
-    }
-    try {
-        executar();
-    } catch (const base::Erro& e) {
+    comTratamentoErro(vRotinaQueChamaTemTratamentoErro, executar, [&](const base::Erro& e) {
         RegistrosAfetados = 0;
         const motor::Errors& lista = motor_.Errors();
-        const bool limite = TipoBancoDados == 1 && lista.Count() > 0 &&
+        const bool limite = eSqlServer() && lista.Count() > 0 &&
                             (lista(0).Number() == 5701 || lista(0).Number() == 5703);
         if (rs) {
             try {
@@ -69,11 +61,10 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
             }
             rs.reset();
         }
-        Erro_Carregar(e);
-        if (limite) ErroDescricao = "(Tamanho do banco de dados atingiu o limite de dados)";
-        Erro_Tratar(true, "Camada_BaseDados.COMANDO_Executar", Func_Get_Error_DAO(), false, false,
-                    true, " SQL = " + vSQL);
-    }
+        const std::string detalhe = Func_Get_Error_DAO();
+        capturarFalha(e, "Camada_BaseDados.COMANDO_Executar", detalhe, " SQL = " + vSQL,
+                      limite ? "(Tamanho do banco de dados atingiu o limite de dados)" : nullptr);
+    });
 }
 
 }  // namespace dados

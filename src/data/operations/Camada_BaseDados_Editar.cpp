@@ -13,14 +13,14 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
         valor = "NULL";
     } else {
         switch (vTipo) {
-            case 0:
+            case tipo_valor::Texto:
                 valor = Con_Texto(base::Trim(vValor.texto(r)));
                 break;
-            case 1:
-            case 6:
+            case tipo_valor::Numero:
+            case tipo_valor::Outro:
                 valor = base::Trim(vValor.texto(r));
                 break;
-            case 2: {
+            case tipo_valor::Decimal: {
                 std::string texto = vValor.texto(r);
                 if (texto.find_first_of("/*-+") == std::string::npos) {
                     texto = base::Valor(vValor.moeda(r)).texto(r);
@@ -28,11 +28,12 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
                 valor = Con_Valor(base::Valor(base::Trim(texto)));
                 break;
             }
-            case 3:
-            case 4:
-                valor = Con_DataHora(base::Trim(vValor.texto(r)), vTipo == 4, true, true, false);
+            case tipo_valor::Data:
+            case tipo_valor::DataHora:
+                valor = Con_DataHora(base::Trim(vValor.texto(r)), vTipo == tipo_valor::DataHora,
+                                     true, true, false);
                 break;
-            case 5:
+            case tipo_valor::Booleano:
                 valor = Con_Boolean(vValor.booleano(r));
                 break;
             default:

@@ -11,8 +11,7 @@ std::string Camada_BaseDados::pTextoInsert(const std::string& vTabela,
     std::string sql = "INSERT INTO " + vTabela + " (" +
                       pJuntarLista([](const auto& par) { return par.comCampo; }) + ") VALUES (" +
                       pJuntarLista([](const auto& par) { return par.comValor; }) + ")";
-    if (TipoBancoDados == 1 &&
-        (bInsert_Key_Unidade_Negocio || base::UCase(vTabela) == "TABELA_OPER")) {
+    if (eSqlServer() && (bInsert_Key_Unidade_Negocio || base::UCase(vTabela) == "TABELA_OPER")) {
         sql = "SET IDENTITY_INSERT " + vTabela + " ON" + kQuebra + sql + kQuebra +
               "SET IDENTITY_INSERT " + vTabela + " OFF";
     }
@@ -24,7 +23,7 @@ void Camada_BaseDados::EDITAR_Executar_INSERT(const std::string& vTabela,
                                               bool vCopiandoRegistro,
                                               bool bInsert_Key_Unidade_Negocio) {
     std::string sql = pTextoInsert(vTabela, bInsert_Key_Unidade_Negocio);
-    COMANDO_Executar(sql, vRotinaQueChamaTemTratamentoErro, false, true, 270);
+    COMANDO_Executar(sql, vRotinaQueChamaTemTratamentoErro, false, true, tempo::Consulta);
     EDITAR_Limpar();
     if (vCopiandoRegistro) return;
     pTrocarChaveDaTabela(vTabela);

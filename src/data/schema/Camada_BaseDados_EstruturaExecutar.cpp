@@ -45,8 +45,7 @@ void Camada_BaseDados::ESTRUTURA_Executar(bool vMostrarErro) {
     // there, so the list is taken only when it ends with the raised error.
     auto numeroEDescricao = [&](const base::Erro& e) -> std::pair<int32_t, std::string> {
         const motor::Errors& lista = motor_.Errors();
-        if (TipoBancoDados == 1 && lista.Count() > 0 &&
-            lista(lista.Count() - 1).Number() == e.numero()) {
+        if (eSqlServer() && lista.Count() > 0 && lista(lista.Count() - 1).Number() == e.numero()) {
             return {lista(0).Number(), lista(0).Description()};
         }
         return {e.numero(), e.descricao()};
@@ -84,7 +83,7 @@ void Camada_BaseDados::ESTRUTURA_Executar(bool vMostrarErro) {
         using Tipo = AcaoEstrutura::Tipo;
         if (acao.tipo == Tipo::Instrucao) {
             std::string sql = acao.texto;
-            COMANDO_Executar(sql, true, false, false, 270);
+            COMANDO_Executar(sql, true, false, false, tempo::Consulta);
             return;
         }
         motor::TableDef& tabela = banco().TableDefs()(e.Tabela);
@@ -118,8 +117,7 @@ void Camada_BaseDados::ESTRUTURA_Executar(bool vMostrarErro) {
         }
         if (d != Desfecho::Seguir) return d;
         e.Criado = true;
-        if (passo == PassoEstrutura::CriarTabela && TipoBancoDados == 1 &&
-            estado.erroAnotado == 0) {
+        if (passo == PassoEstrutura::CriarTabela && eSqlServer() && estado.erroAnotado == 0) {
             return executar([&] { Est_Tabela_Vincular(e.Tabela); });
         }
         return Desfecho::Seguir;

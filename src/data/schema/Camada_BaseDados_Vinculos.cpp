@@ -23,7 +23,7 @@ bool eVinculoTabela(const motor::TableDef& tabela) {
 }  // namespace
 
 void Camada_BaseDados::Est_Tabela_Vincular(const std::string& vTabela) {
-    if (TipoBancoDados != 1) return;
+    if (!eSqlServer()) return;
     std::unique_ptr<motor::TableDef> vinculo = banco().CreateTableDef(vTabela);
     vinculo->Attributes(kGuardarSenhaVinculo);
     vinculo->SourceTableName(vTabela);
@@ -33,7 +33,7 @@ void Camada_BaseDados::Est_Tabela_Vincular(const std::string& vTabela) {
 }
 
 void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
-    if (!BancoDados || TipoBancoDados == 0) return;
+    if (!BancoDados || eAccess()) return;
     std::string detalhe;  // the table definition being refreshed, if any
     auto relatar = [&](const base::Erro& e) {
         Erro_Carregar(e);
@@ -75,7 +75,7 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
         std::optional<std::string> semVinculo;
         try {
             std::unique_ptr<motor::Recordset> rs =
-                CONSULTA_Carregar(kTabelasServidor, false, true, 270);
+                CONSULTA_Carregar(kTabelasServidor, false, true, tempo::Consulta);
             if (!rs) break;  // a database of no known kind lists nothing
             while (!rs->Eof()) {
                 const std::string nome = rs->Fields("Name").Value().texto(sistema_.regional());

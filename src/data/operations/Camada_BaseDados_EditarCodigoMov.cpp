@@ -67,7 +67,7 @@ void Camada_BaseDados::pTrocarChave(int vPar) {
         std::unique_ptr<motor::Recordset> rs =
             CONSULTA_Carregar(std::string("SELECT ") + par.contador + " FROM " + par.tabela +
                                   " WHERE " + par.chave + " = " + vCampoTemp,
-                              false, false, 270);
+                              false, false, tempo::Consulta);
         // The failure has been reported; the insert's caller learns of it all the same.
         if (!rs) throw ErroObjetoNaoDefinido(std::string("Camada_BaseDados.") + par.rotina);
         int32_t contador = 0;
@@ -82,15 +82,16 @@ void Camada_BaseDados::pTrocarChave(int vPar) {
             const int32_t chave = base::Valor(base::Format(base::Valor(MinhaUN), "00", r) +
                                               base::Format(base::Valor(contador), "00000000", r))
                                       .longo(r);
-            EDITAR_CampoValor(par.chave, base::Valor(chave), 1);
+            EDITAR_CampoValor(par.chave, base::Valor(chave), tipo_valor::Numero);
             EDITAR_CampoValor(par.data,
-                              base::Valor(base::DataSerial{std::trunc(sistema_.agora().dias)}), 3);
+                              base::Valor(base::DataSerial{std::trunc(sistema_.agora().dias)}),
+                              tipo_valor::Data);
             std::string condicao = std::string(par.chave) + " = " + vCampoTemp;
             // Two rows with one temporary key: only the row read gets the key made from its
             // counter, so that no two rows end with the same final key.
             if (outraLinha)
                 condicao += std::string(" AND ") + par.contador + " = " + std::to_string(contador);
-            EDITAR_Executar_UPDATE(par.tabela, condicao, false, false, 3);
+            EDITAR_Executar_UPDATE(par.tabela, condicao, false, false, tempo::Curto);
             vCampoTemp = std::to_string(chave);
             return;
         }

@@ -17,7 +17,7 @@ TEST(DefinirFoco, SoControleHabilitadoEVisivelRecebeOFoco) {
         ui::BotaoMemoria botao;
         botao.habilitar(c.habilitado);
         botao.definirVisivel(c.visivel);
-        DefinirFoco(botao);
+        comum::DefinirFoco(botao);
         EXPECT_EQ(botao.focos(), c.focos) << c.habilitado << c.visivel;
     }
 }
@@ -28,7 +28,7 @@ TEST(AvancarProgresso, DeixaOsEventosCorreremEAvancaAteOMaximo) {
     sistema.definirProcessadorEventos([&] { ++eventos; });
     ui::BarraProgressoMemoria barra;
     barra.definirMaximo(2);
-    for (int i = 0; i < 3; ++i) AvancarProgresso(sistema, barra);
+    for (int i = 0; i < 3; ++i) comum::AvancarProgresso(sistema, barra);
     EXPECT_EQ(barra.valor(), 2);  // the third step is above the maximum and is ignored
     EXPECT_EQ(eventos, 3);
     EXPECT_EQ(sistema.vezesProcessarEventos(), 3);

@@ -23,7 +23,7 @@ class RotinasTest : public ::testing::Test {
   protected:
     teste::PastaTemporaria pasta;
     os::SistemaControlado sistema;
-    Rotinas rotinas{sistema};
+    comum::Rotinas rotinas{sistema};
 };
 
 struct CasoExistencia {
@@ -246,7 +246,7 @@ void PrintTo(const CasoNumeros& caso, std::ostream* saida) {
 class SomenteNumeros : public ::testing::TestWithParam<CasoNumeros> {};
 
 TEST_P(SomenteNumeros, GuardaOsDigitosNaOrdem) {
-    EXPECT_EQ(Rotinas::SomenteNumeros(GetParam().texto), GetParam().digitos);
+    EXPECT_EQ(comum::Rotinas::SomenteNumeros(GetParam().texto), GetParam().digitos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, SomenteNumeros,

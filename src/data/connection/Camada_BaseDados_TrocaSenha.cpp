@@ -1,7 +1,7 @@
 // Password migration (the two older passwords) and the hand-off to the version converter.
 #include "base/Texto.h"
-#include "data/CamadaDados.h"
 #include "data/Camada_BaseDados.h"
+#include "data/CamadaDados.h"
 #include "data/connection/MensagemErro.h"
 
 namespace dados {

@@ -11,7 +11,8 @@ int16_t Camada_BaseDados::Outros_Buscar_Dados_CFG() {
     if (!(Existe_Campo("TABELA_CONFIG", "MINHA_UN") && Existe_Campo("TABELA_CONFIG", "VERSAO"))) {
         return 0;
     }
-    std::unique_ptr<motor::Recordset> rs = CONSULTA_Carregar("TABELA_CONFIG", false, true, 10);
+    std::unique_ptr<motor::Recordset> rs =
+        CONSULTA_Carregar("TABELA_CONFIG", false, true, tempo::Configuracao);
     if (!rs) return 0;
     if (!rs->Eof()) {
         const base::Regional& r = sistema_.regional();

@@ -15,14 +15,12 @@ constexpr const char* kRotinaPassagem = "Camada_BaseDados.CONSULTA_CriarConsulta
 
 std::unique_ptr<motor::Recordset> Camada_BaseDados::CONSULTA_Carregar(
     std::string vSQL, bool vEdit, bool vRotinaQueChamaTemTratamentoErro, int16_t vTimeOut) {
-    if (!BancoDados) return nullptr;
-    Erro_Limpar();
     auto abrir = [&]() -> std::unique_ptr<motor::Recordset> {
-        if (EmTransacao) vTimeOut = 3;
-        if (TipoBancoDados == 0) {
+        if (EmTransacao) vTimeOut = tempo::Curto;
+        if (eAccess()) {
             return BancoDados->OpenRecordset(vSQL, vEdit ? 0 : motor::dbOpenSnapshot);
         }
-        if (TipoBancoDados != 1) return nullptr;
+        if (!eSqlServer()) return nullptr;
         if (base::UCase(base::Left(vSQL, 7)) == "TABELA_") vSQL = "SELECT * FROM " + vSQL;
         if (vEdit)
             return BancoDados->OpenRecordset(vSQL, motor::dbOpenDynaset, motor::dbSeeChanges);
@@ -35,22 +33,13 @@ std::unique_ptr<motor::Recordset> Camada_BaseDados::CONSULTA_Carregar(
         consulta.SQL(texto);
         return consulta.OpenRecordset(motor::dbOpenSnapshot);
     };
-    if (vRotinaQueChamaTemTratamentoErro) return abrir();
-    try {
-        return abrir();
-    } catch (const base::Erro& e) {
-        Erro_Carregar(e);
-        Erro_Tratar(true, kRotinaCarregar, {}, false, false, true, " SQL = " + vSQL);
-        return nullptr;
-    }
+    return comTratamentoErro(vRotinaQueChamaTemTratamentoErro, abrir, [&](const base::Erro& e) {
+        capturarFalha(e, kRotinaCarregar, {}, " SQL = " + vSQL);
+    });
 }
 
 void Camada_BaseDados::CONSULTA_CriarConsultaPassagem(bool vExecutar) {
     std::string nome;
-    auto relatar = [&](const base::Erro& e) {
-        Erro_Carregar(e);
-        Erro_Tratar(true, kRotinaPassagem, {}, false, false, true, {});
-    };
     try {
         const std::string executavel = sistema_.nomeExecutavel();
         if (base::Trim(cConsultaExecutar).empty())
@@ -65,7 +54,7 @@ void Camada_BaseDados::CONSULTA_CriarConsultaPassagem(bool vExecutar) {
         }
     } catch (const base::Erro& e) {
         if (e.numero() != motor::erro::ObjetoJaExiste) {
-            relatar(e);
+            capturarFalha(e, kRotinaPassagem);
             return;
         }
         // The list was out of date: the definition exists; bring its link up to date.
@@ -78,7 +67,7 @@ void Camada_BaseDados::CONSULTA_CriarConsultaPassagem(bool vExecutar) {
                 consulta.ReturnsRecords(true);
             }
         } catch (const base::Erro& e2) {
-            relatar(e2);
+            capturarFalha(e2, kRotinaPassagem);
         }
     }
 }
@@ -127,7 +116,7 @@ void Camada_BaseDados::CONSULTA_Limpar() {
 
 void Camada_BaseDados::CONSULTA_Refresh(motor::Recordset& vRecordset, bool vNoAccess,
                                         bool vNoSQLServer) {
-    if (!((TipoBancoDados == 0 && vNoAccess) || (TipoBancoDados == 1 && vNoSQLServer))) return;
+    if (!((eAccess() && vNoAccess) || (eSqlServer() && vNoSQLServer))) return;
     if (!vRecordset.Eof() && vRecordset.RecordCount() == 1) {
         vRecordset.MoveLast();
         vRecordset.MoveFirst();
@@ -137,7 +126,7 @@ void Camada_BaseDados::CONSULTA_Refresh(motor::Recordset& vRecordset, bool vNoAc
 int16_t Camada_BaseDados::CONSULTA_TamanhoCampo(const std::string& vTabela,
                                                 const std::string& vCampo) {
     try {
-        if (TipoBancoDados == 0) {
+        if (eAccess()) {
             const int32_t tamanho = banco().TableDefs()(vTabela).Fields()(vCampo).Size();
             return base::Valor(tamanho).inteiro(sistema_.regional());
         }
@@ -147,7 +136,7 @@ int16_t Camada_BaseDados::CONSULTA_TamanhoCampo(const std::string& vTabela,
             "= '" +
                 base::Replace(vTabela, "'", "''") + "' AND COLUMN_NAME = '" +
                 base::Replace(vCampo, "'", "''") + "'",
-            false, true, 270);
+            false, true, tempo::Consulta);
         if (!rs || rs->Eof()) return -1;
         const base::Valor& tamanho = rs->Fields("CHARACTER_MAXIMUM_LENGTH").Value();
         return tamanho.eNulo() ? int16_t{-1} : tamanho.inteiro(sistema_.regional());

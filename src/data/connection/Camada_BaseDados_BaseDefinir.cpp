@@ -54,17 +54,14 @@ void Camada_BaseDados::BASE_Definir(std::string& vLocal, const std::string& vSen
                                     bool vForcarUtilizacaoSQLServerLocal) {
     int linha = 10;
     Erro_Limpar();
-    if (vRotinaQueChamaTemTratamentoErro) {
-        definirBase(vLocal, vSenha, vCopiarSQLParaTemp, vTenhoDadosBancoOriginal, vTrocarSenha,
-                    vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal, true, linha);
-        return;
-    }
-    try {
-        definirBase(vLocal, vSenha, vCopiarSQLParaTemp, vTenhoDadosBancoOriginal, vTrocarSenha,
-                    vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal, false, linha);
-    } catch (const base::Erro& e) {
-        tratarFalhaBaseDefinir(e, vLocal, linha);
-    }
+    capturarOuRepassar(
+        vRotinaQueChamaTemTratamentoErro,
+        [&] {
+            definirBase(vLocal, vSenha, vCopiarSQLParaTemp, vTenhoDadosBancoOriginal, vTrocarSenha,
+                        vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal,
+                        vRotinaQueChamaTemTratamentoErro, linha);
+        },
+        [&](const base::Erro& e) { tratarFalhaBaseDefinir(e, vLocal, linha); });
 }
 
 void Camada_BaseDados::definirBase(std::string& vLocal, const std::string& vSenha,
@@ -107,7 +104,7 @@ void Camada_BaseDados::definirBase(std::string& vLocal, const std::string& vSenh
     if (Existe_Tabela("TABELA_CONFIG")) {
         linha = 330;
         const std::string conexao = conexaoTabelaConfig();
-        TipoBancoDados = base::Trim(conexao).empty() ? 0 : 1;
+        TipoBancoDados = base::Trim(conexao).empty() ? kTipoAccess : kTipoSqlServer;
         linha = 340;
         if (!vTenhoDadosBancoOriginal) {
             linha = 350;
@@ -116,7 +113,7 @@ void Camada_BaseDados::definirBase(std::string& vLocal, const std::string& vSenh
             vBancoOriginal_Conexao = conexao;
         }
         linha = 380;
-        if (TipoBancoDados == 1) {
+        if (eSqlServer()) {
             linha = 390;
             SQL_Servidor = pRetornaValorConexao(vBancoOriginal_Conexao, "SERVER=");
             linha = 400;
@@ -128,10 +125,10 @@ void Camada_BaseDados::definirBase(std::string& vLocal, const std::string& vSenh
         }
     } else {
         linha = 450;
-        TipoBancoDados = 0;
+        TipoBancoDados = kTipoAccess;
     }
     linha = 470;
-    if (TipoBancoDados == 1 && vCopiarSQLParaTemp) {
+    if (eSqlServer() && vCopiarSQLParaTemp) {
         linha = 480;
         if (base::InStr(base::UCase(vLocal), base::UCase(sistema_.pastaPerfil())) == 0) {
             ramoCopia(vLocal, vSenha, vRotinaQueChamaTemTratamentoErro,

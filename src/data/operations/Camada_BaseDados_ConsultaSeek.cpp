@@ -47,13 +47,11 @@ bool Camada_BaseDados::CONSULTA_Seek(std::unique_ptr<motor::Recordset>& vRecords
                                      const std::string& vCampos, const std::string& vValores,
                                      const std::string& vFormato,
                                      bool vRotinaQueChamaTemTratamentoErro) {
-    if (!BancoDados) return false;
-    Erro_Limpar();
     auto procurar = [&]() -> bool {
         const std::vector<std::string> valores = base::Split(vValores, "|");
         const std::vector<std::string> campos = base::Split(vCampos, "|");
         const std::vector<std::string> formatos = base::Split(vFormato, "|");
-        if (TipoBancoDados == 0) {
+        if (eAccess()) {
             if (!vRecordset) throw ErroObjetoNaoDefinido(kRotinaSeek);
             vRecordset->Index(vIndex);
             if (!valores.empty() && valores.size() <= kMaximoChaves) {
@@ -65,7 +63,7 @@ bool Camada_BaseDados::CONSULTA_Seek(std::unique_ptr<motor::Recordset>& vRecords
             }
             return vRecordset->NoMatch();
         }
-        if (TipoBancoDados != 1) return false;
+        if (!eSqlServer()) return false;
         if (!valores.empty()) {
             const base::Regional& r = sistema_.regional();
             std::string condicoes;
@@ -85,19 +83,13 @@ bool Camada_BaseDados::CONSULTA_Seek(std::unique_ptr<motor::Recordset>& vRecords
                 }
             }
             vRecordset = CONSULTA_Carregar("SELECT * FROM " + vTabela + " WHERE " + condicoes, true,
-                                           true, 270);
+                                           true, tempo::Consulta);
         }
         if (!vRecordset) throw ErroObjetoNaoDefinido(kRotinaSeek);
         return vRecordset->Eof();
     };
-    if (vRotinaQueChamaTemTratamentoErro) return procurar();
-    try {
-        return procurar();
-    } catch (const base::Erro& e) {
-        Erro_Carregar(e);
-        Erro_Tratar(true, kRotinaSeek, {}, false, false, true, {});
-        return false;
-    }
+    return comTratamentoErro(vRotinaQueChamaTemTratamentoErro, procurar,
+                             [&](const base::Erro& e) { capturarFalha(e, kRotinaSeek); });
 }
 
 }  // namespace dados

@@ -10,6 +10,8 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 
+namespace comum {
+
 namespace {
 
 // What is taken over of a source field.
@@ -43,6 +45,11 @@ motor::Field* campoDeMesmoNome(motor::Fields& campos, int32_t i, const std::stri
 bool Rotinas::CopiarEstruturaTabela(motor::Database& vBancoOrigem, motor::Database& vBancoDestino,
                                     const std::string& vTabelaOrigem, std::string& vTabelaDestino,
                                     bool vCopiarIndices) {
+    // A table copied onto itself would be deleted with its rows before being read: it already
+    // has its own structure, so nothing is to be done.
+    const bool mesmoBanco =
+        &vBancoOrigem == &vBancoDestino || vBancoOrigem.Name() == vBancoDestino.Name();
+    if (mesmoBanco && base::IguaisSemCaixa(vTabelaOrigem, vTabelaDestino)) return true;
     try {
         motor::TableDefs& tabelasDestino = vBancoDestino.TableDefs();
         for (int32_t i = 0; i < tabelasDestino.Count(); ++i) {
@@ -126,3 +133,5 @@ bool Rotinas::CopiarCamposRegistro(motor::Recordset& vRecordsetOrigem,
         return false;
     }
 }
+
+}  // namespace comum

@@ -1,9 +1,10 @@
-// Schema-change queue: the methods that queue table, field and index changes, and the
-// questions whether a queued change has been passed by a run.
+// Schema-change queue: the methods that queue table, field and index changes, the questions
+// whether a queued change has been passed by a run, and the type mapping of a field definition.
 #include <string>
 #include <vector>
 
 #include "data/Camada_BaseDados.h"
+#include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {
 
@@ -106,6 +107,10 @@ bool Camada_BaseDados::Est_Indice_Criado(int32_t vTipoOperacao, const std::strin
                                          const std::string& vIndice) const {
     return criado(EstruturaIndice, vTipoOperacao, vTabela, &Camada_BaseDados_Estrutura::Indice,
                   vIndice);
+}
+
+std::string Camada_BaseDados::Est_TrocarTipoCampo(const std::string& vCampo) {
+    return TrocarTipoCampo(vCampo, sistema_.regional());
 }
 
 }  // namespace dados

@@ -1,4 +1,7 @@
 // Tests of the query and update runs on real database files.
+#include <sqlite3.h>
+
+#include "platform/engine/sql/Traducao.h"
 #include "updater/ConverteFixture.h"
 
 namespace {
@@ -12,6 +15,22 @@ class CaixaQueObserva : public ui::CaixaMensagemRoteirizada {
         return CaixaMensagemRoteirizada::mostrar(m);
     }
 };
+
+// Products carrying `codigo`, as another program reading the file sees them (only what is
+// committed).
+long produtosComCodigoNoDisco(const std::string& arquivo, const std::string& codigo) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(arquivo.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    motor::sql::registrarFuncoes(c, base::Regional::brasileiro(),
+                                 [] { return base::DataSerial{}; });
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(c, "SELECT count(*) FROM TABELA_PRO WHERE CCLASSTRIB = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, codigo.c_str(), -1, SQLITE_TRANSIENT);
+    long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return n;
+}
 
 // Runs a step each time the run advances the bar, to change the database in the middle of a run.
 class BarraQueAvisa : public ui::BarraProgressoMemoria {
@@ -159,6 +178,28 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     EXPECT_TRUE(h.cmdAtualizar.habilitado());
 }
 
+TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
+    CaixaQueObserva caixa;
+    auto c = h.controles();
+    atualizador::Converte outra(
+        {c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso, c.cmdConsultar,
+         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
+         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
+        sistema, motor);
+    criarProdutosPadrao();
+    outra.Form_Load();
+    outra.Form_Activate();
+    marcarSomente({1, 2});
+    std::vector<long> noDisco;
+    caixa.aoMostrar = [&] {
+        noDisco.push_back(produtosComCodigoNoDisco(caminhoBanco(), "200003"));
+    };
+    caixa.responder(ui::Resposta::Sim);
+    outra.cmdAtualizar_Click();
+    EXPECT_EQ(noDisco, (std::vector<long>{1, 4})) << "at the disclaimer A2 alone; at the final "
+                                                     "message A1, A3 and O'BRIEN too";
+}
+
 TEST_F(Execucao, SegundaExecucaoReconstroiAListaERefazAPreMarcacao) {
     criarProdutosPadrao();
     iniciar();
@@ -244,6 +285,33 @@ TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     EXPECT_FALSE(outra.bProcessando());
     EXPECT_TRUE(outra.bRecarregarLista());
     EXPECT_FALSE(h.janela.ponteiroOcupado());
+}
+
+// An UPDATE that fails leaves no pairs behind: the run after it sends four assignments per
+// product again.
+TEST_F(Execucao, UpdateQueFalhaNaoDeixaParesParaAExecucaoSeguinte) {
+    criarProdutosPadrao();
+    sistema.definirAgora(base::DataSerial{46374.75});
+    iniciar();
+    marcarSomente({1});
+    dados::CamadaDados()->BancoDados->Execute("ALTER TABLE TABELA_PRO DROP COLUMN DATA_WEB");
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro 3061 - ", 0), 0u)
+        << ultimaMensagem().texto;
+    EXPECT_TRUE(dados::CamadaDados()->EditarCampoValor.empty());
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "<NULL>");
+
+    dados::CamadaDados()->BancoDados->Execute(
+        "ALTER TABLE TABELA_PRO ADD COLUMN DATA_WEB DATETIME");
+    // After a failure the user queries first (it enables cmdAtualizar); each click rebuilds
+    // the list and its pre-checking.
+    h.cmdConsultar.clicar();
+    h.caixa.responder(ui::Resposta::Sim);
+    h.cmdAtualizar.clicar();
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\n6 produtos foram alterados.");
+    EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "200003");
+    EXPECT_EQ(coluna("A3", "DATA_WEB"), "18/12/2026");
 }
 
 }  // namespace

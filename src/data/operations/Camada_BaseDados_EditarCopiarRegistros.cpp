@@ -23,31 +23,31 @@ bool EHoraSozinha(const base::Valor& valor, const base::Regional& r) {
 int32_t TipoDoCampo(const motor::Field& campo, const base::Regional& r) {
     switch (static_cast<motor::TipoCampo>(campo.Type())) {
         case motor::TipoCampo::Booleano:
-            return 5;
+            return tipo_valor::Booleano;
         case motor::TipoCampo::Byte:
         case motor::TipoCampo::Inteiro:
         case motor::TipoCampo::Longo:
-            return 1;
+            return tipo_valor::Numero;
         case motor::TipoCampo::Moeda:
         case motor::TipoCampo::Simples:
         case motor::TipoCampo::Duplo:
-            return 2;
+            return tipo_valor::Decimal;
         case motor::TipoCampo::Data:
         case motor::TipoCampo::Hora: {
             // A bare date is ten characters long; one with a time of day is longer. A time
             // alone is shorter and must keep its time too.
             const base::Valor& valor = campo.Value();
-            if (valor.eNulo()) return 3;
+            if (valor.eNulo()) return tipo_valor::Data;
             return base::Len(base::Trim(valor.texto(r))) >= kTamanhoTextoComHora ||
                            EHoraSozinha(valor, r)
-                       ? 4
-                       : 3;
+                       ? tipo_valor::DataHora
+                       : tipo_valor::Data;
         }
         case motor::TipoCampo::Texto:
         case motor::TipoCampo::Memo:
-            return 0;
+            return tipo_valor::Texto;
         default:
-            return 6;
+            return tipo_valor::Outro;
     }
 }
 
@@ -65,7 +65,7 @@ std::string Camada_BaseDados::pTabelaDoRegistro(const motor::Recordset& vRecords
                                                 const std::string& vTabelaRecebidaDireto) {
     if (!base::Trim(vTabelaRecebidaDireto).empty()) return base::UCase(vTabelaRecebidaDireto);
     std::string nome = vRecordset.Name();
-    if (TipoBancoDados == 1) nome = pRetornaSQLConsulta(nome);
+    if (eSqlServer()) nome = pRetornaSQLConsulta(nome);
     if (base::UCase(base::Left(nome, 7)) == kPrefixoTabela) return base::UCase(nome);
     // The first table the statement names, whatever clause it stands in.
     const std::string texto = base::UCase(nome) + " ";
@@ -93,7 +93,7 @@ bool Camada_BaseDados::EDITAR_CopiarRegistros(motor::Recordset& RSTabelaOrigem,
             const std::string marcado = "," + base::UCase(campo.Name()) + ",";
             if (base::InStr(restricoes, marcado) > 0) {
                 if (base::InStr(vNaoNulos, marcado) > 0) {
-                    EDITAR_CampoValor(campo.Name(), base::Valor(int16_t{0}), 1);
+                    EDITAR_CampoValor(campo.Name(), base::Valor(int16_t{0}), tipo_valor::Numero);
                 }
                 continue;
             }

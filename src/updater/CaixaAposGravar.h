@@ -1,0 +1,25 @@
+// CaixaAposGravar: the window's message boxes, shown only once the engine has committed what
+// its databases hold pending, so that a box never reports changes that are not yet on disk.
+#pragma once
+
+#include "platform/engine/DBEngine.h"
+#include "platform/ui/CaixaMensagem.h"
+
+namespace atualizador {
+
+class CaixaAposGravar : public ui::CaixaMensagem {
+  public:
+    CaixaAposGravar(ui::CaixaMensagem& caixa, motor::DBEngine& motor)
+        : caixa_(caixa), motor_(motor) {}
+
+    ui::Resposta mostrar(const ui::Mensagem& mensagem) override {
+        motor_.Idle();
+        return caixa_.mostrar(mensagem);
+    }
+
+  private:
+    ui::CaixaMensagem& caixa_;
+    motor::DBEngine& motor_;
+};
+
+}  // namespace atualizador
