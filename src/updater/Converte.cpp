@@ -5,7 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "updater/RegrasEmbutidas.h"
 
 namespace atualizador {
@@ -120,7 +120,14 @@ void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
     const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
                               erro.descricao() + "\r\n" + rotina;
     dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);
-    c_.caixa.mostrar({texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+    const ui::Mensagem mensagem{texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""};
+    try {
+        c_.caixa.mostrar(mensagem);
+    } catch (const base::Erro&) {
+        // The commit before the box failed as well (the same full disk or vanished file): the
+        // box still reports the failure at hand, which already says the run did not finish.
+        c_.caixa.mostrar(mensagem);
+    }
 }
 
 }  // namespace atualizador

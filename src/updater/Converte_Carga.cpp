@@ -30,7 +30,7 @@ void Converte::Form_Unload() {
     }
     sodium_memzero(sSenhaConexao_.data(), sSenhaConexao_.size());
     sSenhaConexao_.clear();
-    sistema_.encerrar();
+    sistema_.encerrar(0);
 }
 
 void Converte::encerrarComErro(const std::string& texto) {
@@ -39,7 +39,7 @@ void Converte::encerrarComErro(const std::string& texto) {
     } catch (const base::Erro&) {
         // Errors while ending are ignored.
     }
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/) {

@@ -16,7 +16,9 @@ namespace {
 using namespace robustez;
 namespace fs = std::filesystem;
 
-constexpr int Produtos = 1000;
+// More than the 1000 statements of one group of implicit transactions: a run commits at least
+// twice, so a fault can fall between two commits.
+constexpr int Produtos = 3000;
 
 class FalhasDisco : public ::testing::Test {
   protected:
@@ -36,14 +38,18 @@ class FalhasDisco : public ::testing::Test {
         EXPECT_EQ(v.integridade, "ok");
         EXPECT_EQ(v.pelaMetade, 0);
         EXPECT_EQ(v.perdidos, 0);
+        EXPECT_FALSE(v.sucessoFalso) << "disse que terminou sem ter gravado tudo";
         EXPECT_EQ(v.intocados + v.alterados, Produtos);
         EXPECT_EQ(v.segundaExecucao, "");
     }
 };
 
+// The database file and what the engine keeps beside it (lock file, journal), by name.
 std::vector<std::string> arquivosDa(const std::string& pasta) {
     std::vector<std::string> nomes;
-    for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().filename().string().rfind("Talvo.", 0) == 0)
+            nomes.push_back(e.path().filename());
     std::sort(nomes.begin(), nomes.end());
     return nomes;
 }
@@ -59,21 +65,26 @@ void esperarErroDaExecucao(const Resultado& r, const std::string& numero,
     EXPECT_NE(mensagem.find("\r\nConverte.pAtualizar"), std::string::npos) << mensagem;
 }
 
-class DiscoCheio : public FalhasDisco, public ::testing::WithParamInterface<int64_t> {};
+// The disk fills after this share of the bytes an uninterrupted run writes.
+class DiscoCheio : public FalhasDisco, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DiscoCheio, MensagemDeDiscoCheioENadaPerdido) {
-    const Veredito v = executarComFalha(
-        *referencia, {{"ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", std::to_string(GetParam())}});
-    esperarErroDaExecucao(v.execucao, "3043", "Não há espaço livre no disco.");
+    const int64_t bytes = referencia->bytes * GetParam() / 100;
+    const Veredito v =
+        executarComFalha(*referencia, {{"ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", std::to_string(bytes)}});
+    // A run whose writes all fit says it finished, and then holds every change.
+    if (v.execucao.saida.find("Operação finalizada.") == std::string::npos)
+        esperarErroDaExecucao(v.execucao, "3043", "Não há espaço livre no disco.");
     esperarSobrevivencia(v);
     if (GetParam() == 0) {
         EXPECT_EQ(v.intocados, Produtos);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, DiscoCheio, ::testing::Values(0, 10'000, 500'000, 3'000'000),
+INSTANTIATE_TEST_SUITE_P(Parte, DiscoCheio,
+                         ::testing::Values(0, 2, 10, 20, 30, 40, 50, 60, 70, 80, 90),
                          [](const auto& info) {
-                             return "depois_de_" + std::to_string(info.param) + "_bytes";
+                             return "depois_de_" + std::to_string(info.param) + "_por_cento";
                          });
 
 TEST_F(FalhasDisco, SistemaDeArquivosPequenoQueEnche) {
@@ -157,7 +168,7 @@ TEST_F(FalhasDisco, ArquivoMovidoDuranteAExecucaoParaComMensagemEOMovidoFicaInte
     const std::string movido = pasta / "Movido.mdb";
     Resultado r =
         executarJanela(pasta.caminho(), "atualizar",
-                       {{"ROBUSTEZ_SUMIR_NA_ESCRITA", "400"}, {"ROBUSTEZ_SUMIR_PARA", movido}});
+                       {{"ROBUSTEZ_SUMIR_APOS_GRAVACAO", "1"}, {"ROBUSTEZ_SUMIR_PARA", movido}});
     esperarErroDaExecucao(r, "3043", "movido ou apagado");
     EXPECT_FALSE(fs::exists(pasta / "Talvo.mdb"));
     esperarSobrevivencia(verificarAposFalha(*referencia, movido, r));
@@ -167,7 +178,7 @@ TEST_F(FalhasDisco, ArquivoApagadoDuranteAExecucaoParaComMensagem) {
     Pasta pasta("arquivo-apagado");
     fs::copy_file(referencia->modelo, pasta / "Talvo.mdb");
     Resultado r =
-        executarJanela(pasta.caminho(), "atualizar", {{"ROBUSTEZ_SUMIR_NA_ESCRITA", "400"}});
+        executarJanela(pasta.caminho(), "atualizar", {{"ROBUSTEZ_SUMIR_APOS_GRAVACAO", "1"}});
     esperarErroDaExecucao(r, "3043", "movido ou apagado");
     EXPECT_EQ(r.sinal, 0);
     EXPECT_EQ(arquivosDa(pasta.caminho()), std::vector<std::string>{});

@@ -15,16 +15,18 @@ struct OpcoesFalhas {
     int64_t matarNaEscrita = 0;
     // Bytes that xWrite may still write before the disk counts as full; negative: no limit.
     int64_t bytesAteDiscoCheio = -1;
-    // The 1-based write just before which the database file vanishes, as when another program
-    // deletes or moves it: renamed to `sumirPara`, or deleted when that is empty; 0: never.
-    int64_t sumirNaEscrita = 0;
+    // The commit (1-based, counted by the deletions of rollback journals) right after which the
+    // database file vanishes, as when another program deletes or moves it: renamed to
+    // `sumirPara`, or deleted when that is empty; 0: never.
+    int64_t sumirAposGravacao = 0;
     std::string sumirPara;
 };
 
 // Registers the VFS as SQLite's default; call before the first connection is made.
 void instalarVfsFalhas(const OpcoesFalhas& opcoes);
 
-// The writes made so far through the VFS.
+// The writes made so far through the VFS, and the bytes they wrote.
 int64_t escritasFeitas();
+int64_t bytesEscritos();
 
 }  // namespace robustez

@@ -22,9 +22,10 @@ namespace {
 // The date every run of janela_sem_tela writes.
 constexpr const char* DataDaExecucao = "18/12/2026";
 
-int64_t escritasDa(const std::string& saida) {
-    auto p = saida.rfind("ESCRITAS ");
-    return p == std::string::npos ? -1 : std::stoll(saida.substr(p + 9));
+// The figure after "NOME " in janela_sem_tela's output, -1 when it is not there.
+int64_t figura(const std::string& saida, const std::string& nome) {
+    auto p = saida.rfind(nome + " ");
+    return p == std::string::npos ? -1 : std::stoll(saida.substr(p + nome.size() + 1));
 }
 
 // The codes a run may leave on a product of this NCM: those of the rules for its first eight
@@ -66,7 +67,8 @@ Referencia prepararReferencia(const Pasta& pasta, int quantidade) {
     if (!terminou(execucao))
         throw std::runtime_error("a execução de referência não terminou: " + execucao.saida +
                                  execucao.erros);
-    r.escritas = escritasDa(execucao.saida);
+    r.escritas = figura(execucao.saida, "ESCRITAS");
+    r.bytes = figura(execucao.saida, "BYTES");
     r.final = lerProdutos(copia + "/Talvo.mdb");
     return r;
 }
@@ -107,6 +109,7 @@ Veredito verificarAposFalha(const Referencia& referencia, const std::string& arq
     }
     for (const auto& item : depois)
         if (!referencia.original.count(item.first)) ++v.perdidos;
+    v.sucessoFalso = terminou(v.execucao) && depois != referencia.final;
 
     // The second run works on the file under the program's own name.
     const std::string talvo = (pasta / "Talvo.mdb").string();

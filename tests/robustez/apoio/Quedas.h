@@ -16,6 +16,7 @@ struct Referencia {
     Produtos original;
     Produtos final;
     int64_t escritas = 0;  // the writes of the uninterrupted run
+    int64_t bytes = 0;     // the bytes they wrote
 };
 
 // Makes the file (in `pasta`) with `quantidade` demo products and runs the update once on a
@@ -29,12 +30,15 @@ struct Veredito {
     std::string abertura;        // "" when the file opened, else the engine's error
     std::string integridade;     // SQLite's integrity check, "ok" when sound
     int intocados = 0, alterados = 0;
-    int pelaMetade = 0;           // a code without its dates, some dates, other columns changed
-    int perdidos = 0;             // missing, or rows that were not there
+    int pelaMetade = 0;  // a code without its dates, some dates, other columns changed
+    int perdidos = 0;    // missing, or rows that were not there
+    // The run said it had finished ("Operação finalizada.") while the file does not hold what
+    // an uninterrupted run leaves: a failure reported as success.
+    bool sucessoFalso = false;
     std::string segundaExecucao;  // "" when a second run finished the job exactly
     bool sobreviveu() const {
         return abertura.empty() && integridade == "ok" && pelaMetade == 0 && perdidos == 0 &&
-               segundaExecucao.empty();
+               !sucessoFalso && segundaExecucao.empty();
     }
 };
 

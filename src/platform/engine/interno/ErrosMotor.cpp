@@ -153,12 +153,9 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         default:
             break;
     }
-    // Writing into a file that another program deleted or moved would write into nothing;
-    // SQLite refuses it, and the user must hear that the file went, not that it is read-only.
-    if (codigo == SQLITE_READONLY_DBMOVED)
-        return erroMotor(erro::ErroDisco, "O arquivo '" +
-                                              std::string(sqlite3_db_filename(conexao, "main")) +
-                                              "' foi movido ou apagado enquanto estava aberto.");
+    // SQLite refuses to begin writing into a moved file; the user must hear that the file
+    // went, not that it is read-only.
+    if (codigo == SQLITE_READONLY_DBMOVED) return erroArquivoMovido(conexao);
     switch (codigo & 0xff) {
         case SQLITE_FULL:
             return erroMotor(erro::ErroDisco, "Não há espaço livre no disco.");
@@ -191,6 +188,19 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         mensagem.find(" already exists") != std::string::npos)
         return erroMotor(erro::TabelaJaExiste, resto.substr(0, resto.find(' ')));
     return erroMotor(erro::ErroSintaxe, mensagem);
+}
+
+base::Erro erroArquivoMovido(sqlite3* conexao) {
+    return erroMotor(erro::ErroDisco, "O arquivo '" +
+                                          std::string(sqlite3_db_filename(conexao, "main")) +
+                                          "' foi movido ou apagado enquanto estava aberto.");
+}
+
+void exigirNoLugar(sqlite3* conexao) {
+    int movido = 0;
+    if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK &&
+        movido)
+        throw erroArquivoMovido(conexao);
 }
 
 }  // namespace motor::detalhe

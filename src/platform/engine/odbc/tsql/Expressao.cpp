@@ -52,6 +52,21 @@ std::string juntar(const std::vector<std::string>& pecas) {
     return r;
 }
 
+// True when `t` can end an operand, so that a "-" after it subtracts.
+bool terminaOperando(const Token& t) {
+    if (t.tipo == TipoToken::Numero || t.tipo == TipoToken::Texto || t.tipo == TipoToken::NomeEntre)
+        return true;
+    if (t.tipo == TipoToken::Simbolo) return t.texto == ")";
+    if (t.tipo != TipoToken::Palavra) return false;
+    for (std::string_view p :
+         {"SELECT", "WHERE",  "AND", "OR",     "NOT",      "WHEN", "THEN",   "ELSE",
+          "ON",     "SET",    "BY",  "HAVING", "IS",       "IN",   "LIKE",   "BETWEEN",
+          "CASE",   "VALUES", "TOP", "RETURN", "DISTINCT", "ALL",  "EXISTS", "AS"}) {
+        if (e(t, p)) return false;
+    }
+    return true;
+}
+
 bool comparacao(const Token& t) {
     for (std::string_view op : {"=", "<", ">", "<=", ">=", "<>", "!="}) {
         if (eSimbolo(t, op)) return true;
@@ -187,6 +202,7 @@ std::string Tradutor::trecho(size_t ini, size_t fim) {
 
 // The pieces of one level, with the kind of each (for "+"), and the LIMIT a TOP asked for.
 struct Tradutor::Pecas {
+    size_t inicio = 0;  // the level's first token
     std::vector<std::string> pecas;
     std::vector<Especie> especies;
     std::optional<std::string> limite;
@@ -200,6 +216,7 @@ struct Tradutor::Pecas {
 
 std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
     Pecas p;
+    p.inicio = ini;
     for (size_t i = ini; i < fim;) {
         const Token& t = t_[i];
         switch (t.tipo) {
@@ -254,6 +271,13 @@ size_t Tradutor::simboloNoNivel(size_t i, size_t fim, Pecas& p) {
         return f + 1;
     }
     if (t.texto == "+") return somaNoNivel(i, fim, p);
+    if (t.texto == "-" && i > p.inicio && terminaOperando(t_[i - 1])) {
+        const bool numeros = p.especies.back() == Especie::Numero && i + 1 < fim &&
+                             t_[i + 1].tipo == TipoToken::Numero;
+        // A date minus days needs the helper; numbers alone do not.
+        p.por(numeros ? "-" : comApoio("OPERATOR(pg_temp.-)"));
+        return i + 1;
+    }
     if (t.texto == "~") {
         size_t f = fimDoOperando(i + 1, fim);
         std::string x = trecho(i + 1, f);
@@ -301,9 +325,14 @@ size_t Tradutor::somaNoNivel(size_t i, size_t fim, Pecas& p) {
         l = l.substr(1, l.size() - 2);
         p.especies.back() = Especie::Outra;
         p.por("+");
-    } else {
+    } else if (direita == Especie::TextoNumerico ||
+               (esquerda == Especie::Numero && direita == Especie::Numero)) {
         p.proximoComoNumero = direita == Especie::TextoNumerico;
         p.por("+");
+    } else {
+        // Columns or results of unknown type: the helper operator joins texts, adds days to a
+        // date and adds numbers, as SQL Server's + does.
+        p.por(comApoio("OPERATOR(pg_temp.+)"));
     }
     return i + 1;
 }
@@ -318,12 +347,23 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
         p.pecas.back() = "CAST(" + p.pecas.back() + " AS NUMERIC)";
         p.especies.back() = Especie::Outra;
     }
+    // = and <> with a text compare without regard to case, as SQL Server's default collation
+    // does.
+    const bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
+    if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
+        p.pecas.back().front() == '\'')
+        p.pecas.back() += comApoio(" COLLATE pg_temp.motor_ci");
     p.por(t.texto);
     ++i;
     if (p.especies[p.especies.size() - 2] == Especie::Numero && i < fim && operandoDeTexto(i)) {
         size_t f = fimDoOperando(i, fim);
         p.por("CAST(" + trecho(i, f) + " AS NUMERIC)");
         return f;
+    }
+    if (igualdade && !catalogo && i < fim && t_[i].tipo == TipoToken::Texto &&
+        !pareceNumero(t_[i].texto)) {
+        p.por(literal(t_[i].texto) + comApoio(" COLLATE pg_temp.motor_ci"), Especie::Texto);
+        ++i;
     }
     return i;
 }

@@ -274,8 +274,8 @@ const Traducao kTraducoes[] = {
                 " AS TEXT) ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' "
                 "THEN 1 ELSE 0 END)";
      }},
-    {"ISDATE", 0, kQuantos, [](const Chamada&) -> std::string {
-         throw naoTraduzivel("ISDATE (o PostgreSQL não tem um teste de data que não falhe)");
+    {"ISDATE", 1, 1, [](const Chamada& c) {
+         return c.t.comApoio("pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))");
      }},
     {"STR", 1, 3, traduzirStr},
     {"ISNULL", 2, 2, [](const Chamada& c) { return "COALESCE(" + c.arg(0) + ", " + c.arg(1) + ")"; }},
