@@ -66,6 +66,10 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
         deLargo(nome, static_cast<size_t>(n) / sizeof(SQLWCHAR)).find("PostgreSQL") !=
             std::string::npos) {
         dialeto_ = Dialeto::PostgreSql;
+        // The translation's helpers are made now, each in a transaction of its own: made
+        // inside a transaction that stays open, CREATE COLLATION would hold pg_collation's
+        // lock and stop every other session that makes its helpers.
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
     }
 }
 
@@ -280,10 +284,6 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         }
         case Acao::Servidor:
             break;
-    }
-    if (s.usaApoio && !apoioCriado_) {
-        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
-        apoioCriado_ = true;
     }
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {

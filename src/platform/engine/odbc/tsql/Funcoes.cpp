@@ -275,7 +275,7 @@ const Traducao kTraducoes[] = {
                 "THEN 1 ELSE 0 END)";
      }},
     {"ISDATE", 1, 1, [](const Chamada& c) {
-         return c.t.comApoio("pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))");
+         return "pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))";
      }},
     {"STR", 1, 3, traduzirStr},
     {"ISNULL", 2, 2, [](const Chamada& c) { return "COALESCE(" + c.arg(0) + ", " + c.arg(1) + ")"; }},
