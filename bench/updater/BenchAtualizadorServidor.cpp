@@ -6,6 +6,8 @@
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"
 //   build/bench/updater/bench_atualizador_servidor [products, 100000] [blocks, 3]
+//
+// Exits with 1 when the two disagree on the products changed.
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -37,6 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kSenha = "BENCHSEN";
+// The exit status without a server to run on (the test command counts it as skipped).
+constexpr int kSemServidor = 77;
 
 template <typename F>
 double segundos(F&& f) {
@@ -165,12 +169,16 @@ int main(int argc, char** argv) {
     const int blocos = argc > 2 ? std::atoi(argv[2]) : 3;
     const char* base = std::getenv("MOTOR_ODBC_TESTE_CONEXAO");
     const std::string senha = lerSenha();
-    if (!base || senha.empty() || quantidade < 1 || blocos < 1) {
-        std::fprintf(stderr,
-                     "uso: eval \"$(scripts/servidor-postgresql.sh iniciar)\"; %s "
-                     "[produtos] [blocos]\n",
-                     argv[0]);
+    if (quantidade < 1 || blocos < 1) {
+        std::fprintf(stderr, "uso: %s [produtos] [blocos]\n", argv[0]);
         return 2;
+    }
+    if (!base || senha.empty()) {
+        std::fprintf(stderr,
+                     "sem servidor: eval \"$(scripts/servidor-postgresql.sh iniciar)\" "
+                     "antes\n");
+        const char* esperado = std::getenv("MOTOR_ODBC_SERVIDOR_ESPERADO");
+        return esperado && *esperado && std::string(esperado) != "0" ? 2 : kSemServidor;
     }
     const std::string esquema = "bench_" + std::to_string(getpid());
     // Commits do not wait for the server's disk, on both sides: on a shared machine that wait
