@@ -138,9 +138,11 @@ bool nomeiaVinculos(Sessao& sessao, const std::vector<std::string>& tabelas) {
     });
 }
 
-std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v) {
+std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v,
+                                                      const std::optional<std::string>& filtro) {
     odbc::Resultado r = sessao.estado().servidores.executar(
-        v.conexao, "SELECT * FROM " + colchetes(v.tabela), TempoVinculo);
+        v.conexao, "SELECT * FROM " + colchetes(v.tabela) + (filtro ? " WHERE " + *filtro : ""),
+        TempoVinculo);
     std::vector<std::vector<base::Valor>> linhas;
     const odbc::ConjuntoLinhas* conjunto = r.primeiro();
     if (conjunto == nullptr) return linhas;
@@ -218,7 +220,8 @@ std::optional<std::vector<base::Valor>> relerDoServidor(Sessao& sessao, const Vi
 }
 
 CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
-                                   const std::vector<std::string>& tabelas)
+                                   const std::vector<std::string>& tabelas,
+                                   std::string_view sqlAccess, bool soLinhasNovas)
     : sessao_(std::move(sessao)) {
     sqlite3* c = sessao_->db();
     for (const auto& nome : tabelas) {
@@ -235,7 +238,11 @@ CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
             colunas += (colunas.empty() ? "" : ", ") + esquema::colunaDaCopia(f);
             marcas += ", ?";
         }
-        auto linhas = linhasDoVinculo(*sessao_, *v);
+        std::optional<std::string> filtro;
+        if (tabelas.size() == 1)
+            filtro = soLinhasNovas ? std::optional<std::string>("1 = 0")
+                                   : filtroDoServidor(sqlAccess, *v);
+        auto linhas = linhasDoVinculo(*sessao_, *v, filtro);
         executarSql(c, "CREATE TEMP TABLE " + citar(v->def.nome) + " (" + colunas + ")");
         copias_.push_back(Copia{std::move(*v), {}});
         Copia& copia = copias_.back();
@@ -347,9 +354,10 @@ void CopiasDeVinculos::gravarAlteracoes(std::string_view nome) {
 
 namespace motor::detalhe {
 
-int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao,
+int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao, std::string_view sqlAccess,
                               const sql::ConsultaTraduzida& consulta) {
-    CopiasDeVinculos copias(sessao, consulta.tabelas);
+    CopiasDeVinculos copias(sessao, consulta.tabelas, sqlAccess,
+                            consulta.tipo == sql::TipoConsulta::Insercao && semLeitura(sqlAccess));
     const Vinculo* destino = copias.vinculo(consulta.tabelaDestino);
     if (destino && destino->chave() == nullptr)
         throw erroMotor(erro::ConsultaNaoAtualizavel, destino->def.nome);
