@@ -65,8 +65,16 @@ std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::str
 std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
                                                const std::string& tabela,
                                                const std::vector<DefinicaoCampo>& campos) {
+    std::vector<odbc::IndiceServidor> lidos;
+    try {
+        lidos = estado.servidores.indicesDaTabela(conexao, tabela, TempoVinculo);
+    } catch (const odbc::ErroServidor& e) {
+        // A server that will not list them (a login without the right to see the catalog)
+        // leaves the link without indexes, read-only; a lost connection is reported.
+        if (e.conexaoPerdida() || e.numero() == odbc::ConexaoOdbcFalhou) throw;
+    }
     std::vector<DefinicaoIndice> r;
-    for (const auto& i : estado.servidores.indicesDaTabela(conexao, tabela, TempoVinculo)) {
+    for (const auto& i : lidos) {
         DefinicaoIndice d;
         d.nome = i.nome;
         d.primario = i.primario;

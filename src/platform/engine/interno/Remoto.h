@@ -32,7 +32,8 @@ std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::str
 
 // The indexes of table `tabela` on the server of `conexao` whose key columns are all among
 // `campos` (the link's fields), as a linked table keeps them: primary ones also unique and
-// required. Raises odbc::ErroServidor as linhasDoServidor.
+// required. None when the server refuses to list them; raises odbc::ErroServidor when the
+// connection is lost or cannot be made.
 std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
                                                const std::string& tabela,
                                                const std::vector<DefinicaoCampo>& campos);
