@@ -4,7 +4,9 @@
 
 #include "base/Texto.h"
 #include "platform/engine/TiposCampo.h"
+#include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Vinculos.h"
+#include "platform/engine/odbc/tsql/Traducao.h"
 #include "platform/engine/sql/Lexico.h"
 
 namespace motor::detalhe {
@@ -35,24 +37,6 @@ bool texto(int16_t tipo) {
            tipo == static_cast<int16_t>(TipoCampo::Memo);
 }
 
-std::string colchetes(std::string_view nome) {
-    std::string r = "[";
-    for (char ch : nome) {
-        r += ch;
-        if (ch == ']') r += ']';
-    }
-    return r + "]";
-}
-
-std::string literalTsql(std::string_view s) {
-    std::string r = "'";
-    for (char ch : s) {
-        r += ch;
-        if (ch == '\'') r += '\'';
-    }
-    return r + "'";
-}
-
 // One condition of tokens [a, b): [T.]field = literal, literal = [T.]field, [T.]field IS NULL,
 // written for the server; none for anything else.
 std::optional<std::string> condicao(const std::vector<Token>& t, size_t a, size_t b,
@@ -71,7 +55,7 @@ std::optional<std::string> condicao(const std::vector<Token>& t, size_t a, size_
         if (t[i].tipo == TipoToken::Numero && numerico(f.tipo))
             return (menos ? "-" : "") + t[i++].texto;
         if (t[i].tipo == TipoToken::Texto && !menos && texto(f.tipo))
-            return literalTsql(t[i++].texto);
+            return odbc::tsql::literal(t[i++].texto);
         return std::nullopt;
     };
     auto igual = [&](size_t i) {

@@ -46,6 +46,15 @@ bool conexaoOdbc(const std::string& conexao) {
     return base::UCase(base::Left(conexao, 5)) == "ODBC;";
 }
 
+std::string colchetes(std::string_view nome) {
+    std::string r = "[";
+    for (char ch : nome) {
+        r += ch;
+        if (ch == ']') r += ']';
+    }
+    return r + "]";
+}
+
 std::unique_ptr<FonteLinhas> linhasDoServidor(EstadoMotor& estado, const std::string& conexao,
                                               const std::string& sql, int32_t segundos) {
     odbc::Resultado r = estado.servidores.executar(conexao, sql, segundos);
@@ -96,12 +105,7 @@ std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::s
 std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,
                                                       const std::string& conexao,
                                                       const std::string& tabela) {
-    std::string nome = "[";
-    for (char ch : tabela) {
-        nome += ch;
-        if (ch == ']') nome += ']';
-    }
-    return linhasDoServidor(estado, conexao, "SELECT * FROM " + nome + "]", TempoVinculo);
+    return linhasDoServidor(estado, conexao, "SELECT * FROM " + colchetes(tabela), TempoVinculo);
 }
 
 }  // namespace motor::detalhe

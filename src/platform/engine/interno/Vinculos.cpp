@@ -20,16 +20,6 @@ constexpr int32_t TempoVinculo = 60;
 // SQL Server's number for a lock wait that ran out (SET LOCK_TIMEOUT).
 constexpr int32_t BloqueioEsgotado = 1222;
 
-// A name as Transact-SQL brackets it.
-std::string colchetes(std::string_view nome) {
-    std::string r = "[";
-    for (char ch : nome) {
-        r += ch;
-        if (ch == ']') r += ']';
-    }
-    return r + "]";
-}
-
 size_t posicaoDoCampo(const DefinicaoTabela& t, std::string_view nome) {
     for (size_t k = 0; k < t.campos.size(); ++k)
         if (base::IguaisSemCaixa(t.campos[k].nome, nome)) return k;
