@@ -279,6 +279,19 @@ TEST_F(Vinculos, VinculoSemIndiceUnicoESoDeLeitura) {
     EXPECT_NE(motor.Errors()(0).Description().find("TABELA_VINC"), std::string::npos);
 }
 
+// A statement whose second link cannot be read fails with the server's error and leaves no copy
+// of the first one behind: the next statement over it reads it again.
+TEST_F(Vinculos, LeituraQueFalhaNaoDeixaCopia) {
+    rodar("DROP TABLE SEM_CHAVE");
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->OpenRecordset("SELECT A.CODIGO FROM TABELA_VINC AS A, TABELA_SEM_CHAVE AS B",
+                                    dbOpenSnapshot);
+              }),
+              erro::ChamadaOdbcFalhou);
+    EXPECT_EQ(consultar("SELECT COUNT(*) AS N FROM {T}", "TABELA_VINC"),
+              (std::vector<std::vector<std::string>>{{"6"}}));
+}
+
 // ---- Dynasets over a link ------------------------------------------------------------------
 
 TEST_F(Vinculos, DynasetEditaAcrescentaEExcluiNoServidorPelaChave) {

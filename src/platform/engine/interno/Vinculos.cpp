@@ -213,6 +213,16 @@ CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
                                    const std::vector<std::string>& tabelas,
                                    std::string_view sqlAccess, bool soLinhasNovas)
     : sessao_(std::move(sessao)) {
+    try {
+        copiar(tabelas, sqlAccess, soLinhasNovas);
+    } catch (...) {
+        apagarCopias();
+        throw;
+    }
+}
+
+void CopiasDeVinculos::copiar(const std::vector<std::string>& tabelas, std::string_view sqlAccess,
+                              bool soLinhasNovas) {
     sqlite3* c = sessao_->db();
     for (const auto& nome : tabelas) {
         auto v = vinculoDoServidor(*sessao_, nome);
@@ -250,11 +260,16 @@ CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
 }
 
 CopiasDeVinculos::~CopiasDeVinculos() {
+    apagarCopias();
+}
+
+void CopiasDeVinculos::apagarCopias() {
     if (!sessao_->aberta()) return;
     for (const auto& copia : copias_)
         sqlite3_exec(sessao_->db(),
                      ("DROP TABLE IF EXISTS temp." + citar(copia.vinculo.def.nome)).c_str(),
                      nullptr, nullptr, nullptr);
+    copias_.clear();
 }
 
 const Vinculo* CopiasDeVinculos::vinculo(std::string_view nome) const {

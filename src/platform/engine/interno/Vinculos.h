@@ -108,6 +108,10 @@ class CopiasDeVinculos {
         Vinculo vinculo;
         std::vector<std::vector<base::Valor>> linhas;  // as copied, row id = position + 1
     };
+    void copiar(const std::vector<std::string>& tabelas, std::string_view sqlAccess,
+                bool soLinhasNovas);
+    // Drops every copy made (also those of a constructor that failed half-way).
+    void apagarCopias();
     std::vector<std::vector<base::Valor>> lerCopia(const Copia& copia, std::vector<int64_t>& ids);
 
     std::shared_ptr<Sessao> sessao_;
