@@ -64,7 +64,7 @@ void Database::Execute(const std::string& sql, int) {
                 if (auto conexao = sessao_->conexaoDaTabela(t))
                     detalhe::verificarConexaoConsulta(t, *conexao);
             if (detalhe::nomeiaVinculos(*sessao_, consulta->tabelas)) {
-                afetadas = detalhe::executarSobreVinculos(sessao_, *consulta);
+                afetadas = detalhe::executarSobreVinculos(sessao_, sql, *consulta);
             } else {
                 sessao_->escrever([&] {
                     detalhe::Instrucao s(c, consulta->sql);
