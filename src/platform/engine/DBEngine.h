@@ -64,7 +64,8 @@ class DBEngine {
     const motor::Errors& Errors() const;
 
     // How long a statement waits for another process's lock before it fails with the busy
-    // numbers (3260 and the like). 5000 milliseconds unless set.
+    // numbers (3218 for a data change, 3211 for a schema change, 3260 for a record's update).
+    // 5000 milliseconds unless set.
     void DefinirTempoEspera(int32_t milissegundos);
     // The regional settings by which text values are converted to numbers and dates (Seek
     // keys, assigned field values, the SQL functions): Brazilian unless set.

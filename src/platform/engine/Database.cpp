@@ -56,18 +56,24 @@ void Database::Execute(const std::string& sql, int) {
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
             int32_t afetadas = 0;
-            sessao_->escrever([&] {
-                for (const auto& t : consulta->tabelas)
-                    if (auto conexao = sessao_->conexaoDaTabela(t))
-                        detalhe::verificarConexaoConsulta(t, *conexao);
-                detalhe::Instrucao s(c, consulta->sql);
-                s.executar();
-                afetadas = sqlite3_changes(c);
+            // Past the busy time-out: the desktop engine's 3218 for a data change, 3211 (the
+            // table in use) for a schema change.
+            detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+                sessao_->escrever([&] {
+                    for (const auto& t : consulta->tabelas)
+                        if (auto conexao = sessao_->conexaoDaTabela(t))
+                            detalhe::verificarConexaoConsulta(t, *conexao);
+                    detalhe::Instrucao s(c, consulta->sql);
+                    s.executar();
+                    afetadas = sqlite3_changes(c);
+                });
             });
             sessao_->registrosAfetados = afetadas;
             return;
         }
-        sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
+        detalhe::ocupadoComo(erro::TabelaBloqueada, detalhe::tabelaDaInstrucao(instrucao), [&] {
+            sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
+        });
         tabelas_->Refresh();
     });
 }
