@@ -204,7 +204,8 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
         if (!existeBloqueio(pasta, nomeBloqueio)) {
             linha = 740;
             try {
-                sistema_.copiarArquivo(vLocal, vBancoCopia_Local);
+                // Under a shared lock on the file: another workstation's write cannot tear it.
+                motor_.CopiarBanco(vLocal, vBancoCopia_Local);
             } catch (const base::Erro&) {
                 // The outcome is not looked at: a failed copy makes the opening below fail.
             }

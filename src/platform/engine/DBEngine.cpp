@@ -2,6 +2,7 @@
 #include "platform/engine/DBEngine.h"
 
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/Copia.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Sessao.h"
 
@@ -39,6 +40,10 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, boo
         auto sessao = detalhe::abrirArquivo(estado_, caminho, exclusivo, somenteLeitura, conexao);
         return std::make_unique<Database>(std::move(sessao));
     });
+}
+
+void DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {
+    detalhe::comRegistro(*estado_, [&] { detalhe::copiarBanco(*estado_, origem, destino); });
 }
 
 std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,

@@ -54,6 +54,12 @@ class DBEngine {
     std::unique_ptr<Database> CreateDatabase(const std::string& caminho,
                                              const std::string& conexao = {});
 
+    // Copies the database file `origem` to `destino` (replaced when it exists) as a consistent
+    // snapshot: a shared lock on the file is held for the copy, so another process's write
+    // cannot tear it, and `destino` is never left half written. Raises 3024 (no such file),
+    // 3218 (another process holds the file past the busy time-out), 3043 (disk or I/O error).
+    void CopiarBanco(const std::string& origem, const std::string& destino);
+
     // Commits what every database of this engine holds of its group of implicit transactions
     // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
     // the program calls it when idle and before it shows a message box. A file another process
