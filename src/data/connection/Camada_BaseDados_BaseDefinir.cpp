@@ -161,6 +161,7 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
                                  bool vRotinaQueChamaTemTratamentoErro,
                                  bool vSQLServerNaoExcluirTemporario, int& linha) {
     linha = 490;
+    marcaOriginal_.reset();
     vBancoCopia_Conexao = vBancoOriginal_Conexao;
     linha = 500;
     const std::string tempPerfil = sistema_.pastaPerfil() + "/Temp";
@@ -205,7 +206,7 @@ void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
             linha = 740;
             try {
                 // Under a shared lock on the file: another workstation's write cannot tear it.
-                motor_.CopiarBanco(vLocal, vBancoCopia_Local);
+                marcaOriginal_ = motor_.CopiarBanco(vLocal, vBancoCopia_Local);
             } catch (const base::Erro&) {
                 // The outcome is not looked at: a failed copy makes the opening below fail.
             }

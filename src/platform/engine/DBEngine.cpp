@@ -42,8 +42,16 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, boo
     });
 }
 
-void DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {
-    detalhe::comRegistro(*estado_, [&] { detalhe::copiarBanco(*estado_, origem, destino); });
+MarcaArquivo DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {
+    return detalhe::comRegistro(*estado_,
+                                [&] { return detalhe::copiarBanco(*estado_, origem, destino); });
+}
+
+std::optional<MarcaArquivo> DBEngine::DevolverBanco(const std::string& copia,
+                                                    const std::string& original,
+                                                    const MarcaArquivo& marca) {
+    return detalhe::comRegistro(
+        *estado_, [&] { return detalhe::devolverBanco(*estado_, copia, original, marca); });
 }
 
 std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "Apoio.h"
@@ -101,6 +102,43 @@ TEST_F(CopiaBanco, OcupadoOuAusenteFalhaSemDeixarNada) {
     EXPECT_EQ(numeroDoErro([&] { motor.CopiarBanco(pasta / "nada.mdb", pasta / "copia.mdb"); }),
               3024);
     EXPECT_FALSE(existe(pasta / "copia.mdb"));
+}
+
+// The copy written back: over a file nobody changed since the copy it goes in whole, and a
+// connection that had the file open all along reads the new content; over a file another
+// process changed meanwhile it is refused and that process's change stays.
+TEST_F(CopiaBanco, DevolveSoSobreOArquivoSemMudanca) {
+    const std::string original = pasta / "Talvo.mdb";
+    const std::string copia = pasta / "copia.mdb";
+    auto aberta = motor.OpenDatabase(original);
+    MarcaArquivo marca = motor.CopiarBanco(original, copia);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        {
+            auto c = motor.OpenDatabase(copia);
+            c->Execute("INSERT INTO T (N, S) VALUES (" + std::to_string(10000 + vez) + ", 'c')",
+                       dbFailOnError);
+        }
+        const std::optional<MarcaArquivo> nova = motor.DevolverBanco(copia, original, marca);
+        ASSERT_TRUE(nova.has_value());
+        EXPECT_NE(*nova, marca);
+        marca = *nova;
+        auto rs =
+            aberta->OpenRecordset("SELECT COUNT(*) AS N FROM T WHERE S = 'c'", dbOpenSnapshot);
+        EXPECT_EQ(rs->Fields("N").Value(), base::Valor(int32_t{vez}));
+    }
+    aberta->Execute("INSERT INTO T (N, S) VALUES (20000, 'outra estacao')", dbFailOnError);
+    aberta->Close();
+    {
+        auto c = motor.OpenDatabase(copia);
+        c->Execute("DELETE FROM T", dbFailOnError);
+    }
+    const std::string antesDaRecusa = ::teste::ler(original);
+    EXPECT_FALSE(motor.DevolverBanco(copia, original, marca).has_value());
+    EXPECT_EQ(::teste::ler(original), antesDaRecusa);
+    auto db = motor.OpenDatabase(original);
+    auto rs = db->OpenRecordset("SELECT COUNT(*) AS N FROM T", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("N").Value(), base::Valor(int32_t{2003}));
 }
 
 }  // namespace
