@@ -14,6 +14,7 @@
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
@@ -103,6 +104,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
     verificarCabecalho(caminho, st.st_size);
+    recusarJornalEstranho(caminho);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Sqlite.h"
 
 namespace motor::detalhe {
@@ -96,6 +97,7 @@ ConexaoSqlite conectarParaCopia(const EstadoMotor& estado, const std::string& ca
     struct stat st {};
     if (::stat(caminho.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    recusarJornalEstranho(caminho);
     // A connection that may write, so that a dead writer's hot journal is rolled back when a
     // lock is taken.
     sqlite3* bruta = nullptr;
