@@ -212,7 +212,8 @@ std::string Tradutor::funcao(const std::string& n, const std::vector<Intervalo>&
         }
         static const std::map<std::string, std::pair<std::string, std::string>> tempo = {
             {"HOUR", {"hour", "3600"}}, {"MINUTE", {"minute", "60"}}, {"SECOND", {"second", "1"}}};
-        const auto& [corte, segundos] = tempo.at(u);
+        const std::string& corte = tempo.at(u).first;
+        const std::string& segundos = tempo.at(u).second;
         auto epoca = [&](const std::string& d) {
             return extrair("EPOCH", "DATE_TRUNC('" + corte + "', " + d + ")");
         };
