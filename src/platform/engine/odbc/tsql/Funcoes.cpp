@@ -128,7 +128,9 @@ std::string Tradutor::funcao(const std::string& n, const std::vector<Intervalo>&
         if (j != a[0].second) throw naoTraduzivel("o tipo de CONVERT");
         std::string x = trecho(a[1]);
         if (a.size() == 3) {
-            if (a[2].second != a[2].first + 1 || (*this)[a[2].first].tipo != TipoToken::Numero) {
+            if (a[2].second != a[2].first + 1 || (*this)[a[2].first].tipo != TipoToken::Numero ||
+                (*this)[a[2].first].texto.size() > 3 ||
+                !inteiroSemSinal((*this)[a[2].first].texto)) {
                 throw naoTraduzivel("o estilo de CONVERT");
             }
             int estilo = std::stoi((*this)[a[2].first].texto);
