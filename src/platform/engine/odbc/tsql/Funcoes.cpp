@@ -108,7 +108,8 @@ std::string traduzirConvert(const Chamada& c) {
     if (j != c.a[0].second) throw naoTraduzivel("o tipo de CONVERT");
     const std::string x = c.arg(1);
     if (c.a.size() < 3) return converter(x, alvo);
-    if (c.a[2].second != c.a[2].first + 1 || c.token(c.a[2].first).tipo != TipoToken::Numero) {
+    if (c.a[2].second != c.a[2].first + 1 || c.token(c.a[2].first).tipo != TipoToken::Numero ||
+        c.token(c.a[2].first).texto.size() > 3 || !inteiroSemSinal(c.token(c.a[2].first).texto)) {
         throw naoTraduzivel("o estilo de CONVERT");
     }
     const int estilo = std::stoi(c.token(c.a[2].first).texto);
@@ -182,7 +183,8 @@ std::string traduzirDateDiff(const Chamada& c) {
     }
     static const std::map<std::string, std::pair<std::string, std::string>> tempo = {
         {"HOUR", {"hour", "3600"}}, {"MINUTE", {"minute", "60"}}, {"SECOND", {"second", "1"}}};
-    const auto& [corte, segundos] = tempo.at(u);
+    const std::string& corte = tempo.at(u).first;
+    const std::string& segundos = tempo.at(u).second;
     auto epoca = [&](const std::string& d) {
         return extrair("EPOCH", "DATE_TRUNC('" + corte + "', " + d + ")");
     };
