@@ -65,7 +65,7 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
                                      origem + " (não é um arquivo do Access)");
         ArquivoParcial parcial(destino);
         auto carga =
-            detalhe::converterAccess(*estado_, origem, *formato, detalhe::senhaDaConexao(conexao),
+            detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
                                      parcial.caminho(), progresso);
         parcial.entregar(destino);
         return ResumoConversao{carga.tabelas, carga.linhas};

@@ -73,9 +73,13 @@ class DBEngine {
 
     // Commits what every database of this engine holds of its group of implicit transactions
     // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
-    // the program calls it when idle and before it shows a message box. A file another process
-    // holds past the busy time-out keeps its group for the next try.
+    // the program calls it when idle. A file another process holds past the busy time-out keeps
+    // its group for the next try. A group whose commit fails otherwise (a full disk, an I/O
+    // error) is lost, and the next statement or read of that database raises its failure.
     void Idle();
+    // Idle, and then raises the failure of any group lost now or not yet reported: what the
+    // program calls before a message box, which must never report changes that are not on disk.
+    void GravarPendentes();
 
     // The entries of the last failure.
     const motor::Errors& Errors() const;

@@ -216,6 +216,18 @@ void Recordset::CancelUpdate() {
     });
 }
 
+void Recordset::Delete() {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (posicao_ < 0 || posicao_ >= fonte_->total()) throw erroMotor(erro::SemRegistroAtual);
+        fonte_->excluir(posicao_);
+        edicao_ = Edicao::Nenhuma;
+        for (int32_t i = 0; i < campos_.Count(); ++i)
+            campos_(i).carregarValor(base::Valor::nulo(), false);
+    });
+}
+
 void Recordset::definicaoAlterada(const Field&, const detalhe::DefinicaoCampo&) {
     throw erroMotor(erro::SomenteLeitura);
 }

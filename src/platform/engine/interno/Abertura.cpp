@@ -16,6 +16,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
@@ -114,7 +115,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         configurar(c.get(), *estado, somenteLeitura);
         if (!catalogo::valido(c.get())) throw erroMotor(erro::ArquivoDanificado, caminho);
         if (auto hash = catalogo::propriedade(c.get(), "senha")) {
-            std::string senha = senhaDaConexao(conexao);
+            std::string senha = odbc::SenhaDaConexao(conexao);
             if (!senhaConfere(*hash, senha)) throw erroMotor(erro::SenhaInvalida);
             segredos = segredosDoArquivo(c.get(), senha, somenteLeitura);
         }
@@ -152,7 +153,7 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
     if (!S_ISDIR(st.st_mode))
         throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(ENOTDIR));
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
-    std::string senha = senhaDaConexao(conexao);
+    std::string senha = odbc::SenhaDaConexao(conexao);
     try {
         ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         configurar(c.get(), *estado, false);

@@ -18,6 +18,7 @@
 #include "platform/engine/interno/ProcessoLeitor.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
 
@@ -110,7 +111,7 @@ std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
     std::string imagem = lerNoProcessoLeitor(
         caminho, tamanhoDe(caminho),
         [&](CanalLeitor&) {
-            ArquivoMdb arquivo(caminho, formato, senhaDaConexao(conexao));
+            ArquivoMdb arquivo(caminho, formato, odbc::SenhaDaConexao(conexao));
             ConexaoSqlite c = conectar(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             configurar(c.get(), *estado, false);
             executarSql(c.get(), "BEGIN");

@@ -24,4 +24,10 @@ base::Erro erroSomenteLeituraAccess(const std::string& caminho);
 // 3075 with SQLite's message.
 base::Erro erroSqlite(sqlite3* conexao, int codigo);
 
+// 3043 for a database file that another program deleted or moved while it was open: writing on
+// would write into nothing (or into a file under another name).
+base::Erro erroArquivoMovido(sqlite3* conexao);
+// Raises erroArquivoMovido when the main file of `conexao` is no longer where it was opened.
+void exigirNoLugar(sqlite3* conexao);
+
 }  // namespace motor::detalhe
