@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
 #include "updater/CaixaAposGravar.h"
+#include "updater/Diario.h"
 
 namespace atualizador {
 
@@ -43,7 +45,6 @@ struct ControlesConverte {
     ui::DialogoSalvarArquivo& dlgExportar;
 };
 
-class Diario;
 struct RegraDaLinha;
 
 class Converte {
@@ -95,9 +96,16 @@ class Converte {
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
     // Writes the journal line of a product about to be changed (its values as the database
-    // holds them now), opening the run's journal at its first product.
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // holds them before the change), opening the run's journal at its first product.
+    // `anteriores` holds, by key, the journal lines of the rule's products as read just before
+    // the rule's query (pLerAnteriores); a product not among them is read on its own.
+    using Anteriores = std::unordered_map<std::string, LinhaDiario>;
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
+                           const std::string& codigo, const RegraDaLinha& regra,
+                           const std::string& textoLinha);
+    // One query for the values, before the rule changes them, of the products the rule's
+    // statement selects.
+    Anteriores pLerAnteriores(const RegraDaLinha& regra, const std::string& textoLinha);
     // The folder of the journals.
     std::string pastaDoDiario() const;
 

@@ -1,6 +1,7 @@
 // Converte: the journal of an update run and the command that undoes the last run from it.
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "data/CamadaDados.h"
 #include "updater/Configuracao.h"
@@ -17,7 +18,7 @@ namespace {
 // of the product's key whose condition also asks for the run's code.
 RestaurarProduto restaurarPelaCamada(dados::Camada_BaseDados& camada, const base::Regional& r) {
     return [&camada, &r](const LinhaDiario& linha) {
-        camada.EDITAR_CampoValor("cClassTrib", linha.cClassTribAnterior, 0);
+        camada.EDITAR_CampoValor("cClassTrib", linha.cClassTribAnterior, dados::tipo_valor::Texto);
         const std::pair<const char*, const base::Valor*> datas[] = {
             {"DATA_ATUALIZADO", &linha.dataAtualizadoAnterior},
             {"DATA_QVR", &linha.dataQvrAnterior},
@@ -25,12 +26,13 @@ RestaurarProduto restaurarPelaCamada(dados::Camada_BaseDados& camada, const base
         for (const auto& [campo, valor] : datas) {
             // A date with a time of day is written with it.
             const bool comHora = !valor->eNulo() && std::fmod(valor->data(r).dias, 1.0) != 0.0;
-            camada.EDITAR_CampoValor(campo, *valor, comHora ? 4 : 3);
+            camada.EDITAR_CampoValor(
+                campo, *valor, comHora ? dados::tipo_valor::DataHora : dados::tipo_valor::Data);
         }
         camada.EDITAR_Executar_UPDATE("TABELA_PRO",
                                       "Codigo = " + literalSql(linha.codigo) +
                                           " AND CCLASSTRIB = " + literalSql(linha.cClassTribNovo),
-                                      true, false, 3);
+                                      true, false, dados::tempo::Curto);
         return camada.RegistrosAfetados > 0;
     };
 }
@@ -45,27 +47,60 @@ std::string Converte::pastaDoDiario() const {
     return pastaDiarios(sistema_, sPastaSistema);
 }
 
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,
-                                 const RegraDaLinha& regra, const std::string& textoLinha) {
+namespace {
+
+constexpr const char* ColunasDiario =
+    "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
+
+LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo,
+                            const RegraDaLinha& regra, const std::string& textoLinha) {
+    return {codigo,
+            rs.Fields("NCM").Value(),
+            rs.Fields("CCLASSTRIB").Value(),
+            rs.Fields("DATA_ATUALIZADO").Value(),
+            rs.Fields("DATA_QVR").Value(),
+            rs.Fields("DATA_WEB").Value(),
+            regra.cClassTrib,
+            textoLinha};
+}
+
+}  // namespace
+
+Converte::Anteriores Converte::pLerAnteriores(const RegraDaLinha& regra,
+                                              const std::string& textoLinha) {
     auto camada = dados::CamadaDados();
     auto rs = exigirRecordset(camada->CONSULTA_Carregar(
-        "SELECT NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO WHERE "
-        "Codigo = " +
-            literalSql(codigo),
-        false, true, 270));
-    if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
-    LinhaDiario linha{codigo,
-                      rs->Fields("NCM").Value(),
-                      rs->Fields("CCLASSTRIB").Value(),
-                      rs->Fields("DATA_ATUALIZADO").Value(),
-                      rs->Fields("DATA_QVR").Value(),
-                      rs->Fields("DATA_WEB").Value(),
-                      regra.cClassTrib,
-                      textoLinha};
-    rs->Close();
+        instrucaoDaRegra(
+            regra, [&](const std::string& padrao) { return camada->Con_CaracterEspecial(padrao); },
+            ColunasDiario),
+        false, true, dados::tempo::Consulta));
+    Anteriores anteriores;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const std::string codigo = rs->Fields("CODIGO").Value().texto(sistema_.regional());
+        anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo, regra, textoLinha));
+    }
+    return anteriores;
+}
+
+void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
+                                 const std::string& codigo, const RegraDaLinha& regra,
+                                 const std::string& textoLinha) {
+    std::optional<LinhaDiario> linha;
+    if (const auto lida = anteriores.find(codigo); lida != anteriores.end()) {
+        linha = lida->second;
+    } else {
+        // Selected by the rule's query but changed by someone between the two queries.
+        auto camada = dados::CamadaDados();
+        auto rs = exigirRecordset(
+            camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
+                                          " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
+                                      false, true, dados::tempo::Consulta));
+        if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
+        linha = linhaDoRegistro(*rs, codigo, regra, textoLinha);
+    }
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-    diario->registrar(linha);
+    diario->registrar(*linha);
 }
 
 void Converte::mnu_Desfazer_Atualizacao_Click() {

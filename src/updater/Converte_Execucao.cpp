@@ -74,6 +74,8 @@ void Converte::pAtualizar(bool bAtualizar) {
                 const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
                     return camada->Con_CaracterEspecial(padrao);
                 });
+                const Anteriores anteriores =
+                    bAtualizar ? pLerAnteriores(regra, texto) : Anteriores{};
                 rs = exigirRecordset(
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
@@ -82,7 +84,7 @@ void Converte::pAtualizar(bool bAtualizar) {
                         const std::string codigo =
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
                         // The product's old values are on disk before its UPDATE is sent.
-                        registrarNoDiario(diario, codigo, regra, texto);
+                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {

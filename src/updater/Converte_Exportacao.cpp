@@ -64,7 +64,8 @@ void Converte::mnu_Exportar_Consulta_Click() {
             std::string sql = instrucaoDaRegra(regra, curingas, colunas);
             std::set<std::string> pelaRegra;  // keys the database selects by their own code
             if (ncmVisto) {
-                auto rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
+                auto rs = exigirRecordset(
+                    camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 for (; !rs->Eof(); rs->MoveNext())
                     pelaRegra.insert(rs->Fields("CODIGO").Value().texto(r));
                 const std::string filtro = filtroDaRegra(regra, curingas);
@@ -72,7 +73,8 @@ void Converte::mnu_Exportar_Consulta_Click() {
                       std::to_string(base::Len(regra.ncm)) + ") = " + literalSql(regra.ncm) +
                       (filtro.empty() ? "" : " AND " + filtro);
             }
-            auto rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
+            auto rs = exigirRecordset(
+                camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
             for (; !rs->Eof(); rs->MoveNext()) {
                 const std::string codigo = rs->Fields("CODIGO").Value().texto(r);
                 base::Valor atual = rs->Fields("CCLASSTRIB").Value();
