@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "data/CamadaDados.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
 #include "updater/Diario.h"
@@ -44,7 +43,7 @@ std::string nomeDoArquivo(const std::string& caminho) {
 }  // namespace
 
 std::string Converte::pastaDoDiario() const {
-    return pastaDiarios(sistema_, sPastaSistema);
+    return pastaDiarios(sistema_, sPastaSistema_);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Console: the commands of basedados on the engine.
 #include "tools/basedados/Console.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,9 @@
 #include "base/Texto.h"
 #include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/TextoConexao.h"
+#include "tools/basedados/Vinculos.h"
 #include "updater/Desfazer.h"
 
 namespace basedados {
@@ -22,12 +25,14 @@ const base::Regional regional = base::Regional::brasileiro();
     throw base::Erro(
         3001,
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
-        "tabelas ARQUIVO | desfazer ARQUIVO DIARIO",
+        "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
+        "ARQUIVO \"ODBC;...\" | converter ORIGEM.mdb DESTINO.mdb | "
+        "desfazer ARQUIVO DIARIO",
         "basedados");
 }
 
 std::string conexao(const std::optional<std::string>& senha) {
-    return senha && !senha->empty() ? ";pwd=" + *senha : std::string();
+    return senha && !senha->empty() ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
@@ -111,6 +116,19 @@ void listar(motor::Database& db, std::ostream& saida) {
               << "\n";
 }
 
+// An Access file made a database file of this program, with a line per table and a summary.
+void converter(motor::DBEngine& motor, const std::string& origem, const std::string& destino,
+               const std::string& conexao, std::ostream& saida) {
+    auto inicio = std::chrono::steady_clock::now();
+    auto resumo = motor.ConverterAccess(
+        origem, destino, conexao, [&](const std::string& tabela, int64_t linhas) {
+            saida << "Tabela " << tabela << ": " << linhas << " linha(s)" << std::endl;
+        });
+    std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
+    saida << "Convertido: " << resumo.tabelas << " tabela(s), " << resumo.linhas << " linha(s) em "
+          << base::Valor(tempo.count()).texto(regional) << " s." << std::endl;
+}
+
 // All the journal's products or none: the undo runs in one transaction.
 void desfazer(motor::Database& db, const std::string& diario, std::ostream& saida) {
     db.BeginTrans();
@@ -131,7 +149,8 @@ void desfazer(motor::Database& db, const std::string& diario, std::ostream& said
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
-             std::ostream& erros, const std::optional<std::string>& senha) {
+             std::ostream& erros, const std::optional<std::string>& senha,
+             const std::optional<std::string>& senhaServidor) {
     try {
         if (argumentos.size() < 2) uso();
         const std::string& comando = argumentos[0];
@@ -155,6 +174,16 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "importar" && argumentos.size() == 4) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
             importar(*db, argumentos[2], argumentos[3], saida);
+        } else if (comando == "vincular" && argumentos.size() >= 3) {
+            const std::string texto = conexaoComSenha(argumentos[2], senhaServidor);
+            const bool comSenha = temSenha(motor, arquivo);
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            vincular(*db, comSenha, texto, {argumentos.begin() + 3, argumentos.end()}, saida);
+        } else if (comando == "instalacao-servidor" && argumentos.size() == 3) {
+            instalacaoServidor(motor, arquivo, senha, conexaoComSenha(argumentos[2], senhaServidor),
+                               saida);
+        } else if (comando == "converter" && argumentos.size() == 3) {
+            converter(motor, arquivo, argumentos[2], conexao(senha), saida);
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);
@@ -169,6 +198,11 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
     } catch (const base::Erro& e) {
         saida.flush();
         erros << "Erro " << e.numero() << ": " << e.descricao() << std::endl;
+        // A server's failure: the driver's and the server's reasons, in the engine's order.
+        if (const auto* servidor = dynamic_cast<const motor::odbc::ErroServidor*>(&e)) {
+            for (const auto& entrada : servidor->entradas())
+                erros << "  (" << entrada.numero << "-" << entrada.descricao << ")" << std::endl;
+        }
         return 1;
     }
 }
