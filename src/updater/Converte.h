@@ -102,17 +102,16 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
-    // Writes the journal line of a product about to be changed (its values as the database
-    // holds them before the change), opening the run's journal at its first product.
-    // `anteriores` holds, by key, the journal lines of the rule's products as read just before
-    // the rule's query (pLerAnteriores); a product not among them is read on its own.
+    // The values, by key, of the products of the checked rules' NCMs as the run begins: one
+    // query, kept as the run changes them (registrarNoDiario).
     using Anteriores = std::unordered_map<std::string, LinhaDiario>;
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
+    Anteriores pLerAnteriores();
+    // Writes the journal line of a product about to be changed, with the values it holds (from
+    // `anteriores`, or read on its own when it is not there), opening the run's journal at its
+    // first product; then keeps in `anteriores` what the product's UPDATE gives it.
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
                            const std::string& codigo, const RegraDaLinha& regra,
                            const std::string& textoLinha);
-    // One query for the values, before the rule changes them, of the products the rule's
-    // statement selects.
-    Anteriores pLerAnteriores(const RegraDaLinha& regra, const std::string& textoLinha);
     // The folder of the journals.
     std::string pastaDoDiario() const;
 

@@ -65,6 +65,7 @@ void Converte::pAtualizar(bool bAtualizar) {
 
         auto camada = dados::CamadaDados();
         std::unique_ptr<Diario> diario;  // opened before the run's first change
+        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -74,8 +75,6 @@ void Converte::pAtualizar(bool bAtualizar) {
                 const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
                     return camada->Con_CaracterEspecial(padrao);
                 });
-                const Anteriores anteriores =
-                    bAtualizar ? pLerAnteriores(regra, texto) : Anteriores{};
                 rs = exigirRecordset(
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
