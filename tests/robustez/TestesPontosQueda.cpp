@@ -4,6 +4,7 @@
 // none is lost, and a second run finishes the job exactly as an uninterrupted run does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "robustez/apoio/Quedas.h"
@@ -24,7 +25,12 @@ TEST(PontosDeQueda, CadaQuedaDeixaProdutosIntocadosOuInteirosEASegundaExecucaoTe
     for (int64_t escrita : pontosDeQueda(referencia.escritas, Pontos, Semente)) {
         SCOPED_TRACE("queda antes da escrita " + std::to_string(escrita) + " de " +
                      std::to_string(referencia.escritas));
-        const Veredito v = quedaNaEscrita(referencia, escrita);
+        Veredito v = quedaNaEscrita(referencia, escrita);
+        // The engine commits its implicit transactions in groups that close by time too, so a
+        // run's number of writes varies a little with its pace: a point the run ended before
+        // is moved earlier, within the run.
+        for (int tentativa = 0; !v.morto && tentativa < 3; ++tentativa)
+            v = quedaNaEscrita(referencia, std::max<int64_t>(1, v.escrita * 3 / 4));
         EXPECT_TRUE(v.morto);
         EXPECT_TRUE(v.bloqueioVelho);
         EXPECT_EQ(v.abertura, "");
