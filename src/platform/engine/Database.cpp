@@ -51,25 +51,15 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
-        sql::Instrucao instrucao =
-            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
-                return sessao_->colunaTextoIndexada(t, col);
-            });
-        sqlite3* c = sessao_->db();
-        if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
-            if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
-            int32_t afetadas = 0;
-            sessao_->escrever([&] {
-                for (const auto& t : consulta->tabelas)
-                    if (auto conexao = sessao_->conexaoDaTabela(t))
-                        detalhe::verificarConexaoConsulta(t, *conexao);
-                detalhe::Instrucao s(c, consulta->sql);
-                s.executar();
-                afetadas = sqlite3_changes(c);
-            });
-            sessao_->registrosAfetados = afetadas;
+        // A data change runs from its kept translation and prepared statement.
+        std::optional<int32_t> afetadas;
+        sessao_->escrever([&] { afetadas = sessao_->acoes().executar(*sessao_, sql); }, false);
+        if (afetadas) {
+            sessao_->registrosAfetados = *afetadas;
             return;
         }
+        sql::Instrucao instrucao = sql::traduzir(sql);
+        sqlite3* c = sessao_->db();
         sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
         tabelas_->Refresh();
     });

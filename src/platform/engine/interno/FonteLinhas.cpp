@@ -138,14 +138,17 @@ class LinhasDeTabela : public FonteLinhas {
             if (valores[k]) sql += (sql.empty() ? "" : ", ") + citar(campos_[k].nome) + " = ?";
         if (sql.empty()) return;
         sqlite3* c = sessao_->db();
-        sessao_->escrever([&] {
-            Instrucao s(c, "UPDATE " + citar(tabela_.nome) + " SET " + sql + " WHERE rowid = ?");
-            int n = 1;
-            for (const auto& v : valores)
-                if (v) s.ligarValor(n++, *v);
-            s.ligar(n, chaves_[static_cast<size_t>(posicao)]);
-            s.executar();
-        });
+        sessao_->escrever(
+            [&] {
+                Instrucao s(c,
+                            "UPDATE " + citar(tabela_.nome) + " SET " + sql + " WHERE rowid = ?");
+                int n = 1;
+                for (const auto& v : valores)
+                    if (v) s.ligarValor(n++, *v);
+                s.ligar(n, chaves_[static_cast<size_t>(posicao)]);
+                s.executar();
+            },
+            false);
     }
 
     int64_t inserir(const ValoresNovos& valores) override {
@@ -157,16 +160,18 @@ class LinhasDeTabela : public FonteLinhas {
         }
         sqlite3* c = sessao_->db();
         int64_t id = 0;
-        sessao_->escrever([&] {
-            Instrucao s(c, "INSERT INTO " + citar(tabela_.nome) +
-                               (nomes.empty() ? " DEFAULT VALUES"
-                                              : " (" + nomes + ") VALUES (" + marcas + ")"));
-            int n = 1;
-            for (const auto& v : valores)
-                if (v) s.ligarValor(n++, *v);
-            s.executar();
-            id = sqlite3_last_insert_rowid(c);
-        });
+        sessao_->escrever(
+            [&] {
+                Instrucao s(c, "INSERT INTO " + citar(tabela_.nome) +
+                                   (nomes.empty() ? " DEFAULT VALUES"
+                                                  : " (" + nomes + ") VALUES (" + marcas + ")"));
+                int n = 1;
+                for (const auto& v : valores)
+                    if (v) s.ligarValor(n++, *v);
+                s.executar();
+                id = sqlite3_last_insert_rowid(c);
+            },
+            false);
         if (tipoTabela_) {
             carregarChaves();
             auto it = std::find(chaves_.begin(), chaves_.end(), id);

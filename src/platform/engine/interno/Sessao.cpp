@@ -84,6 +84,8 @@ void Sessao::verificarAberta() const {
 void Sessao::fechar() {
     if (!conexao_) return;
     conexaoTabela_.reset();
+    acoes_.esvaziar();
+    versaoDados_.reset();
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
     inicio_.reset();
@@ -103,7 +105,16 @@ void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
     s->executar();
 }
 
-void Sessao::escrever(const std::function<void()>& f) {
+void Sessao::verSeOutrosMudaram() {
+    if (!versaoDados_) versaoDados_ = std::make_unique<Instrucao>(db(), "PRAGMA data_version");
+    versaoDados_->reiniciar();
+    const int64_t v = versaoDados_->passo() ? versaoDados_->inteiro(0) : -1;
+    versaoDados_->reiniciar();
+    if (v != ultimaVersaoDados_) ++versaoCatalogo_;
+    ultimaVersaoDados_ = v;
+}
+
+void Sessao::escrever(const std::function<void()>& f, bool mudaCatalogo) {
     db();
     if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
     ++ocupada_;
@@ -113,6 +124,7 @@ void Sessao::escrever(const std::function<void()>& f) {
             definirGrupo(true);
             instrucoesGrupo_ = 0;
             inicioGrupo_ = Relogio::now();
+            verSeOutrosMudaram();
         }
         comandoTransacao(marco_, "SAVEPOINT motor");
     } catch (...) {
@@ -122,7 +134,9 @@ void Sessao::escrever(const std::function<void()>& f) {
     try {
         f();
         comandoTransacao(liberacao_, "RELEASE motor");
+        if (mudaCatalogo) ++versaoCatalogo_;
     } catch (...) {
+        ++versaoCatalogo_;
         sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
         // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
         if (sqlite3_get_autocommit(conexao_.get()) != 0) {
@@ -196,6 +210,7 @@ void Sessao::iniciarTransacao() {
     gravarGrupo();
     executarSql(db(), "BEGIN IMMEDIATE");
     explicita_ = true;
+    verSeOutrosMudaram();
 }
 
 void Sessao::confirmarTransacao() {
@@ -213,6 +228,7 @@ void Sessao::confirmarTransacao() {
 void Sessao::desfazerTransacao() {
     if (!explicita_) throw erroMotor(erro::SemTransacao);
     explicita_ = false;
+    ++versaoCatalogo_;
     executarSql(db(), "ROLLBACK");
 }
 

@@ -18,6 +18,7 @@
 #include "base/Regional.h"
 #include "base/Valor.h"
 #include "platform/engine/Erros.h"
+#include "platform/engine/interno/AcoesGuardadas.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
@@ -67,7 +68,16 @@ class Sessao {
     // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
     // inside the explicit transaction or the group of implicit ones, which it begins when none
     // is open. Raises 3027 on a read-only opening.
-    void escrever(const std::function<void()>& f);
+    // `mudaCatalogo` false for a change of rows only (Execute's data changes, a recordset's
+    // update); any other moves the catalog version.
+    void escrever(const std::function<void()>& f, bool mudaCatalogo = true);
+
+    // Changes whenever the catalog may have changed: a statement of this opening that was not
+    // a change of rows only, a rollback, and any commit by another connection (seen when a
+    // transaction begins, after which no one else can commit).
+    uint64_t versaoCatalogo() const { return versaoCatalogo_; }
+    // Execute's data changes, kept translated and prepared.
+    AcoesGuardadas& acoes() { return acoes_; }
 
     // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
     // transaction, 3034 outside one.
@@ -114,7 +124,12 @@ class Sessao {
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
     Segredos segredos_;
-    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
+    void verSeOutrosMudaram();
+
+    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_, versaoDados_;
+    AcoesGuardadas acoes_;
+    uint64_t versaoCatalogo_ = 0;
+    int64_t ultimaVersaoDados_ = -1;
     bool exclusivo_;
     bool somenteLeitura_;
     dev_t dispositivo_ = 0;
