@@ -47,12 +47,13 @@ TEST_F(InstrucoesGuardadas, MesmaFormaComOutrosValoresMudaAsLinhasDosValores) {
     EXPECT_EQ(linhas(*db), "1:ab:7 2:b?1:8 3:x'y:7 ");
 }
 
-// Who turns table T into a server link after a first UPDATE of it.
+// Who turns table T into a server link after a first UPDATE and query of it.
 class CatalogoMudado : public InstrucoesGuardadas, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CatalogoMudado, ProximaInstrucaoVeOVinculo) {
     const bool outraAbertura = GetParam();
     EXPECT_EQ(afetadas("UPDATE T SET N = 1 WHERE V = 'ab'"), 1);
+    EXPECT_EQ(linhas(*db), "1:ab:1 2:b?1:0 3:c'd:0 ");
     auto outra = outraAbertura ? motor.OpenDatabase(pasta / "Talvo.mdb") : nullptr;
     Database& quem = outraAbertura ? *outra : *db;
     quem.TableDefs().Delete("T");
@@ -60,6 +61,7 @@ TEST_P(CatalogoMudado, ProximaInstrucaoVeOVinculo) {
         quem.CreateTableDef("T", 0, "T", "ODBC;SERVER=srv;UID=u;PWD=p;DATABASE=talvo"));
     if (outra) outra->Close();
     EXPECT_EQ(numeroDoErro([&] { db->Execute("UPDATE T SET N = 2 WHERE V = 'ab'"); }), 3151);
+    EXPECT_EQ(numeroDoErro([&] { linhas(*db); }), 3151) << "a query reads the catalog again too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CatalogoMudado, ::testing::Bool(), [](const auto& info) {

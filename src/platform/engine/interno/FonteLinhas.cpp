@@ -32,10 +32,9 @@ namespace {
 
 class LinhasMaterializadas : public FonteLinhas {
   public:
-    LinhasMaterializadas(sqlite3* c, const std::string& sql) {
-        Instrucao s(c, sql);
+    LinhasMaterializadas(Sessao& sessao, const std::string& sql) {
+        Instrucao s(sessao.db(), sql);
         int n = s.colunas();
-        std::map<std::string, std::optional<DefinicaoTabela>> tabelas;
         std::vector<bool> conhecido(static_cast<size_t>(n), false);
         for (int i = 0; i < n; ++i) {
             DefinicaoCampo f;
@@ -44,11 +43,8 @@ class LinhasMaterializadas : public FonteLinhas {
             const char* tabela = sqlite3_column_table_name(s.get(), i);
             const char* coluna = sqlite3_column_origin_name(s.get(), i);
             if (tabela != nullptr && coluna != nullptr) {
-                auto it = tabelas.find(tabela);
-                if (it == tabelas.end())
-                    it = tabelas.emplace(tabela, catalogo::lerTabela(c, tabela)).first;
-                if (it->second) {
-                    if (const DefinicaoCampo* origem = it->second->campo(coluna)) {
+                if (const auto& def = sessao.tabela(tabela)) {
+                    if (const DefinicaoCampo* origem = def->campo(coluna)) {
                         std::string mostrado = f.nome;
                         f = *origem;
                         f.nome = mostrado;
@@ -266,8 +262,8 @@ class LinhasDeTabela : public FonteLinhas {
 
 }  // namespace
 
-std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite) {
-    return std::make_unique<LinhasMaterializadas>(c, sqlSqlite);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite) {
+    return std::make_unique<LinhasMaterializadas>(sessao, sqlSqlite);
 }
 
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

@@ -48,7 +48,7 @@ class FonteLinhas {
 
 // The rows of a SQLite query, all read when it opens (no read transaction stays open).
 // `tabelas` gives the fields' types of the columns taken straight from a table.
-std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite);
 
 // The rows of a local table by their keys: table-type (`tipoTabela`) or a dynaset.
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

@@ -188,6 +188,8 @@ void Sessao::definirGrupo(bool aberto) {
 }
 
 void Sessao::antesDeLer() {
+    // Outside a transaction another connection may have changed the catalog.
+    if (!explicita_ && !grupoAberto_) verSeOutrosMudaram();
     if (gruposAbertos.load(std::memory_order_relaxed) > (grupoAberto_ ? 1 : 0))
         for (Sessao* s : abertasDestaThread())
             if (s != this && s->inode_ == inode_ && s->dispositivo_ == dispositivo_ &&
@@ -265,8 +267,29 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     return r;
 }
 
-bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
-    auto def = catalogo::lerTabela(db(), tabela);
+void Sessao::conferirCatalogoLido() {
+    if (versaoLida_ == versaoCatalogo_) return;
+    tabelasLidas_.clear();
+    consultasLidas_.reset();
+    versaoLida_ = versaoCatalogo_;
+}
+
+const std::optional<DefinicaoTabela>& Sessao::tabela(std::string_view nome) {
+    conferirCatalogoLido();
+    auto it = tabelasLidas_.find(nome);
+    if (it == tabelasLidas_.end())
+        it = tabelasLidas_.emplace(std::string(nome), catalogo::lerTabela(db(), nome)).first;
+    return it->second;
+}
+
+const std::vector<DefinicaoConsulta>& Sessao::consultas() {
+    conferirCatalogoLido();
+    if (!consultasLidas_) consultasLidas_ = catalogo::lerConsultas(db());
+    return *consultasLidas_;
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view nomeTabela, std::string_view coluna) {
+    const auto& def = tabela(nomeTabela);
     if (!def || !def->conexao.empty()) return false;
     const DefinicaoCampo* campo = def->campo(coluna);
     if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/AcoesGuardadas.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/engine/odbc/Servidores.h"
@@ -98,6 +100,11 @@ class Sessao {
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
 
+    // The catalog's definition of table `nome` (nothing when there is none) and the query
+    // definitions, read once per catalog version.
+    const std::optional<DefinicaoTabela>& tabela(std::string_view nome);
+    const std::vector<DefinicaoConsulta>& consultas();
+
     // True when `coluna` of the local table `tabela` is a text column an index begins with (the
     // translation then gives its prefix conditions a range the index serves).
     bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
@@ -128,6 +135,11 @@ class Sessao {
 
     std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_, versaoDados_;
     AcoesGuardadas acoes_;
+    // What was read of the catalog, and under which version.
+    void conferirCatalogoLido();
+    uint64_t versaoLida_ = 0;
+    std::map<std::string, std::optional<DefinicaoTabela>, std::less<>> tabelasLidas_;
+    std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
     uint64_t versaoCatalogo_ = 0;
     int64_t ultimaVersaoDados_ = -1;
     bool exclusivo_;
