@@ -12,8 +12,8 @@
 
 #include "base/Regional.h"
 #include "base/Texto.h"
+#include "bench/GrupoImplicito.h"
 #include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -88,42 +88,6 @@ std::string consulta(const atualizador::Regra& r, bool comIndice) {
     return sql;
 }
 
-// Implicit transactions grouped as the engine groups them.
-class Grupo {
-  public:
-    explicit Grupo(sqlite3* c) : c_(c) {}
-    ~Grupo() {
-        if (aberto_) sqlite3_exec(c_, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    void antes() {
-        if (aberto_) return;
-        executar(c_, "BEGIN IMMEDIATE");
-        aberto_ = true;
-        instrucoes_ = 0;
-        inicio_ = Relogio::now();
-    }
-    void depois() {
-        ++instrucoes_;
-        vencer();
-    }
-    void vencer() {
-        if (aberto_ && (instrucoes_ >= motor::detalhe::instrucoesPorGrupo ||
-                        Relogio::now() - inicio_ >= motor::detalhe::duracaoGrupo))
-            gravar();
-    }
-    void gravar() {
-        if (!aberto_) return;
-        executar(c_, "COMMIT");
-        aberto_ = false;
-    }
-
-  private:
-    sqlite3* c_;
-    bool aberto_ = false;
-    int instrucoes_ = 0;
-    Relogio::time_point inicio_;
-};
-
 }  // namespace
 
 Medida partidaBruta(const std::string& caminho) {
@@ -167,7 +131,7 @@ Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje)
     const auto inicio = Relogio::now();
     Medida m;
     {
-        Grupo grupo(c.get());
+        GrupoImplicito grupo(c.get());
         Instrucao u = preparar(c.get(),
                                "UPDATE TABELA_PRO SET CCLASSTRIB = ?1, DATA_ATUALIZADO = ?2, "
                                "DATA_QVR = ?2, DATA_WEB = ?2 WHERE CODIGO = ?3");

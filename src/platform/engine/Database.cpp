@@ -53,7 +53,8 @@ void Database::Execute(const std::string& sql, int) {
         sessao_->registrosAfetados = 0;
         // A data change runs from its kept translation and prepared statement.
         std::optional<int32_t> afetadas;
-        sessao_->escrever([&] { afetadas = sessao_->acoes().executar(*sessao_, sql); }, false);
+        sessao_->escrever([&] { afetadas = sessao_->acoes().executar(*sessao_, sql); },
+                          detalhe::Sessao::Escrita::UmaInstrucaoDeLinhas);
         if (afetadas) {
             sessao_->registrosAfetados = *afetadas;
             return;

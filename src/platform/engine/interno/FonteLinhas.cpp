@@ -144,7 +144,7 @@ class LinhasDeTabela : public FonteLinhas {
                 s.ligar(n, chaves_[static_cast<size_t>(posicao)]);
                 s.executar();
             },
-            false);
+            Sessao::Escrita::UmaInstrucaoDeLinhas);
     }
 
     int64_t inserir(const ValoresNovos& valores) override {
@@ -167,7 +167,7 @@ class LinhasDeTabela : public FonteLinhas {
                 s.executar();
                 id = sqlite3_last_insert_rowid(c);
             },
-            false);
+            Sessao::Escrita::UmaInstrucaoDeLinhas);
         if (tipoTabela_) {
             carregarChaves();
             auto it = std::find(chaves_.begin(), chaves_.end(), id);

@@ -114,9 +114,12 @@ void Sessao::verSeOutrosMudaram() {
     ultimaVersaoDados_ = v;
 }
 
-void Sessao::escrever(const std::function<void()>& f, bool mudaCatalogo) {
+void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
     db();
     if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    // One SQLite statement is all or nothing by itself (SQLite undoes a failing statement and
+    // keeps the transaction); several need a savepoint of their own.
+    const bool marco = tipo == Escrita::Catalogo;
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {
@@ -126,18 +129,22 @@ void Sessao::escrever(const std::function<void()>& f, bool mudaCatalogo) {
             inicioGrupo_ = Relogio::now();
             verSeOutrosMudaram();
         }
-        comandoTransacao(marco_, "SAVEPOINT motor");
+        if (marco) comandoTransacao(marco_, "SAVEPOINT motor");
     } catch (...) {
         --ocupada_;
         throw;
     }
     try {
         f();
-        comandoTransacao(liberacao_, "RELEASE motor");
-        if (mudaCatalogo) ++versaoCatalogo_;
+        if (marco) {
+            comandoTransacao(liberacao_, "RELEASE motor");
+            ++versaoCatalogo_;
+        }
     } catch (...) {
         ++versaoCatalogo_;
-        sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
+        if (marco)
+            sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr,
+                         nullptr);
         // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
         if (sqlite3_get_autocommit(conexao_.get()) != 0) {
             explicita_ = false;

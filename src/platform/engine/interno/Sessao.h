@@ -67,12 +67,14 @@ class Sessao {
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
-    // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
-    // inside the explicit transaction or the group of implicit ones, which it begins when none
-    // is open. Raises 3027 on a read-only opening.
-    // `mudaCatalogo` false for a change of rows only (Execute's data changes, a recordset's
-    // update); any other moves the catalog version.
-    void escrever(const std::function<void()>& f, bool mudaCatalogo = true);
+    // What a write is: anything that may change the catalog (several SQLite statements, run in
+    // a savepoint of their own), or one SQLite statement that changes rows only (Execute's data
+    // changes, a recordset's update), all or nothing by itself.
+    enum class Escrita { Catalogo, UmaInstrucaoDeLinhas };
+    // Runs `f` as one statement of the engine, rolled back alone when it raises, inside the
+    // explicit transaction or the group of implicit ones, which it begins when none is open.
+    // A write of the catalog moves the catalog version. Raises 3027 on a read-only opening.
+    void escrever(const std::function<void()>& f, Escrita tipo = Escrita::Catalogo);
 
     // Changes whenever the catalog may have changed: a statement of this opening that was not
     // a change of rows only, a rollback, and any commit by another connection (seen when a
