@@ -89,10 +89,8 @@ void Sessao::fechar() {
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
     inicio_.reset();
-    fim_.reset();
     marco_.reset();
     liberacao_.reset();
-    retorno_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     conexao_.reset();

@@ -135,7 +135,7 @@ class Sessao {
     Segredos segredos_;
     void verSeOutrosMudaram();
 
-    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_, versaoDados_;
+    std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;
     AcoesGuardadas acoes_;
     // What was read of the catalog, and under which version.
     void conferirCatalogoLido();
