@@ -282,8 +282,12 @@ void Sessao::conferirCatalogoLido() {
 const std::optional<DefinicaoTabela>& Sessao::tabela(std::string_view nome) {
     conferirCatalogoLido();
     auto it = tabelasLidas_.find(nome);
-    if (it == tabelasLidas_.end())
+    if (it == tabelasLidas_.end()) {
+        // Names that are no table (a recordset's SQL text is looked up first) are kept too, so
+        // the map is bounded.
+        if (tabelasLidas_.size() >= 512) tabelasLidas_.clear();
         it = tabelasLidas_.emplace(std::string(nome), catalogo::lerTabela(db(), nome)).first;
+    }
     return it->second;
 }
 
