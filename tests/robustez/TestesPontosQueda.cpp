@@ -1,10 +1,11 @@
 // The update run of a few thousand products killed with SIGKILL at writes spread over the whole
 // run: after each, the file opens (its dead run's lock file does not block it), SQLite finds it
 // sound, every product is untouched or fully changed (the code and the three dates together),
-// none is lost, and a second run finishes the job exactly as an uninterrupted run does.
+// none is lost, and a second run finishes the job exactly as an uninterrupted run does. The
+// engine commits by time as well as by count, so a run may make fewer writes than the
+// reference run; a point past its last write lets it end, and it must then hold every change.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 #include "robustez/apoio/Quedas.h"
@@ -25,18 +26,13 @@ TEST(PontosDeQueda, CadaQuedaDeixaProdutosIntocadosOuInteirosEASegundaExecucaoTe
     for (int64_t escrita : pontosDeQueda(referencia.escritas, Pontos, Semente)) {
         SCOPED_TRACE("queda antes da escrita " + std::to_string(escrita) + " de " +
                      std::to_string(referencia.escritas));
-        Veredito v = quedaNaEscrita(referencia, escrita);
-        // The engine commits its implicit transactions in groups that close by time too, so a
-        // run's number of writes varies a little with its pace: a point the run ended before
-        // is moved earlier, within the run.
-        for (int tentativa = 0; !v.morto && tentativa < 3; ++tentativa)
-            v = quedaNaEscrita(referencia, std::max<int64_t>(1, v.escrita * 3 / 4));
-        EXPECT_TRUE(v.morto);
-        EXPECT_TRUE(v.bloqueioVelho);
+        const Veredito v = quedaNaEscrita(referencia, escrita);
+        EXPECT_EQ(v.bloqueioVelho, v.morto);
         EXPECT_EQ(v.abertura, "");
         EXPECT_EQ(v.integridade, "ok");
         EXPECT_EQ(v.pelaMetade, 0);
         EXPECT_EQ(v.perdidos, 0);
+        EXPECT_FALSE(v.sucessoFalso);
         EXPECT_EQ(v.intocados + v.alterados, Produtos);
         EXPECT_EQ(v.segundaExecucao, "");
         mortos += v.morto;
@@ -44,6 +40,7 @@ TEST(PontosDeQueda, CadaQuedaDeixaProdutosIntocadosOuInteirosEASegundaExecucaoTe
         metade += v.pelaMetade;
         perdidos += v.perdidos;
     }
+    EXPECT_GT(mortos, Pontos / 4);
     std::cout << "pontos de queda: " << Pontos << " tentados, " << mortos << " mortos, "
               << sobreviventes << " sobreviveram; produtos pela metade " << metade << ", perdidos "
               << perdidos << " (" << referencia.escritas << " escritas por execução)" << std::endl;

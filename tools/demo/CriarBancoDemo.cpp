@@ -11,6 +11,7 @@
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
 
@@ -35,9 +36,9 @@ int main(int argc, char** argv) {
     const char* senha = std::getenv("TALVO_SENHA");
     try {
         const auto produtos = demo::gerarProdutos(quantidade, PASTA_DADOS_DEMO);
-        auto banco =
-            demo::criarBancoTalvo(motor::DBEngine::Padrao(), caminho,
-                                  senha ? std::string(";pwd=") + senha : std::string(), opcoes);
+        auto banco = demo::criarBancoTalvo(
+            motor::DBEngine::Padrao(), caminho,
+            senha ? ";pwd=" + motor::odbc::ValorConexao(senha) : std::string(), opcoes);
         demo::inserirProdutos(*banco, produtos);
         banco->Close();
     } catch (const base::Erro& e) {

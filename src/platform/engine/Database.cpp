@@ -12,6 +12,7 @@
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor {
@@ -51,16 +52,33 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
-        // A data change runs from its kept translation and prepared statement.
+        // A data change of the file's own tables runs from its kept translation and prepared
+        // statement. It is looked up again once the group has begun: a commit by another
+        // connection seen then may have changed the catalog.
+        const sql::FormaInstrucao forma = sql::formaDe(sql);
+        detalhe::AcoesGuardadas& acoes = sessao_->acoes();
         std::optional<int32_t> afetadas;
-        sessao_->escrever([&] { afetadas = sessao_->acoes().executar(*sessao_, sql); },
-                          detalhe::Sessao::Escrita::UmaInstrucaoDeLinhas);
+        if (acoes.preparar(*sessao_, forma, sql))
+            sessao_->escrever(
+                [&] {
+                    if (auto* g = acoes.preparar(*sessao_, forma, sql))
+                        afetadas = acoes.executar(*sessao_, *g, forma);
+                },
+                detalhe::Sessao::Escrita::UmaInstrucaoDeLinhas);
         if (afetadas) {
             sessao_->registrosAfetados = *afetadas;
             return;
         }
-        sql::Instrucao instrucao = sql::traduzir(sql);
+        sql::Instrucao instrucao =
+            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+                return sessao_->colunaTextoIndexada(t, col);
+            });
         sqlite3* c = sessao_->db();
+        if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
+            // A data change that names a server link.
+            sessao_->registrosAfetados = detalhe::executarSobreVinculos(sessao_, *consulta);
+            return;
+        }
         sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
         tabelas_->Refresh();
     });
@@ -104,6 +122,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

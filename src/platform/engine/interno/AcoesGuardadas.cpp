@@ -7,11 +7,12 @@
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Recordsets.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
 
 namespace motor::detalhe {
 
-std::optional<int32_t> AcoesGuardadas::executar(Sessao& sessao, const std::string& sql) {
-    sql::FormaInstrucao forma = sql::formaDe(sql);
+AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::FormaInstrucao& forma,
+                                                   const std::string& sql) {
     Guardada* g = nullptr;
     if (auto it = guardadas_.find(forma.chave);
         it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
@@ -27,11 +28,12 @@ std::optional<int32_t> AcoesGuardadas::executar(Sessao& sessao, const std::strin
                 return sessao.colunaTextoIndexada(t, c);
             });
         auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
-        if (consulta == nullptr) return std::nullopt;
+        if (consulta == nullptr) return nullptr;
         if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
         // The links are checked once per catalog version, as the entry lives.
         for (const auto& t : consulta->tabelas)
             if (auto conexao = sessao.conexaoDaTabela(t)) verificarConexaoConsulta(t, *conexao);
+        if (nomeiaVinculos(sessao, consulta->tabelas)) return nullptr;
         Guardada nova;
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
         nova.textosFixos = consulta->textosFixos;
@@ -40,7 +42,11 @@ std::optional<int32_t> AcoesGuardadas::executar(Sessao& sessao, const std::strin
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));
     }
-    Instrucao& s = *g->preparada;
+    return g;
+}
+
+int32_t AcoesGuardadas::executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma) {
+    Instrucao& s = *g.preparada;
     s.reiniciar();
     const int parametros = sqlite3_bind_parameter_count(s.get());
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)

@@ -19,20 +19,24 @@ class Sessao;
 
 class AcoesGuardadas {
   public:
-    // Runs `sql` when it is a data change (INSERT, UPDATE, DELETE) and returns the rows it
-    // changed; nothing, having run nothing, for any other statement. Raises the statement's
-    // errors (3065 for a SELECT, the link errors, the translation's and SQLite's). Runs inside
-    // the caller's write transaction.
-    std::optional<int32_t> executar(Sessao& sessao, const std::string& sql);
-    void esvaziar() { guardadas_.clear(); }
-
-  private:
     struct Guardada {
         std::vector<size_t> textosFixos;
         std::vector<std::string> valoresFixos;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };
+
+    // The kept statement for `sql` (of shape `forma`): translated, checked and prepared when
+    // none is kept for the shape under the current catalog version. Nothing for DDL and for a
+    // data change that names a server link (which run otherwise). Raises the statement's
+    // errors (3065 for a SELECT, the link errors, the translation's and SQLite's).
+    Guardada* preparar(Sessao& sessao, const sql::FormaInstrucao& forma, const std::string& sql);
+    // Runs it with the text literals of `forma`, inside the caller's write transaction, and
+    // returns the rows it changed.
+    int32_t executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma);
+    void esvaziar() { guardadas_.clear(); }
+
+  private:
     static constexpr size_t maximo = 256;
     std::unordered_map<std::string, Guardada> guardadas_;
 };

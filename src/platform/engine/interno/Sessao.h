@@ -64,6 +64,11 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
+    // An Access file: read through its private copy, never written.
+    bool arquivoAccess() const { return arquivoAccess_; }
+    void marcarAccess() { arquivoAccess_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
@@ -73,15 +78,20 @@ class Sessao {
     enum class Escrita { Catalogo, UmaInstrucaoDeLinhas };
     // Runs `f` as one statement of the engine, rolled back alone when it raises, inside the
     // explicit transaction or the group of implicit ones, which it begins when none is open.
-    // A write of the catalog moves the catalog version. Raises 3027 on a read-only opening.
+    // A write of the catalog moves the catalog version. Raises 3027 on a read-only opening
+    // (erroSomenteLeitura).
     void escrever(const std::function<void()>& f, Escrita tipo = Escrita::Catalogo);
 
     // Changes whenever the catalog may have changed: a statement of this opening that was not
     // a change of rows only, a rollback, and any commit by another connection (seen when a
-    // transaction begins, after which no one else can commit).
+    // transaction begins, after which no one else can commit, and before a read outside one).
     uint64_t versaoCatalogo() const { return versaoCatalogo_; }
     // Execute's data changes, kept translated and prepared.
     AcoesGuardadas& acoes() { return acoes_; }
+    // The catalog's definition of table `nome` (nothing when there is none) and the query
+    // definitions, read once per catalog version.
+    const std::optional<DefinicaoTabela>& tabela(std::string_view nome);
+    const std::vector<DefinicaoConsulta>& consultas();
 
     // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
     // transaction, 3034 outside one.
@@ -95,17 +105,21 @@ class Sessao {
     // the read sees what they wrote) and this one commits its own when it is due.
     void antesDeLer();
     // Commits the pending groups of the openings this thread made through `estado` (every
-    // engine's when null), a failure leaving a group pending for a later try.
-    static void gravarGrupos(const EstadoMotor* estado);
+    // engine's when null); a busy file leaves a group pending for a later try. A group whose
+    // commit failed otherwise is lost: its failure is kept for the next statement or read of
+    // its opening, or raised here when `relatar` is true.
+    static void gravarGrupos(const EstadoMotor* estado, bool relatar);
+    // A catalog write put off until the next write of this session, the next read of the
+    // stored query definitions (gravarAdiadas) or the close; a later one with the same key
+    // replaces it. For what is set before every use (a pass-through definition's SQL and
+    // time-out), which would otherwise cost a write of the file per use.
+    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // Writes what was put off, in one transaction.
+    void gravarAdiadas();
 
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
-
-    // The catalog's definition of table `nome` (nothing when there is none) and the query
-    // definitions, read once per catalog version.
-    const std::optional<DefinicaoTabela>& tabela(std::string_view nome);
-    const std::vector<DefinicaoConsulta>& consultas();
 
     // True when `coluna` of the local table `tabela` is a text column an index begins with (the
     // translation then gives its prefix conditions a range the index serves).
@@ -125,32 +139,37 @@ class Sessao {
     void fecharGrupoSeVencido();
     void definirGrupo(bool aberto);
     bool tentarGravarGrupo();
+    void gravarNoLugar();
+    // Raises, once, the failure of a group lost since the last report.
+    void relatarGrupoPerdido();
     static int esperarOcupado(void* sessao, int tentativas);
+    void verSeOutrosMudaram();
+    // What was read of the catalog is dropped when the catalog version moved.
+    void conferirCatalogoLido();
 
     std::shared_ptr<EstadoMotor> estado_;
     std::string caminho_;
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
     Segredos segredos_;
-    void verSeOutrosMudaram();
-
     std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;
     AcoesGuardadas acoes_;
-    // What was read of the catalog, and under which version.
-    void conferirCatalogoLido();
+    uint64_t versaoCatalogo_ = 0;
+    int64_t ultimaVersaoDados_ = -1;
     uint64_t versaoLida_ = 0;
     std::map<std::string, std::optional<DefinicaoTabela>, std::less<>> tabelasLidas_;
     std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
-    uint64_t versaoCatalogo_ = 0;
-    int64_t ultimaVersaoDados_ = -1;
     bool exclusivo_;
     bool somenteLeitura_;
+    bool arquivoAccess_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;
     bool explicita_ = false;
     bool grupoAberto_ = false;
+    std::optional<base::Erro> grupoPerdido_;
     int instrucoesGrupo_ = 0;
     int ocupada_ = 0;  // depth of escrever calls running
     std::chrono::steady_clock::time_point inicioGrupo_;

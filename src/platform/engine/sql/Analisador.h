@@ -30,6 +30,11 @@ struct Expr {
     bool inteiroLiteral = false;  // a bare whole number (a column position in ORDER BY)
     bool coluna = false;          // a column reference
     bool data = false;            // known to be a date (a serial the engine shows as a date)
+    bool literal = false;         // a number, text or date written in the statement
+    // For "column = literal": the column's and the literal's SQL, so that a chain of OR on one
+    // column can be written as an IN list.
+    std::string colunaIgual;
+    std::string valorIgual;
     std::optional<std::string> texto;            // a text literal: its value
     size_t ordemTexto = 0;                       // and its place among the literals, from 1
     std::optional<ReferenciaColuna> referencia;  // a column reference

@@ -58,6 +58,22 @@ std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     return sql;
 }
 
+// Terms [ini, fim) of a chain of one associative operator written as a balanced tree, so that
+// a long OR chain stays a shallow expression and costs time in proportion to its length.
+void arvore(const std::vector<std::string>& termos, size_t ini, size_t fim, std::string_view op,
+            std::string& saida) {
+    if (fim - ini == 1) {
+        saida += termos[ini];
+        return;
+    }
+    const size_t meio = ini + (fim - ini + 1) / 2;
+    saida += '(';
+    arvore(termos, ini, meio, op, saida);
+    saida += op;
+    arvore(termos, meio, fim, op, saida);
+    saida += ')';
+}
+
 }  // namespace
 
 std::string comoValor(const Expr& e) {
@@ -65,14 +81,15 @@ std::string comoValor(const Expr& e) {
 }
 
 void Analisador::aprofundar() {
-    // Each nesting level (parentheses, arguments, sub-queries, joins in parentheses) passes
-    // here: a limit keeps a hostile statement from exhausting the stack. A failure ends the
+    // Each nesting level (parentheses, arguments, sub-queries, joins in parentheses, each
+    // unary operator and each further operand of a left-nested chain such as a - b - c)
+    // passes here: a limit keeps a hostile statement from exhausting the stack. A failure ends the
     // reading, so the level is only given back on success.
     constexpr int maximo = 200;
     if (++profundidade_ > maximo)
         falharSintaxe(consultaComplexa, "Consulta complexa demais: mais de " +
                                             std::to_string(maximo) +
-                                            " níveis de parênteses ou subconsultas.");
+                                            " níveis de parênteses, subconsultas ou operadores.");
 }
 
 Expr Analisador::expressao() {
@@ -84,25 +101,48 @@ Expr Analisador::expressao() {
 
 Expr Analisador::disjuncao() {
     Expr e = conjuncao();
-    while (aceitarPalavra("OR")) {
-        Expr d = conjuncao();
-        e = condicao("(" + e.sql + " OR " + d.sql + ")");
+    if (!palavra("OR")) return e;
+    std::vector<Expr> lidos;
+    lidos.push_back(std::move(e));
+    while (aceitarPalavra("OR")) lidos.push_back(conjuncao());
+    // Neighbouring terms "column = literal" on one column become one IN list, which SQLite
+    // reads and runs in time in proportion to its length (a long chain of = would not).
+    std::vector<std::string> termos;
+    for (size_t i = 0; i < lidos.size();) {
+        size_t j = i + 1;
+        if (!lidos[i].colunaIgual.empty()) {
+            while (j < lidos.size() && lidos[j].colunaIgual == lidos[i].colunaIgual) ++j;
+        }
+        if (j - i == 1) {
+            termos.push_back(std::move(lidos[i].sql));
+        } else {
+            std::string lista = "(" + lidos[i].colunaIgual + " IN (";
+            for (size_t k = i; k < j; ++k) lista += (k > i ? "," : "") + lidos[k].valorIgual;
+            termos.push_back(lista + "))");
+        }
+        i = j;
     }
-    return e;
+    if (termos.size() == 1) return condicao(std::move(termos[0]));
+    std::string sql;
+    arvore(termos, 0, termos.size(), " OR ", sql);
+    return condicao(std::move(sql));
 }
 
 Expr Analisador::conjuncao() {
     Expr e = negacaoLogica();
-    while (aceitarPalavra("AND")) {
-        Expr d = negacaoLogica();
-        e = condicao("(" + e.sql + " AND " + d.sql + ")");
-    }
-    return e;
+    if (!palavra("AND")) return e;
+    std::vector<std::string> termos{std::move(e.sql)};
+    while (aceitarPalavra("AND")) termos.push_back(negacaoLogica().sql);
+    std::string sql;
+    arvore(termos, 0, termos.size(), " AND ", sql);
+    return condicao(std::move(sql));
 }
 
 Expr Analisador::negacaoLogica() {
     if (aceitarPalavra("NOT")) {
+        aprofundar();
         Expr e = negacaoLogica();
+        --profundidade_;
         return condicao("(NOT " + e.sql + ")");
     }
     return comparacao();
@@ -110,6 +150,7 @@ Expr Analisador::negacaoLogica() {
 
 Expr Analisador::comparacao() {
     Expr e = concatenacao();
+    int passos = 0;
     while (true) {
         const Token& t = atual();
         if (t.tipo == TipoToken::Simbolo &&
@@ -117,6 +158,8 @@ Expr Analisador::comparacao() {
              t.texto == "<=" || t.texto == ">=")) {
             const std::string op = t.texto;
             avancar();
+            aprofundar();
+            ++passos;
             Expr d = concatenacao();
             // A number compared with a text that is not a column (FORMAT(x,'Q') <= 2) compares
             // as numbers, as the engine converts the text; a column keeps its own type.
@@ -132,8 +175,14 @@ Expr Analisador::comparacao() {
                     texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
                     faixa = faixaIndexada(*esquerda.esquerdaDe, texto, *texto.texto);
             }
-            e = condicao("(" + comoValor(e) + " " + op + " " + operandoComparado(d, e) + faixa +
-                         ")");
+            const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
+            Expr comparada = condicao("(" + comoValor(e) + " " + op + " " +
+                                      operandoComparado(d, e) + faixa + ")");
+            if (colunaIgualLiteral) {
+                comparada.colunaIgual = comoValor(e);
+                comparada.valorIgual = comoValor(d);
+            }
+            e = std::move(comparada);
             continue;
         }
         const bool negado =
@@ -141,6 +190,10 @@ Expr Analisador::comparacao() {
                                ePalavra(seguinte(), "IN"));
         if (negado) avancar();
         const std::string nao = negado ? "NOT " : "";
+        if (palavra("LIKE") || palavra("BETWEEN") || palavra("IN") || palavra("IS")) {
+            aprofundar();
+            ++passos;
+        }
         if (aceitarPalavra("LIKE")) {
             Expr padrao = concatenacao();
             std::string faixa;
@@ -178,6 +231,7 @@ Expr Analisador::comparacao() {
             if (!aceitarPalavra("NULL")) falhar(sintaxe::Expressao, "", inicioClausula_);
             e = condicao("(" + comoValor(e) + (naoNulo ? " IS NOT NULL)" : " IS NULL)"));
         } else {
+            profundidade_ -= passos;
             return e;
         }
     }
@@ -185,16 +239,23 @@ Expr Analisador::comparacao() {
 
 Expr Analisador::concatenacao() {
     Expr e = soma();
+    int passos = 0;
     while (aceitarSimbolo("&")) {
+        aprofundar();
+        ++passos;
         Expr d = soma();
         e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::soma() {
     Expr e = modulo();
+    int passos = 0;
     while (simbolo("+") || simbolo("-")) {
+        aprofundar();
+        ++passos;
         const bool mais = simbolo("+");
         avancar();
         Expr d = modulo();
@@ -206,30 +267,42 @@ Expr Analisador::soma() {
             e = numero("(" + comoValor(e) + (mais ? " + " : " - ") + comoValor(d) + ")");
         e.data = data;
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::modulo() {
     Expr e = divisaoInteira();
+    int passos = 0;
     while (aceitarPalavra("MOD")) {
+        aprofundar();
+        ++passos;
         Expr d = divisaoInteira();
         e = numero("jet_mod(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::divisaoInteira() {
     Expr e = produto();
+    int passos = 0;
     while (aceitarSimbolo("\\")) {
+        aprofundar();
+        ++passos;
         Expr d = produto();
         e = numero("jet_divint(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::produto() {
     Expr e = negacao();
+    int passos = 0;
     while (simbolo("*") || simbolo("/")) {
+        aprofundar();
+        ++passos;
         const bool vezes = simbolo("*");
         avancar();
         Expr d = negacao();
@@ -238,18 +311,26 @@ Expr Analisador::produto() {
         else
             e = numero("jet_div(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::negacao() {
-    if (aceitarSimbolo("-")) return numero("(-" + comoValor(negacao()) + ")");
-    if (aceitarSimbolo("+")) return negacao();
-    return potencia();
+    const bool menos = simbolo("-");
+    if (!menos && !simbolo("+")) return potencia();
+    avancar();
+    aprofundar();
+    Expr e = negacao();
+    --profundidade_;
+    return menos ? numero("(-" + comoValor(e) + ")") : e;
 }
 
 Expr Analisador::potencia() {
     Expr e = primario();
+    int passos = 0;
     while (aceitarSimbolo("^")) {
+        aprofundar();
+        ++passos;
         // The exponent may carry its own sign: 2 ^ -1.
         bool negativo = false;
         while (simbolo("-") || simbolo("+")) {
@@ -260,6 +341,7 @@ Expr Analisador::potencia() {
         const std::string expoente = negativo ? "(-" + comoValor(d) + ")" : comoValor(d);
         e = numero("jet_pot(" + comoValor(e) + "," + expoente + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
@@ -270,6 +352,7 @@ Expr Analisador::primario() {
             avancar();
             Expr e = numero(t.texto);
             e.inteiroLiteral = t.texto.find_first_not_of("0123456789") == std::string::npos;
+            e.literal = true;
             return e;
         }
         case TipoToken::Texto: {
@@ -277,6 +360,7 @@ Expr Analisador::primario() {
             avancar();
             Expr e =
                 valorSimples(parametrizar_ ? "?" + std::to_string(ordem) : literalTexto(t.texto));
+            e.literal = true;
             e.texto = t.texto;
             e.ordemTexto = ordem;
             return e;
@@ -285,6 +369,7 @@ Expr Analisador::primario() {
             avancar();
             Expr e = numero(t.texto);
             e.data = true;
+            e.literal = true;
             return e;
         }
         case TipoToken::NomeColchete:

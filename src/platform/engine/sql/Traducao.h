@@ -145,7 +145,8 @@ using ColunaIndexada = std::function<bool(std::string_view tabela, std::string_v
 // 3135 JOIN, 3138 ORDER BY, 3141 SELECT list, 3142 text after the end of the statement,
 // 3144 UPDATE, 3289 CONSTRAINT clause, 3290 CREATE TABLE, 3291 CREATE INDEX, 3292 field
 // definition (unknown type word, bad size), 3293 ALTER TABLE, 3295 DROP TABLE / DROP INDEX,
-// 3346 INSERT with more or fewer values than fields, 3360 nesting too deep (over 200 levels).
+// 3346 INSERT with more or fewer values than fields, 3360 nesting too deep (over 200 levels of
+// parentheses, sub-queries, unary operators and left-nested operator chains).
 // What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
 Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {});
