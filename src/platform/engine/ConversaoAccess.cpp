@@ -10,7 +10,6 @@
 #include "platform/engine/interno/CargaAccess.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
-#include "platform/engine/interno/Sessao.h"
 #include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor {

@@ -275,7 +275,7 @@ size_t Tradutor::simboloNoNivel(size_t i, size_t fim, Pecas& p) {
         const bool numeros = p.especies.back() == Especie::Numero && i + 1 < fim &&
                              t_[i + 1].tipo == TipoToken::Numero;
         // A date minus days needs the helper; numbers alone do not.
-        p.por(numeros ? "-" : comApoio("OPERATOR(pg_temp.-)"));
+        p.por(numeros ? "-" : "OPERATOR(pg_temp.-)");
         return i + 1;
     }
     if (t.texto == "~") {
@@ -332,7 +332,7 @@ size_t Tradutor::somaNoNivel(size_t i, size_t fim, Pecas& p) {
     } else {
         // Columns or results of unknown type: the helper operator joins texts, adds days to a
         // date and adds numbers, as SQL Server's + does.
-        p.por(comApoio("OPERATOR(pg_temp.+)"));
+        p.por("OPERATOR(pg_temp.+)");
     }
     return i + 1;
 }
@@ -352,7 +352,7 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
     const bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
     if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
         p.pecas.back().front() == '\'')
-        p.pecas.back() += comApoio(" COLLATE pg_temp.motor_ci");
+        p.pecas.back() += " COLLATE pg_temp.motor_ci";
     p.por(t.texto);
     ++i;
     if (p.especies[p.especies.size() - 2] == Especie::Numero && i < fim && operandoDeTexto(i)) {
@@ -362,7 +362,7 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
     }
     if (igualdade && !catalogo && i < fim && t_[i].tipo == TipoToken::Texto &&
         !pareceNumero(t_[i].texto)) {
-        p.por(literal(t_[i].texto) + comApoio(" COLLATE pg_temp.motor_ci"), Especie::Texto);
+        p.por(literal(t_[i].texto) + " COLLATE pg_temp.motor_ci", Especie::Texto);
         ++i;
     }
     return i;

@@ -1,6 +1,7 @@
 // The Transact-SQL tokenizer.
 #include "platform/engine/odbc/tsql/Lexico.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/engine/odbc/tsql/Traducao.h"
@@ -185,6 +186,11 @@ std::string maiusculas(std::string_view s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
     return r;
+}
+
+bool inteiroSemSinal(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace motor::odbc::tsql
