@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "platform/engine/DBEngine.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     // The engine converts texts by the same regional settings as the program.
     motor::DBEngine& motor = motor::DBEngine::Padrao();
     motor.DefinirRegional(sistema->regional());
+
+    // While the program waits for the user, what the engine holds pending reaches the disk,
+    // and other workstations are not kept waiting for the file.
+    QTimer ocioso;
+    QObject::connect(&ocioso, &QTimer::timeout, [&motor] { motor.Idle(); });
+    ocioso.start(50);
 
     atualizador::ConverteView janela(*sistema, motor);
     janela.show();

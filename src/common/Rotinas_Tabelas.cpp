@@ -45,6 +45,11 @@ motor::Field* campoDeMesmoNome(motor::Fields& campos, int32_t i, const std::stri
 bool Rotinas::CopiarEstruturaTabela(motor::Database& vBancoOrigem, motor::Database& vBancoDestino,
                                     const std::string& vTabelaOrigem, std::string& vTabelaDestino,
                                     bool vCopiarIndices) {
+    // A table copied onto itself would be deleted with its rows before being read: it already
+    // has its own structure, so nothing is to be done.
+    const bool mesmoBanco =
+        &vBancoOrigem == &vBancoDestino || vBancoOrigem.Name() == vBancoDestino.Name();
+    if (mesmoBanco && base::IguaisSemCaixa(vTabelaOrigem, vTabelaDestino)) return true;
     try {
         motor::TableDefs& tabelasDestino = vBancoDestino.TableDefs();
         for (int32_t i = 0; i < tabelasDestino.Count(); ++i) {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 
 namespace dados {
 

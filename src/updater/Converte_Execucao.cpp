@@ -4,6 +4,7 @@
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
+#include "updater/Diario.h"
 #include "updater/LinhaRegra.h"
 
 namespace atualizador {
@@ -36,11 +37,6 @@ std::string mensagemFinal(bool bAtualizar, int32_t total) {
                       "cClassTrib.");
 }
 
-// A text as an SQL literal: in apostrophes, inner apostrophes doubled.
-std::string literal(const std::string& texto) {
-    return "'" + base::Replace(texto, "'", "''") + "'";
-}
-
 }  // namespace
 
 void Converte::cmdConsultar_Click() {
@@ -68,6 +64,7 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
+        std::unique_ptr<Diario> diario;  // opened before the run's first change
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -77,20 +74,25 @@ void Converte::pAtualizar(bool bAtualizar) {
                 const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
                     return camada->Con_CaracterEspecial(padrao);
                 });
-                rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
+                rs = exigirRecordset(
+                    camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
                 while (!rs->Eof()) {
                     if (bAtualizar) {
-                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib), 0);
+                        const std::string codigo =
+                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
+                        // The product's old values are on disk before its UPDATE is sent.
+                        registrarNoDiario(diario, codigo, regra, texto);
+                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
+                                                  dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
                             const double hoje = std::floor(sistema_.agora().dias);
                             camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
-                                                      3);
+                                                      dados::tipo_valor::Data);
                         }
-                        const std::string codigo =
-                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
-                        camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literal(codigo),
-                                                       true, false, 3);
+                        camada->EDITAR_Executar_UPDATE("TABELA_PRO",
+                                                       "Codigo = " + literalSql(codigo), true,
+                                                       false, dados::tempo::Curto);
                         conta += camada->RegistrosAfetados;
                         total += camada->RegistrosAfetados;
                     } else {

@@ -119,6 +119,25 @@ TEST_F(RotinasTabelas, OrigemSemCamposOuAusenteDaFalsoDepoisDaExclusao) {
     }
 }
 
+// A table copied onto itself (the same database object, or a second opening of the same file,
+// the name in any letter case) keeps its fields, indexes and rows.
+TEST_F(RotinasTabelas, SobreSiMesmaNadaMuda) {
+    origem->Execute("INSERT INTO CLIENTES (CODIGO, NOME) VALUES ('1', 'ANA')");
+    std::unique_ptr<motor::Database> outra = motor.OpenDatabase(origem->Name());
+    for (motor::Database* alvo : {origem.get(), outra.get()}) {
+        for (const char* nome : {"CLIENTES", "clientes"}) {
+            std::string destinoNome = nome;
+            EXPECT_TRUE(
+                comum::Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES", destinoNome, true))
+                << nome;
+            EXPECT_EQ(valor(*origem, "SELECT NOME FROM CLIENTES WHERE CODIGO = '1'"), "ANA")
+                << nome;
+            EXPECT_EQ(origem->TableDefs()("CLIENTES").Fields().Count(), 5) << nome;
+            EXPECT_EQ(origem->TableDefs()("CLIENTES").Indexes().Count(), 2) << nome;
+        }
+    }
+}
+
 // ---- CopiarCamposRegistro -----------------------------------------------------------------
 
 class CamposRegistro : public RotinasTabelas {

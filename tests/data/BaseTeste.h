@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "data/CamadaBaseDados.h"
+#include "data/Camada_BaseDados.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/SistemaControlado.h"
 #include "platform/ui/headless/CaixaMensagemRoteirizada.h"

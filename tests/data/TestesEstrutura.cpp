@@ -1,7 +1,7 @@
 // The change and field/value record: each setter writes its own fields and nothing else.
 #include <gtest/gtest.h>
 
-#include "data/CamadaBaseDadosEstrutura.h"
+#include "data/Camada_BaseDados_Estrutura.h"
 
 namespace {
 

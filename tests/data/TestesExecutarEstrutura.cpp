@@ -10,6 +10,7 @@
 
 #include "data/BaseTeste.h"
 #include "data/schema/InstrucoesEstrutura.h"
+#include "platform/os/Apoio.h"
 
 namespace testes_dados {
 namespace {
@@ -188,7 +189,7 @@ class NoLugar : public Execucao, public testing::WithParamInterface<CasoNoLugar>
     // The error the engine raises for the queued entry's action, 0 when there is none.
     int32_t erroDoMotor(const dados::Camada_BaseDados_Estrutura& e, dados::PassoEstrutura passo) {
         using Tipo = dados::AcaoEstrutura::Tipo;
-        const auto acoes = dados::AcoesEstrutura(passo, e, 0, sistema.regional());
+        const auto acoes = dados::AcoesEstrutura(passo, e, {0, sistema.regional()});
         EXPECT_EQ(acoes.size(), 1u);
         motor::Database& db = *c().BancoDados;
         try {
@@ -274,21 +275,38 @@ TEST_F(Execucao, ValorPadraoPreencheOsNulos) {
     c().Est_Campo_Criar("TABELA_PRO", "QTD LONG");
     c().Est_Campo_AlterarValorPadrao("TABELA_PRO", "QTD", "7");
     c().BancoDados->Execute("UPDATE TABELA_PRO SET CCLASSTRIB = NULL WHERE CODIGO = '3'");
-    // The value goes into the statement as stored: its apostrophe is not doubled, so the
-    // UPDATE cannot be read and the run stops on the text field's change.
-    c().ESTRUTURA_Executar(false);
-    EXPECT_EQ(c().ErroNumero, motor::erro::ErroSintaxe);
-    ASSERT_EQ(c().EstruturaCampo.size(), 3u);
-    EXPECT_FALSE(c().EstruturaCampo[0].Criado);
+    c().ESTRUTURA_Executar();
+    EXPECT_EQ(c().ErroNumero, 0);
+    EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '3'"), "D'X");
+    c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('5')");
+    EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '5'"), "D'X");
 
-    c().EstruturaCampo[0].ValorPadrao = "999999";
+    c().Est_Campo_AlterarValorPadrao("TABELA_PRO", "CCLASSTRIB", "999999", true);
+    c().BancoDados->Execute("UPDATE TABELA_PRO SET CCLASSTRIB = NULL WHERE CODIGO = '3'");
     c().ESTRUTURA_Executar();
     EXPECT_EQ(c().ErroNumero, 0);
     EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '3'"), "999999");
     EXPECT_EQ(valor("SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '2'"), "200003");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE QTD = 7"), "3");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE QTD = 7"), "4");
     c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('4')");
     EXPECT_EQ(valor("SELECT QTD FROM TABELA_PRO WHERE CODIGO = '4'"), "7");
+}
+
+// A new primary index that cannot be built (NCM repeats) leaves the old primary index in
+// place: the table never ends without its primary key; the failure reaches the run.
+TEST_F(Execucao, IndicePrimarioNovoQueFalhaDeixaOAntigo) {
+    abrirBanco(Config::Local);
+    c().Est_Indice_Criar("TABELA_PRO", "NCM", "PK_NCM", true, true);
+    c().ESTRUTURA_Executar(false);
+    EXPECT_EQ(c().ErroNumero, motor::erro::ChaveDuplicada);
+    EXPECT_TRUE(c().Existe_Indice_PrimarioExclusivo("TABELA_PRO", "PK"));
+    EXPECT_FALSE(c().Existe_Indice("TABELA_PRO", "PK_NCM"));
+    EXPECT_EQ(::teste::numeroDoErro([&] {
+                  c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('1')",
+                                          motor::dbFailOnError);
+              }),
+              motor::erro::ChaveDuplicada);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO"), "3");
 }
 
 TEST_F(Execucao, ErroNaoToleradoParaARodadaEGuardaAsFilas) {

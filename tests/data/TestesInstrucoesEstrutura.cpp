@@ -103,8 +103,8 @@ class Acoes : public testing::TestWithParam<CasoAcoes> {};
 
 TEST_P(Acoes, AccessESqlServer) {
     const CasoAcoes& c = GetParam();
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 0, kRegional), c.access);
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 1, kRegional), c.sqlServer);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {0, kRegional}), c.access);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {1, kRegional}), c.sqlServer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,11 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {sql("EXEC SP_RENAME 'PRODUTOS.[IX_NOME]', 'IX_DESCRICAO', 'INDEX'")}}),
     [](const testing::TestParamInfo<CasoAcoes>& info) { return std::string(info.param.nome); });
 
-TEST(Estrutura, ValorPadraoSemAspasDobradas) {
-    const auto acoes = dados::AcoesEstrutura(
-        PassoEstrutura::ValorPadrao, campo(3, "T", "NOME", "", "D'AVILA", true), 1, kRegional);
-    ASSERT_EQ(acoes.size(), 3u);
-    EXPECT_EQ(acoes[2].texto, "UPDATE T SET NOME = 'D'AVILA' WHERE NOME IS NULL");
+// Every text literal written into a statement keeps its apostrophes doubled, on both kinds.
+TEST(Estrutura, LiteraisComApostrofoTemAsAspasDobradas) {
+    const auto padrao = [](int32_t tipoBanco) {
+        return dados::AcoesEstrutura(PassoEstrutura::ValorPadrao,
+                                     campo(3, "T", "NOME", "", "D'AVILA", true),
+                                     {tipoBanco, kRegional});
+    };
+    const auto access = padrao(0);
+    ASSERT_EQ(access.size(), 2u);
+    EXPECT_EQ(access[0].texto, "D'AVILA");  // the engine's default value, not SQL
+    EXPECT_EQ(access[1].texto, "UPDATE T SET NOME = 'D''AVILA' WHERE ISNULL(NOME)");
+    const auto sqlServer = padrao(1);
+    ASSERT_EQ(sqlServer.size(), 3u);
+    EXPECT_EQ(sqlServer[1].texto,
+              "ALTER TABLE T ADD CONSTRAINT [VP_T_NOME] DEFAULT 'D''AVILA' FOR NOME");
+    EXPECT_EQ(sqlServer[2].texto, "UPDATE T SET NOME = 'D''AVILA' WHERE NOME IS NULL");
+    const auto renomear = dados::AcoesEstrutura(
+        PassoEstrutura::RenomearCampo, campo(2, "T", "O'A", "O'B", "", false), {1, kRegional});
+    ASSERT_EQ(renomear.size(), 1u);
+    EXPECT_EQ(renomear[0].texto, "EXEC SP_RENAME 'T.[O''A]', 'O''B', 'COLUMN'");
 }
 
 struct CasoTipo {
@@ -266,14 +281,14 @@ INSTANTIATE_TEST_SUITE_P(Estrutura, TrocarTipoFalha,
 TEST(Estrutura, TamanhoIlegivelFalhaNosDoisTipos) {
     const auto e = campo(4, "T", "NOME", "(x)", "", true);
     for (int32_t tipo : {0, 1}) {
-        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, tipo, kRegional),
+        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, {tipo, kRegional}),
                      base::Erro);
     }
     EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                       tabela(0, "T", "A TEXT(10), B TEXT"), 1, kRegional),
+                                       tabela(0, "T", "A TEXT(10), B TEXT"), {1, kRegional}),
                  base::Erro);
     EXPECT_NO_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                          tabela(0, "T", "A TEXT(10), B TEXT"), 0, kRegional));
+                                          tabela(0, "T", "A TEXT(10), B TEXT"), {0, kRegional}));
 }
 
 struct CasoDetalhe {

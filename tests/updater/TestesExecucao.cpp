@@ -1,4 +1,7 @@
 // Tests of the query and update runs on real database files.
+#include <sqlite3.h>
+
+#include "platform/engine/sql/Traducao.h"
 #include "updater/ConverteFixture.h"
 
 namespace {
@@ -12,6 +15,22 @@ class CaixaQueObserva : public ui::CaixaMensagemRoteirizada {
         return CaixaMensagemRoteirizada::mostrar(m);
     }
 };
+
+// Products carrying `codigo`, as another program reading the file sees them (only what is
+// committed).
+long produtosComCodigoNoDisco(const std::string& arquivo, const std::string& codigo) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(arquivo.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    motor::sql::registrarFuncoes(c, base::Regional::brasileiro(),
+                                 [] { return base::DataSerial{}; });
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(c, "SELECT count(*) FROM TABELA_PRO WHERE CCLASSTRIB = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, codigo.c_str(), -1, SQLITE_TRANSIENT);
+    long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return n;
+}
 
 // Runs a step each time the run advances the bar, to change the database in the middle of a run.
 class BarraQueAvisa : public ui::BarraProgressoMemoria {
@@ -141,7 +160,8 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
         {controles.janela, caixa, controles.Label2, controles.lbVersao, controles.lstTabelas,
          controles.pgbProcesso, controles.cmdConsultar, controles.cmdAtualizar, controles.imgAbrir,
          controles.txtBanco, controles.CD, controles.mnuMenu, controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos},
+         controles.mnu_Marcar_Todos, controles.mnu_Desfazer_Atualizacao,
+         controles.mnu_Exportar_Consulta, controles.dlgExportar},
         sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
@@ -156,6 +176,28 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     EXPECT_GT(h.lstTabelas.notificacoes(), antes);  // the run moved the current row
     EXPECT_EQ(botaoNaMensagemFinal, std::vector<bool>{false});
     EXPECT_TRUE(h.cmdAtualizar.habilitado());
+}
+
+TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
+    CaixaQueObserva caixa;
+    auto c = h.controles();
+    atualizador::Converte outra(
+        {c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso, c.cmdConsultar,
+         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
+         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
+        sistema, motor);
+    criarProdutosPadrao();
+    outra.Form_Load();
+    outra.Form_Activate();
+    marcarSomente({1, 2});
+    std::vector<long> noDisco;
+    caixa.aoMostrar = [&] {
+        noDisco.push_back(produtosComCodigoNoDisco(caminhoBanco(), "200003"));
+    };
+    caixa.responder(ui::Resposta::Sim);
+    outra.cmdAtualizar_Click();
+    EXPECT_EQ(noDisco, (std::vector<long>{1, 4})) << "at the disclaimer A2 alone; at the final "
+                                                     "message A1, A3 and O'BRIEN too";
 }
 
 TEST_F(Execucao, SegundaExecucaoReconstroiAListaERefazAPreMarcacao) {
@@ -211,10 +253,11 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
 TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     BarraQueAvisa barra;
     auto c = h.controles();
-    atualizador::Converte outra({c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra,
-                                 c.cmdConsultar, c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD,
-                                 c.mnuMenu, c.mnu_Desmarcar_Todos, c.mnu_Marcar_Todos},
-                                sistema, motor);
+    atualizador::Converte outra(
+        {c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra, c.cmdConsultar,
+         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
+         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
+        sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();

@@ -17,6 +17,8 @@ namespace basedados {
 //                                 links the server's tables (all, or those named)
 //   instalacao-servidor ARQUIVO "ODBC;..."
 //                                 makes a new shared file with links to every server table
+//   converter ORIGEM DESTINO      makes the Access file ORIGEM a new database file DESTINO
+//   desfazer ARQUIVO DIARIO       undoes the update run of a journal on a local database file
 // `senha` is the database password (the TALVO_SENHA setting), nothing when unset;
 // `senhaServidor` the server's (TALVO_SENHA_SERVIDOR), added to the connect text as PWD=. Query
 // rows go to `saida` as CSV with a header line, other statements write their rows affected. Returns

@@ -7,10 +7,10 @@
 
 #include "base/Erro.h"
 #include "base/Texto.h"
+#include "common/Csv.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/odbc/Servidores.h"
-#include "tools/basedados/Csv.h"
 
 namespace basedados {
 
@@ -104,7 +104,8 @@ void vincular(motor::Database& db, bool arquivoComSenha, const std::string& cone
             existe = existe || base::IguaisSemCaixa(t->Name(), nome);
         if (existe) db.TableDefs().Delete(nome);
         db.TableDefs().Append(db.CreateTableDef(nome, kGuardarSenha, origem, conexao));
-        saida << linhaCsv({"vinculo", textoCsv(nome), textoCsv(origem)}) << "\n";
+        saida << comum::linhaCsv({"vinculo", comum::textoCsv(nome), comum::textoCsv(origem)})
+              << "\n";
     }
 }
 

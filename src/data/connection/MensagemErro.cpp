@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/Texto.h"
+#include "data/Codigos.h"
 
 namespace dados {
 
@@ -19,8 +20,8 @@ std::string ComporMensagemErro(int32_t tipo, int32_t numero, const std::string& 
                                bool vAtualizacao, bool vMsgMovimentacao) {
     std::string m = "Ocorreu o erro " + std::to_string(numero) +
                     (vAtualizacao ? " na ATUALIZAÇÃO da" : " na") + " base de dados ";
-    if (tipo == 0) m += "(Access).";
-    if (tipo == 1) m += "(SQL Server).";
+    if (eAccess(tipo)) m += "(Access).";
+    if (eSqlServer(tipo)) m += "(SQL Server).";
     m += " " + descricao;
     if (!eBranco(vDetalhe)) m += std::string(kQuebra) + kQuebra + vDetalhe;
     if (!ENumeroConexaoPerdida(numero) && vMsgMovimentacao) {
@@ -28,7 +29,7 @@ std::string ComporMensagemErro(int32_t tipo, int32_t numero, const std::string& 
              "A movimentação não foi efetuada. Você deve refazer a operação.";
     } else {
         m += kQuebra;
-        if (tipo == 1 && ENumeroConexaoPerdida(numero)) {
+        if (eSqlServer(tipo) && ENumeroConexaoPerdida(numero)) {
             m += "Não foi possível se conectar ao SQL Server.";
         }
     }

@@ -1,5 +1,7 @@
 // The format builders: Jet's FORMAT on Access, the Transact-SQL conversions on SQL Server.
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "base/Erro.h"
 #include "data/dialect/ConstrutoresSql.h"
@@ -18,136 +20,130 @@ std::string zeros(int32_t n, const char* construtor) {
     return std::string(static_cast<size_t>(n), '0');
 }
 
-// The closing piece of the bimester on SQL Server: the bimester of month m is m/2 rounded up.
-constexpr const char* kFimBimestre =
-    ")) WHEN 1 THEN 1 WHEN 2 THEN 1 WHEN 3 THEN 2 WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 3 "
-    "WHEN 7 THEN 4 WHEN 8 THEN 4 WHEN 9 THEN 5 WHEN 10 THEN 5 WHEN 11 THEN 6 WHEN 12 THEN 6 "
-    "END)) ";
+// Each code's text on Access and on SQL Server, {x} standing for the expression. The bimester
+// of month m is m/2 rounded up; the semester follows from the quarter.
+struct Formato {
+    int32_t codigo;
+    const char* access;
+    const char* sqlServer;
+};
 
-// Access: the format piece written after " FORMAT(" + x, for the values that have one.
-const char* pecaAccess(int32_t tipo) {
-    static const char* const pecas[] = {
-        ",'DD') ",
-        ",'W') ",
-        ",'WW') ",
-        ",'MM/DD') ",
-        ",'MMDD') ",
-        ",'MM') ",
-        ",'MM/YYYY') ",
-        ",'MMMM/YYYY') ",
-        ",'YYYY') ",
-        ",'YYYY/MM') ",
-        ",'YYYYMM') ",
-        nullptr,
-        ",'YYYY/Q') ",
-        nullptr,
-        ",'Q') ",
-        ",'Q/YYYY') ",
-        ",'DD/MM/YYYY') ",
-        ",'YYYY/MM/DD') ",
-        ",'DD/MM/YYYY HH:MM:SS') ",
-        ",'YYYY/MM/DD HH:MM:SS') ",
-        ",'HH') ",
-        ",'HH:MM:SS') ",
-        ",'0') ",
-        ",'STANDARD') ",
-        ",'CURRENCY') ",
-        ",'MMMM') ",
-    };
-    return pecas[tipo];
+// clang-format off
+constexpr Formato kFormatos[] = {
+    {formato::Dia,
+     " FORMAT({x},'DD') ",
+     " DATEPART(DAY,{x}) "},
+    {formato::DiaDaSemana,
+     " FORMAT({x},'W') ",
+     " DATEPART(WEEKDAY,{x}) "},
+    {formato::SemanaDoAno,
+     " FORMAT({x},'WW') ",
+     " DATEPART(WEEK,{x}) "},
+    {formato::MesDia,
+     " FORMAT({x},'MM/DD') ",
+     " RIGHT(CONVERT(VARCHAR,{x}, 111),5) "},
+    {formato::MesDiaJuntos,
+     " FORMAT({x},'MMDD') ",
+     " RIGHT(CONVERT(VARCHAR,{x}, 112),4) "},
+    {formato::Mes,
+     " FORMAT({x},'MM') ",
+     " LEFT(CONVERT(VARCHAR,{x}, 110),2) "},
+    {formato::MesAno,
+     " FORMAT({x},'MM/YYYY') ",
+     " RIGHT(CONVERT(VARCHAR,{x}, 103),7) "},
+    {formato::NomeMesAno,
+     " FORMAT({x},'MMMM/YYYY') ",
+     " CONVERT(VARCHAR,DATENAME(MONTH,{x}) + '/' + DATENAME(YEAR,{x})) "},
+    {formato::Ano,
+     " FORMAT({x},'YYYY') ",
+     " CONVERT(VARCHAR,DATEPART(YEAR,{x})) "},
+    {formato::AnoMes,
+     " FORMAT({x},'YYYY/MM') ",
+     " CONVERT(VARCHAR(7),{x}, 111) "},
+    {formato::AnoMesJuntos,
+     " FORMAT({x},'YYYYMM') ",
+     " CONVERT(VARCHAR(6),{x}, 112) "},
+    {formato::AnoBimestre,
+     " FORMAT({x},'YYYY/') & CHOOSE(FORMAT({x},'M'),1,1,2,2,3,3,4,4,5,5,6,6) ",
+     " CONVERT(VARCHAR,DATEPART(YEAR,{x})) + '/' + CONVERT(VARCHAR,(CASE CONVERT(VARCHAR,DATEPART(MONTH,{x})) WHEN 1 THEN 1 WHEN 2 THEN 1 WHEN 3 THEN 2 WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 3 WHEN 7 THEN 4 WHEN 8 THEN 4 WHEN 9 THEN 5 WHEN 10 THEN 5 WHEN 11 THEN 6 WHEN 12 THEN 6 END)) "},
+    {formato::AnoTrimestre,
+     " FORMAT({x},'YYYY/Q') ",
+     " CONVERT(VARCHAR,DATEPART(YEAR,{x})) + '/' + CONVERT(VARCHAR,DATEPART(QUARTER,{x})) "},
+    {formato::AnoSemestre,
+     " FORMAT({x},'YYYY/') & IIF(FORMAT({x},'Q') <= 2, 1, 2) ",
+     " CONVERT(VARCHAR,DATEPART(YEAR,{x})) + '/' + CONVERT(VARCHAR,(CASE WHEN CONVERT(VARCHAR,DATEPART(QUARTER,{x})) <= 2 THEN '1' ELSE '2' END)) "},
+    {formato::Trimestre,
+     " FORMAT({x},'Q') ",
+     " CONVERT(VARCHAR,DATEPART(QUARTER,{x})) "},
+    {formato::TrimestreAno,
+     " FORMAT({x},'Q/YYYY') ",
+     " CONVERT(VARCHAR,DATEPART(QUARTER,{x})) + '/' + CONVERT(VARCHAR,DATEPART(YEAR,{x})) "},
+    {formato::DiaMesAno,
+     " FORMAT({x},'DD/MM/YYYY') ",
+     " CONVERT(VARCHAR,{x}, 103) "},
+    {formato::AnoMesDia,
+     " FORMAT({x},'YYYY/MM/DD') ",
+     " CONVERT(VARCHAR,{x}, 111) "},
+    {formato::DiaMesAnoHora,
+     " FORMAT({x},'DD/MM/YYYY HH:MM:SS') ",
+     " CONVERT(VARCHAR,{x}, 103) + ' ' + CONVERT(VARCHAR,{x}, 08) "},
+    {formato::AnoMesDiaHora,
+     " FORMAT({x},'YYYY/MM/DD HH:MM:SS') ",
+     " CONVERT(VARCHAR,{x}, 111) + ' ' + CONVERT(VARCHAR,{x}, 08) "},
+    {formato::Hora,
+     " FORMAT({x},'HH') ",
+     " DATEPART(HOUR,{x}) "},
+    {formato::HoraMinutoSegundo,
+     " FORMAT({x},'HH:MM:SS') ",
+     " CONVERT(VARCHAR,{x}, 08) "},
+    {formato::Inteiro,
+     " FORMAT({x},'0') ",
+     " CONVERT(INT,{x}) "},
+    {formato::NumeroPadrao,
+     " FORMAT({x},'STANDARD') ",
+     " CONVERT(MONEY,{x}) "},
+    {formato::Moeda,
+     " FORMAT({x},'CURRENCY') ",
+     " CONVERT(MONEY,{x}) "},
+    {formato::NomeMes,
+     " FORMAT({x},'MMMM') ",
+     " DATENAME(MONTH,{x}) "},
+    {formato::Semestre,
+     " IIF(FORMAT({x},'Q') <= 2, 1, 2) ",
+     " CONVERT(VARCHAR,(CASE WHEN CONVERT(VARCHAR,DATEPART(QUARTER,{x})) <= 2 THEN '1' ELSE '2' END)) "},
+    {formato::Bimestre,
+     " CHOOSE(FORMAT({x},'M'),1,1,2,2,3,3,4,4,5,5,6,6) ",
+     " CONVERT(VARCHAR,(CASE CONVERT(VARCHAR,DATEPART(MONTH,{x})) WHEN 1 THEN 1 WHEN 2 THEN 1 WHEN 3 THEN 2 WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 3 WHEN 7 THEN 4 WHEN 8 THEN 4 WHEN 9 THEN 5 WHEN 10 THEN 5 WHEN 11 THEN 6 WHEN 12 THEN 6 END)) "},
+};
+// clang-format on
+
+constexpr bool formatosEmOrdem() {
+    for (size_t i = 0; i < std::size(kFormatos); ++i)
+        if (kFormatos[i].codigo != static_cast<int32_t>(i)) return false;
+    return std::size(kFormatos) == formato::Ultimo + 1;
 }
+static_assert(formatosEmOrdem(), "one row per code, in the codes' order");
 
-std::string formatoAccess(const std::string& x, int32_t tipo) {
-    switch (tipo) {
-        case 11:
-            return " FORMAT(" + x + ",'YYYY/') & CHOOSE(FORMAT(" + x +
-                   ",'M'),1,1,2,2,3,3,4,4,5,5,6,6) ";
-        case 13:
-            return " FORMAT(" + x + ",'YYYY/') & IIF(FORMAT(" + x + ",'Q') <= 2, 1, 2) ";
-        case 26:
-            return " IIF(FORMAT(" + x + ",'Q') <= 2, 1, 2) ";
-        case 27:
-            return " CHOOSE(FORMAT(" + x + ",'M'),1,1,2,2,3,3,4,4,5,5,6,6) ";
-        default:
-            return " FORMAT(" + x + pecaAccess(tipo);
+// The template with every {x} replaced by the expression (the expression itself is not looked
+// into).
+std::string preencher(const char* modelo, const std::string& x) {
+    constexpr std::string_view marca = "{x}";
+    std::string texto;
+    std::string_view resto = modelo;
+    for (size_t p = resto.find(marca); p != std::string_view::npos; p = resto.find(marca)) {
+        texto.append(resto.substr(0, p)).append(x);
+        resto.remove_prefix(p + marca.size());
     }
-}
-
-std::string formatoSqlServer(const std::string& x, int32_t tipo) {
-    const std::string ano = " CONVERT(VARCHAR,DATEPART(YEAR," + x + ")) ";
-    const std::string bimestre = "CONVERT(VARCHAR,(CASE CONVERT(VARCHAR,DATEPART(MONTH," + x;
-    const std::string semestre = "CONVERT(VARCHAR,(CASE WHEN CONVERT(VARCHAR,DATEPART(QUARTER," +
-                                 x + ")) <= 2 THEN '1' ELSE '2' END)) ";
-    switch (tipo) {
-        case 0:
-            return " DATEPART(DAY," + x + ") ";
-        case 1:
-            return " DATEPART(WEEKDAY," + x + ") ";
-        case 2:
-            return " DATEPART(WEEK," + x + ") ";
-        case 3:
-            return " RIGHT(CONVERT(VARCHAR," + x + ", 111),5) ";
-        case 4:
-            return " RIGHT(CONVERT(VARCHAR," + x + ", 112),4) ";
-        case 5:
-            return " LEFT(CONVERT(VARCHAR," + x + ", 110),2) ";
-        case 6:
-            return " RIGHT(CONVERT(VARCHAR," + x + ", 103),7) ";
-        case 7:
-            return " CONVERT(VARCHAR,DATENAME(MONTH," + x + ") + '/' + DATENAME(YEAR," + x + ")) ";
-        case 8:
-            return ano;
-        case 9:
-            return " CONVERT(VARCHAR(7)," + x + ", 111) ";
-        case 10:
-            return " CONVERT(VARCHAR(6)," + x + ", 112) ";
-        case 11:
-            return " CONVERT(VARCHAR,DATEPART(YEAR," + x + ")) + '/' + " + bimestre + kFimBimestre;
-        case 12:
-            return " CONVERT(VARCHAR,DATEPART(YEAR," + x +
-                   ")) + '/' + CONVERT(VARCHAR,DATEPART(QUARTER," + x + ")) ";
-        case 13:
-            return " CONVERT(VARCHAR,DATEPART(YEAR," + x + ")) + '/' + " + semestre;
-        case 14:
-            return " CONVERT(VARCHAR,DATEPART(QUARTER," + x + ")) ";
-        case 15:
-            return " CONVERT(VARCHAR,DATEPART(QUARTER," + x +
-                   ")) + '/' + CONVERT(VARCHAR,DATEPART(YEAR," + x + ")) ";
-        case 16:
-            return " CONVERT(VARCHAR," + x + ", 103) ";
-        case 17:
-            return " CONVERT(VARCHAR," + x + ", 111) ";
-        case 18:
-            return " CONVERT(VARCHAR," + x + ", 103) + ' ' + CONVERT(VARCHAR," + x + ", 08) ";
-        case 19:
-            return " CONVERT(VARCHAR," + x + ", 111) + ' ' + CONVERT(VARCHAR," + x + ", 08) ";
-        case 20:
-            return " DATEPART(HOUR," + x + ") ";
-        case 21:
-            return " CONVERT(VARCHAR," + x + ", 08) ";
-        case 22:
-            return " CONVERT(INT," + x + ") ";
-        case 23:
-        case 24:
-            return " CONVERT(MONEY," + x + ") ";
-        case 25:
-            return " DATENAME(MONTH," + x + ") ";
-        case 26:
-            return " " + semestre;
-        case 27:
-            return " " + bimestre + kFimBimestre;
-        default:
-            return {};
-    }
+    return texto.append(resto);
 }
 
 }  // namespace
 
 std::string ConstrutoresSql::Con_Format(const std::string& vExpressao,
                                         int32_t vTipoFormatacao) const {
-    if (vTipoFormatacao < 0 || vTipoFormatacao > 27) return {};
-    return eSqlServer() ? formatoSqlServer(vExpressao, vTipoFormatacao)
-                        : formatoAccess(vExpressao, vTipoFormatacao);
+    if (vTipoFormatacao < formato::Primeiro || vTipoFormatacao > formato::Ultimo) return {};
+    const Formato& f = kFormatos[vTipoFormatacao];
+    return preencher(eSqlServer() ? f.sqlServer : f.access, vExpressao);
 }
 
 std::string ConstrutoresSql::Con_FormatZero(const std::string& vExpressao,

@@ -8,6 +8,7 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "base/Valor.h"
+#include "data/Codigos.h"
 #include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {
@@ -51,14 +52,20 @@ std::string restricaoPadrao(const Camada_BaseDados_Estrutura& e) {
     return "[VP_" + e.Tabela + "_" + e.Campo + "]";
 }
 
+// A text between single quotes, its own quotes doubled, so that a value such as D'AVILA stays
+// one literal in both dialects.
+std::string literal(const std::string& texto) {
+    return "'" + base::Replace(texto, "'", "''") + "'";
+}
+
 std::string valorPadraoSql(const Camada_BaseDados_Estrutura& e) {
-    return e.CampoTexto ? "'" + e.ValorPadrao + "'" : e.ValorPadrao;
+    return e.CampoTexto ? literal(e.ValorPadrao) : e.ValorPadrao;
 }
 
 std::string renomearSqlServer(const std::string& objeto, const std::string& novo,
                               const char* tipoObjeto) {
-    std::string texto = "EXEC SP_RENAME '" + objeto + "', '" + novo + "'";
-    if (tipoObjeto != nullptr) texto += std::string(", '") + tipoObjeto + "'";
+    std::string texto = "EXEC SP_RENAME " + literal(objeto) + ", " + literal(novo);
+    if (tipoObjeto != nullptr) texto += ", " + literal(tipoObjeto);
     return texto;
 }
 
@@ -122,8 +129,9 @@ std::string TrocarTipoCampo(const std::string& vCampo, const base::Regional& reg
 }
 
 std::vector<AcaoEstrutura> AcoesEstrutura(PassoEstrutura passo, const Camada_BaseDados_Estrutura& e,
-                                          int32_t tipoBanco, const base::Regional& regional) {
-    const bool sqlServer = tipoBanco == 1;
+                                          const Dialeto& dialeto) {
+    const bool sqlServer = dialeto.eSqlServer();
+    const base::Regional& regional = dialeto.regional;
     const std::string& T = e.Tabela;
     switch (passo) {
         case PassoEstrutura::CriarTabela:
@@ -276,14 +284,14 @@ bool ErroToleradoEstrutura(PassoEstrutura passo, int32_t tipoBanco, int32_t nume
         return {};
     }();
     const std::vector<int32_t>* numeros = nullptr;
-    if (tipoBanco == 0) numeros = &lista.access;
-    if (tipoBanco == 1) numeros = &lista.sqlServer;
+    if (eAccess(tipoBanco)) numeros = &lista.access;
+    if (eSqlServer(tipoBanco)) numeros = &lista.sqlServer;
     return numeros != nullptr &&
            std::find(numeros->begin(), numeros->end(), numero) != numeros->end();
 }
 
 bool EOcupadoEstrutura(int32_t tipoBanco, int32_t numero) {
-    return (tipoBanco == 0 && numero == 3211) || numero == 3262 || numero == 3218;
+    return (eAccess(tipoBanco) && numero == 3211) || numero == 3262 || numero == 3218;
 }
 
 }  // namespace dados

@@ -48,6 +48,14 @@ std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,
     });
 }
 
+void DBEngine::Idle() {
+    detalhe::Sessao::gravarGrupos(estado_.get(), false);
+}
+
+void DBEngine::GravarPendentes() {
+    detalhe::comRegistro(*estado_, [&] { detalhe::Sessao::gravarGrupos(estado_.get(), true); });
+}
+
 const motor::Errors& DBEngine::Errors() const {
     return estado_->erros;
 }

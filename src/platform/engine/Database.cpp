@@ -12,6 +12,7 @@
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor {
@@ -51,19 +52,26 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
-        sql::Instrucao instrucao = sql::traduzir(sql);
+        sql::Instrucao instrucao =
+            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+                return sessao_->colunaTextoIndexada(t, col);
+            });
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
             int32_t afetadas = 0;
-            sessao_->escrever([&] {
-                for (const auto& t : consulta->tabelas)
-                    if (auto conexao = sessao_->conexaoDaTabela(t))
-                        detalhe::verificarConexaoConsulta(t, *conexao);
-                detalhe::Instrucao s(c, consulta->sql);
-                s.executar();
-                afetadas = sqlite3_changes(c);
-            });
+            for (const auto& t : consulta->tabelas)
+                if (auto conexao = sessao_->conexaoDaTabela(t))
+                    detalhe::verificarConexaoConsulta(t, *conexao);
+            if (detalhe::nomeiaVinculos(*sessao_, consulta->tabelas)) {
+                afetadas = detalhe::executarSobreVinculos(sessao_, *consulta);
+            } else {
+                sessao_->escrever([&] {
+                    detalhe::Instrucao s(c, consulta->sql);
+                    s.executar();
+                    afetadas = sqlite3_changes(c);
+                });
+            }
             sessao_->registrosAfetados = afetadas;
             return;
         }
@@ -79,27 +87,18 @@ int32_t Database::RecordsAffected() const {
 
 void Database::BeginTrans() {
     verificarValido();
-    detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) == 0)
-            throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-        if (sessao_->somenteLeitura()) throw erroMotor(erro::SomenteLeitura);
-        detalhe::executarSql(sessao_->db(), "BEGIN IMMEDIATE");
-    });
+    detalhe::comRegistro(sessao_->estado(), [&] { sessao_->iniciarTransacao(); });
 }
 
 void Database::CommitTrans() {
     verificarValido();
-    detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
-        detalhe::executarSql(sessao_->db(), "COMMIT");
-    });
+    detalhe::comRegistro(sessao_->estado(), [&] { sessao_->confirmarTransacao(); });
 }
 
 void Database::Rollback() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sqlite3_get_autocommit(sessao_->db()) != 0) throw erroMotor(erro::SemTransacao);
-        detalhe::executarSql(sessao_->db(), "ROLLBACK");
+        sessao_->desfazerTransacao();
         tabelas_->Refresh();
     });
 }
@@ -119,6 +118,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

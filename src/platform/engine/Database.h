@@ -28,9 +28,10 @@ class Database {
     // The path it was opened with.
     const std::string& Name() const;
 
-    // Closes the file: any open recordset is closed and the lock file is released (removed
+    // Closes the file: the pending group of implicit transactions is committed, an explicit
+    // transaction rolled back, any open recordset closed and the lock file released (removed
     // when no one else has the file open). Every committed change is in the file itself (the
-    // rollback journal keeps nothing needed once a statement has returned), so a copy of a
+    // rollback journal keeps nothing needed once a transaction has ended), so a copy of a
     // closed file is complete. Closing twice is harmless.
     void Close();
 
@@ -39,7 +40,10 @@ class Database {
     // duplicate key, 3010/3376/3380/3381/3375/3372/3371/3283/3284 schema errors, 3260/3218
     // when another process holds the file past the busy time-out, 3065 for a SELECT, 3075 for a
     // statement it cannot read). `opcoes` takes dbFailOnError (128); every statement is
-    // all-or-nothing whatever it says.
+    // all-or-nothing whatever it says. Outside BeginTrans a statement that returned is final
+    // for this and every later statement and reaches the disk with its group of implicit
+    // transactions: within about 100 ms or 1000 statements, at DBEngine::Idle, when another
+    // opening waits for the file, and at Close (docs/durabilidade.md).
     void Execute(const std::string& sql, int opcoes = 0);
     // Rows changed by the last successful Execute (0 after DDL).
     int32_t RecordsAffected() const;

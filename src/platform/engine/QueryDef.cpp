@@ -137,6 +137,7 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
     verificarValido();
     if (!sessao_) throw erroMotor(erro::OperacaoInvalida, "A consulta não foi acrescentada.");
     return detalhe::comRegistro(sessao_->estado(), [&] {
+        sessao_->antesDeLer();
         if (detalhe::conexaoOdbc(conexao_)) {
             try {
                 return detalhe::abrirPassagem(sessao_, nome_, conexao_, sql_, retornaRegistros_,
@@ -234,6 +235,7 @@ void QueryDefs::Delete(std::string_view nome) {
 void QueryDefs::Refresh() {
     verificarValido();
     sessao_->gravarAdiadas();
+    sessao_->antesDeLer();
     std::vector<std::unique_ptr<QueryDef>> novos;
     for (auto& d : detalhe::catalogo::lerConsultas(sessao_->db())) {
         std::unique_ptr<QueryDef> q;

@@ -65,6 +65,8 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
             try {
                 def.campos = detalhe::camposDoServidor(sessao_->estado(), tabela->Connect(),
                                                        tabela->tabelaNoServidor());
+                def.indices = detalhe::indicesDoServidor(sessao_->estado(), tabela->Connect(),
+                                                         tabela->tabelaNoServidor(), def.campos);
             } catch (const odbc::ErroServidor& e) {
                 if (e.numero() != erro::ConexaoOdbcFalhou) throw;
             }
@@ -96,6 +98,7 @@ void TableDefs::Delete(std::string_view nome) {
 void TableDefs::Refresh() {
     verificarValido();
     sqlite3* c = sessao_->db();
+    sessao_->antesDeLer();
     std::vector<std::unique_ptr<TableDef>> novos;
     for (const std::string& nome : detalhe::catalogo::nomesTabelas(c)) {
         auto def = detalhe::catalogo::lerTabela(c, nome);

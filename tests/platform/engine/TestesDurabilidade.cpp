@@ -1,42 +1,69 @@
 // A process killed in the middle of a stream of updates leaves a consistent file that opens
-// again and holds every update whose Execute had returned; a busy file gives the busy number.
+// again and loses at most its last group of implicit transactions; a busy file gives the busy
+// number; another opening that waits for the file has the pending group committed.
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "Apoio.h"
 #include "OutroProcesso.h"
+#include "platform/engine/interno/Sessao.h"
 
 namespace motor::teste {
 namespace {
 
 using Durabilidade = TesteMotor;
 
-TEST_F(Durabilidade, ProcessoMortoNaoPerdeNadaQueRetornou) {
+// A writer killed in the middle of a stream of statements: how often it calls DBEngine::Idle
+// (0: never, so only the group's own size and age commit it).
+struct CasoMorto {
+    const char* nome;
+    int gravarACada;
+};
+
+class ProcessoMorto : public TesteMotor, public ::testing::WithParamInterface<CasoMorto> {};
+
+void PrintTo(const CasoMorto& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+TEST_P(ProcessoMorto, PerdeNoMaximoOUltimoGrupoEOArquivoFicaConsistente) {
     std::string arquivo = pasta / "Talvo.mdb";
     {
         auto db = criar();
         executar(*db, {"CREATE TABLE LINHAS (N LONG CONSTRAINT PK PRIMARY KEY)",
                        "CREATE TABLE CONTADOR (N LONG)", "INSERT INTO CONTADOR (N) VALUES (0)"});
     }
-    long ultimo = 0;
+    // More pairs than one group holds, so that groups were committed by their size too.
+    constexpr int pares = detalhe::instrucoesPorGrupo * 3 / 2;
+    long ultimo = 0, gravado = 0;
     {
-        OutroProcesso escritor({"atualizar", arquivo});
-        for (int i = 0; i < 300; ++i) ultimo = std::stol(escritor.linha());
+        OutroProcesso escritor({"atualizar", arquivo, std::to_string(GetParam().gravarACada)});
+        for (int i = 0; i < pares; ++i) {
+            std::istringstream linha(escritor.linha());
+            linha >> ultimo >> gravado;
+        }
         escritor.matar();
     }
-    ASSERT_EQ(ultimo, 300);
+    ASSERT_EQ(ultimo, pares);
     auto db = motor.OpenDatabase(arquivo, true);
+    const base::Regional r = base::Regional::brasileiro();
     auto contador = db->OpenRecordset("SELECT N FROM CONTADOR", dbOpenSnapshot);
-    int32_t n = contador->Fields("N").Value().longo(base::Regional::brasileiro());
-    EXPECT_GE(n, ultimo);
+    const long n = contador->Fields("N").Value().longo(r);
     auto linhas = db->OpenRecordset(
         "SELECT COUNT(*) AS C, MIN(N) AS MENOR, MAX(N) AS MAIOR FROM LINHAS", dbOpenSnapshot);
-    int32_t quantas = linhas->Fields("C").Value().longo(base::Regional::brasileiro());
-    EXPECT_GE(quantas, ultimo);
-    EXPECT_EQ(linhas->Fields("MENOR").Value(), base::Valor(int32_t{1}));
-    EXPECT_EQ(linhas->Fields("MAIOR").Value(), base::Valor(quantas))
-        << "no row is missing in between";
+    const long quantas = linhas->Fields("C").Value().longo(r);
+    if (quantas > 0) {
+        EXPECT_EQ(linhas->Fields("MENOR").Value(), base::Valor(int32_t{1}));
+        EXPECT_EQ(linhas->Fields("MAIOR").Value(), base::Valor(static_cast<int32_t>(quantas)))
+            << "no row is missing in between";
+    }
+    EXPECT_TRUE(n == quantas || n == quantas - 1)
+        << "each statement whole: " << quantas << " rows, counter " << n;
+    EXPECT_GE(n, gravado) << "every statement of a committed group is there";
+    EXPECT_LE(2 * ultimo - quantas - n, detalhe::instrucoesPorGrupo)
+        << "at most the last group is missing";
     db->Close();
 
     sqlite3* c = nullptr;
@@ -48,6 +75,11 @@ TEST_F(Durabilidade, ProcessoMortoNaoPerdeNadaQueRetornou) {
     sqlite3_finalize(s);
     sqlite3_close(c);
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, ProcessoMorto,
+                         ::testing::Values(CasoMorto{"SemIdle", 0},
+                                           CasoMorto{"IdleACada50Pares", 50}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // The file and its journal as a process that died in the middle of a write leaves them: a
 // copy of both taken while a large UPDATE had spilled pages into the file, before COMMIT.
@@ -108,6 +140,50 @@ TEST_F(Durabilidade, BaseOcupadaDaONumeroDeBloqueio) {
     sqlite3_close(bruta);
     outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
     EXPECT_EQ(outra->RecordsAffected(), 1);
+}
+
+// The raw count of rows of T, as another program reading the file sees it.
+long linhasNoDisco(const std::string& arquivo) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(arquivo.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(c, "SELECT count(*) FROM T", -1, &s, nullptr);
+    long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return n;
+}
+
+TEST_F(Durabilidade, GrupoPendenteEGravadoQuandoOutraAberturaEsperaEEmIdle) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    auto db = criar();
+    executar(*db, {"CREATE TABLE T (N LONG)"});
+    motor.DefinirTempoEspera(100);
+    auto outra = motor.OpenDatabase(arquivo);
+    db->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    EXPECT_EQ(linhasNoDisco(arquivo), 0) << "the statement waits in its group";
+    outra->Execute("INSERT INTO T (N) VALUES (2)", dbFailOnError);
+    EXPECT_EQ(outra->RecordsAffected(), 1);
+    EXPECT_EQ(linhasNoDisco(arquivo), 1) << "the waiting opening had the first group committed";
+    motor.Idle();
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+    db->Execute("INSERT INTO T (N) VALUES (3)", dbFailOnError);
+    db->Close();
+    EXPECT_EQ(linhasNoDisco(arquivo), 3) << "closing commits";
+}
+
+TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
+    auto db = criar();
+    executar(*db, {"CREATE TABLE T (N LONG CONSTRAINT PK PRIMARY KEY)"});
+    db->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("INSERT INTO T (N) SELECT 2 AS N FROM T UNION ALL SELECT 1 FROM T",
+                              dbFailOnError);
+              }),
+              3022);
+    db->Execute("INSERT INTO T (N) VALUES (3)", dbFailOnError);
+    db->Close();
+    EXPECT_EQ(linhasNoDisco(pasta / "Talvo.mdb"), 2) << "1 and 3, without the failed 2";
 }
 
 TEST_F(Durabilidade, RecordsetAbertoNaoSeguraOArquivo) {

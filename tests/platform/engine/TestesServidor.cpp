@@ -159,7 +159,9 @@ TEST_F(Servidor, VinculoAcrescentadoGuardaOsCamposDoServidor) {
     db = motor.OpenDatabase(pasta / "Talvo.mdb");
     EXPECT_EQ(campos(*db), (std::vector<std::string>{"codigo", "nome"}));
 
-    auto rs = db->OpenRecordset("TABELA_PRODUTO");
+    // A link opens as a dynaset by default, as any table that is not table-type.
+    EXPECT_EQ(db->OpenRecordset("TABELA_PRODUTO")->Type(), dbOpenDynaset);
+    auto rs = db->OpenRecordset("TABELA_PRODUTO", dbOpenSnapshot);
     EXPECT_EQ(rs->Type(), dbOpenSnapshot);
     EXPECT_EQ(texto(*rs, "NOME"), "Arroz");
     rs->MoveLast();

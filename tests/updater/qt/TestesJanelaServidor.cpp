@@ -90,7 +90,7 @@ TEST_F(JanelaServidor, AltAAtualizaOsProdutosNoServidor) {
                 QTest::keyClick(final, Qt::Key_Return);
             });
             for (auto* b : m->findChildren<QPushButton*>())
-                if (b->text() == "Sim") b->click();
+                if (b->text() == "&Sim") b->click();
         }
     };
     teste::quandoModalAbrir(responder);

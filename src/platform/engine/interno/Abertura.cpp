@@ -12,9 +12,11 @@
 
 #include "base/Datas.h"
 #include "platform/engine/Erros.h"
+#include "platform/engine/interno/CargaAccess.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
@@ -30,8 +32,10 @@ base::DataSerial agoraLocal() {
         base::TimeSerial(partes.tm_hour, partes.tm_min, partes.tm_sec)};
 }
 
-// What the first 100 bytes say: a SQLite file marked as ours, or the opening error.
-void verificarCabecalho(const std::string& caminho) {
+// What the first 100 bytes say: a SQLite file marked as ours, or the opening error. SQLite
+// writes whole pages only, so a length that is not a whole number of pages is a cut file
+// (SQLite would read its last page padded with zeros, silently).
+void verificarCabecalho(const std::string& caminho, off_t tamanho) {
     int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     std::array<unsigned char, 100> cabecalho{};
@@ -46,25 +50,10 @@ void verificarCabecalho(const std::string& caminho) {
         static_cast<int32_t>((uint32_t{cabecalho[68]} << 24) | (uint32_t{cabecalho[69]} << 16) |
                              (uint32_t{cabecalho[70]} << 8) | uint32_t{cabecalho[71]});
     if (id != idAplicacao) throw erroMotor(erro::FormatoNaoReconhecido, caminho);
-}
-
-ConexaoSqlite conectar(const std::string& caminho, int modo) {
-    sqlite3* bruta = nullptr;
-    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, nullptr);
-    ConexaoSqlite c(bruta);
-    if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
-    sqlite3_extended_result_codes(c.get(), 1);
-    return c;
-}
-
-void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
-    sqlite3_busy_timeout(c, estado.esperaMs);
-    if (estado.cacheKb > 0)
-        executarSql(c, "PRAGMA cache_size = -" + std::to_string(estado.cacheKb));
-    auto relogio = estado.relogio ? estado.relogio : std::function<base::DataSerial()>(agoraLocal);
-    sql::registrarFuncoes(c, estado.regional, relogio);
-    if (!somenteLeitura) executarSql(c, std::string("PRAGMA journal_mode = ") + modoJornal);
-    executarSql(c, std::string("PRAGMA synchronous = ") + modoSincrono);
+    const uint32_t pagina = (uint32_t{cabecalho[16]} << 8) | uint32_t{cabecalho[17]};
+    const off_t bytesPagina = pagina == 1 ? 65536 : static_cast<off_t>(pagina);
+    if (bytesPagina < 512 || tamanho % bytesPagina != 0)
+        throw erroMotor(erro::ArquivoDanificado, caminho);
 }
 
 // A process that died in the middle of a write leaves a hot journal beside the file. SQLite
@@ -85,6 +74,25 @@ void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estad
 
 }  // namespace
 
+ConexaoSqlite conectar(const std::string& caminho, int modo) {
+    sqlite3* bruta = nullptr;
+    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, nullptr);
+    ConexaoSqlite c(bruta);
+    if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
+    sqlite3_extended_result_codes(c.get(), 1);
+    return c;
+}
+
+void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
+    sqlite3_busy_timeout(c, estado.esperaMs);
+    if (estado.cacheKb > 0)
+        executarSql(c, "PRAGMA cache_size = -" + std::to_string(estado.cacheKb));
+    auto relogio = estado.relogio ? estado.relogio : std::function<base::DataSerial()>(agoraLocal);
+    sql::registrarFuncoes(c, estado.regional, relogio);
+    if (!somenteLeitura) executarSql(c, std::string("PRAGMA journal_mode = ") + modoJornal);
+    executarSql(c, std::string("PRAGMA synchronous = ") + modoSincrono);
+}
+
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao) {
@@ -95,7 +103,9 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
-    verificarCabecalho(caminho);
+    if (auto jet = formatoDoArquivo(caminho))
+        return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
+    verificarCabecalho(caminho, st.st_size);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =
@@ -105,7 +115,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         configurar(c.get(), *estado, somenteLeitura);
         if (!catalogo::valido(c.get())) throw erroMotor(erro::ArquivoDanificado, caminho);
         if (auto hash = catalogo::propriedade(c.get(), "senha")) {
-            std::string senha = senhaDaConexao(conexao);
+            std::string senha = odbc::SenhaDaConexao(conexao);
             if (!senhaConfere(*hash, senha)) throw erroMotor(erro::SenhaInvalida);
             segredos = segredosDoArquivo(c.get(), senha, somenteLeitura);
         }
@@ -143,7 +153,7 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
     if (!S_ISDIR(st.st_mode))
         throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(ENOTDIR));
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
-    std::string senha = senhaDaConexao(conexao);
+    std::string senha = odbc::SenhaDaConexao(conexao);
     try {
         ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         configurar(c.get(), *estado, false);

@@ -1,9 +1,51 @@
-// Sessao: an open database's connection, lock file and transactions.
+// Sessao: an open database's connection, lock file, transactions and group of implicit ones.
 #include "platform/engine/interno/Sessao.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "base/Texto.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// The openings of this process, so that one that waits for the file can have the others of its
+// thread commit their groups, and the program can commit them all when idle.
+struct Aberta {
+    Sessao* sessao;
+    std::thread::id thread;
+};
+std::mutex mutexAbertas;
+std::vector<Aberta>& abertas() {
+    static std::vector<Aberta> lista;
+    return lista;
+}
+
+std::vector<Sessao*> abertasDestaThread() {
+    std::lock_guard trava(mutexAbertas);
+    std::vector<Sessao*> r;
+    for (const Aberta& a : abertas())
+        if (a.thread == std::this_thread::get_id()) r.push_back(a.sessao);
+    return r;
+}
+
+// How many openings of the process hold a pending group: a read looks for the others' only
+// when there are.
+std::atomic<int> gruposAbertos{0};
+
+// Set while a busy handler commits other openings, whose own waits must not do the same again.
+thread_local bool gravandoOutras = false;
+
+}  // namespace
 
 Sessao::Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, ConexaoSqlite conexao,
                std::unique_ptr<ArquivoBloqueio> bloqueio, bool exclusivo, bool somenteLeitura)
@@ -12,10 +54,22 @@ Sessao::Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, Conexao
       conexao_(std::move(conexao)),
       bloqueio_(std::move(bloqueio)),
       exclusivo_(exclusivo),
-      somenteLeitura_(somenteLeitura) {}
+      somenteLeitura_(somenteLeitura),
+      esperaMs_(estado_->esperaMs) {
+    struct stat st {};
+    if (stat(caminho_.c_str(), &st) == 0) {
+        dispositivo_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    sqlite3_busy_handler(conexao_.get(), esperarOcupado, this);
+    std::lock_guard trava(mutexAbertas);
+    abertas().push_back({this, std::this_thread::get_id()});
+}
 
 Sessao::~Sessao() {
     fechar();
+    std::lock_guard trava(mutexAbertas);
+    std::erase_if(abertas(), [this](const Aberta& a) { return a.sessao == this; });
 }
 
 sqlite3* Sessao::db() const {
@@ -35,6 +89,13 @@ void Sessao::fechar() {
         // Closing goes on: what was put off is set again before its next use.
     }
     conexaoTabela_.reset();
+    if (grupoAberto_) tentarGravarGrupo();
+    definirGrupo(false);
+    inicio_.reset();
+    fim_.reset();
+    marco_.reset();
+    liberacao_.reset();
+    retorno_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     conexao_.reset();
@@ -62,29 +123,184 @@ void Sessao::gravarAdiadas() {
     });
 }
 
+void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
+    if (!s) s = std::make_unique<Instrucao>(db(), sql);
+    s->reiniciar();
+    s->executar();
+}
+
 void Sessao::escrever(const std::function<void()>& f) {
-    sqlite3* c = db();
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    db();
+    if (somenteLeitura_) throw erroSomenteLeitura();
+    relatarGrupoPerdido();
     gravarAdiadas();
-    if (sqlite3_get_autocommit(c) == 0) {
-        executarSql(c, "SAVEPOINT motor");
-        try {
-            f();
-            executarSql(c, "RELEASE motor");
-        } catch (...) {
-            sqlite3_exec(c, "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
-            throw;
-        }
-        return;
-    }
-    executarSql(c, "BEGIN IMMEDIATE");
+    ++ocupada_;
     try {
-        f();
-        executarSql(c, "COMMIT");
+        if (!explicita_ && !grupoAberto_) {
+            comandoTransacao(inicio_, "BEGIN IMMEDIATE");
+            definirGrupo(true);
+            instrucoesGrupo_ = 0;
+            inicioGrupo_ = Relogio::now();
+        }
+        comandoTransacao(marco_, "SAVEPOINT motor");
     } catch (...) {
-        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        --ocupada_;
         throw;
     }
+    try {
+        f();
+        comandoTransacao(liberacao_, "RELEASE motor");
+    } catch (...) {
+        sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
+        // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
+        if (sqlite3_get_autocommit(conexao_.get()) != 0) {
+            explicita_ = false;
+            definirGrupo(false);
+        }
+        --ocupada_;
+        fecharGrupoSeVencido();
+        throw;
+    }
+    --ocupada_;
+    if (ocupada_ == 0) ++instrucoesGrupo_;
+    fecharGrupoSeVencido();
+}
+
+// A group begun before another program deleted or moved the file would be committed into that
+// file; it is rolled back and the move raised instead.
+void Sessao::gravarNoLugar() {
+    try {
+        exigirNoLugar(conexao_.get());
+    } catch (...) {
+        sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        definirGrupo(false);
+        throw;
+    }
+}
+
+bool Sessao::tentarGravarGrupo() {
+    try {
+        gravarNoLugar();
+    } catch (const base::Erro& e) {
+        // A group without statements loses nothing (the statement that met the move has
+        // reported it already).
+        if (instrucoesGrupo_ > 0) grupoPerdido_ = e;
+        return false;
+    }
+    const int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(conexao_.get()) == 0) return false;
+    definirGrupo(false);
+    // A full disk or an I/O error rolled the group back: what its statements reported as done
+    // is not on disk, and someone must hear it.
+    if (rc != SQLITE_OK)
+        grupoPerdido_ = erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
+    return rc == SQLITE_OK;
+}
+
+void Sessao::relatarGrupoPerdido() {
+    if (!grupoPerdido_) return;
+    base::Erro e = *grupoPerdido_;
+    grupoPerdido_.reset();
+    throw registrar(e);
+}
+
+void Sessao::fecharGrupoSeVencido() {
+    if (!grupoAberto_ || ocupada_ > 0) return;
+    if (instrucoesGrupo_ < instrucoesPorGrupo && Relogio::now() - inicioGrupo_ < duracaoGrupo)
+        return;
+    gravarNoLugar();
+    int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        definirGrupo(false);
+        return;
+    }
+    // Busy: the group stays open and the next statement tries again. Any other failure has
+    // lost the group, which the statement at hand reports.
+    if (sqlite3_get_autocommit(conexao_.get()) == 0) return;
+    definirGrupo(false);
+    throw erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
+}
+
+void Sessao::gravarGrupo() {
+    if (!grupoAberto_ || ocupada_ > 0 || !conexao_) return;
+    gravarNoLugar();
+    executarSql(conexao_.get(), "COMMIT");
+    definirGrupo(false);
+}
+
+void Sessao::definirGrupo(bool aberto) {
+    if (aberto == grupoAberto_) return;
+    grupoAberto_ = aberto;
+    gruposAbertos += aberto ? 1 : -1;
+}
+
+void Sessao::antesDeLer() {
+    if (gruposAbertos.load(std::memory_order_relaxed) > (grupoAberto_ ? 1 : 0))
+        for (Sessao* s : abertasDestaThread())
+            if (s != this && s->inode_ == inode_ && s->dispositivo_ == dispositivo_ &&
+                s->grupoAberto_ && s->ocupada_ == 0)
+                s->tentarGravarGrupo();
+    if (grupoAberto_ && ocupada_ == 0 && Relogio::now() - inicioGrupo_ >= duracaoGrupo)
+        tentarGravarGrupo();
+    relatarGrupoPerdido();
+}
+
+void Sessao::gravarGrupos(const EstadoMotor* estado, bool relatar) {
+    const auto sessoes = abertasDestaThread();
+    for (Sessao* s : sessoes)
+        if ((estado == nullptr || s->estado_.get() == estado) && s->grupoAberto_ &&
+            s->ocupada_ == 0 && s->conexao_)
+            s->tentarGravarGrupo();
+    if (relatar)
+        for (Sessao* s : sessoes)
+            if (estado == nullptr || s->estado_.get() == estado) s->relatarGrupoPerdido();
+}
+
+void Sessao::iniciarTransacao() {
+    if (explicita_) throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
+    if (somenteLeitura_) throw erroSomenteLeitura();
+    gravarGrupo();
+    executarSql(db(), "BEGIN IMMEDIATE");
+    explicita_ = true;
+}
+
+void Sessao::confirmarTransacao() {
+    if (!explicita_) throw erroMotor(erro::SemTransacao);
+    sqlite3* c = db();
+    try {
+        executarSql(c, "COMMIT");
+    } catch (...) {
+        explicita_ = sqlite3_get_autocommit(c) == 0;
+        throw;
+    }
+    explicita_ = false;
+}
+
+void Sessao::desfazerTransacao() {
+    if (!explicita_) throw erroMotor(erro::SemTransacao);
+    explicita_ = false;
+    executarSql(db(), "ROLLBACK");
+}
+
+// The busy handler: the first call lets the other openings of this thread commit their groups
+// (one of them may be what holds the file); then it waits as SQLite's busy time-out does.
+int Sessao::esperarOcupado(void* sessao, int tentativas) {
+    auto* s = static_cast<Sessao*>(sessao);
+    if (tentativas == 0) {
+        s->inicioEspera_ = Relogio::now();
+        if (!gravandoOutras) {
+            gravandoOutras = true;
+            for (Sessao* outra : abertasDestaThread())
+                if (outra != s && outra->grupoAberto_ && outra->ocupada_ == 0 && outra->conexao_)
+                    outra->tentarGravarGrupo();
+            gravandoOutras = false;
+            return 1;
+        }
+    }
+    const auto esperado = Relogio::now() - s->inicioEspera_;
+    if (esperado >= std::chrono::milliseconds(s->esperaMs_)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(tentativas < 10 ? 1 : 5));
+    return 1;
 }
 
 std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
@@ -97,6 +313,22 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
     conexaoTabela_->reiniciar();
     return r;
+}
+
+base::Erro Sessao::erroSomenteLeitura() const {
+    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
+    auto def = catalogo::lerTabela(db(), tabela);
+    if (!def || !def->conexao.empty()) return false;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&
+                   campo->tipo != static_cast<int16_t>(TipoCampo::Memo)))
+        return false;
+    for (const DefinicaoIndice& i : def->indices)
+        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome)) return true;
+    return false;
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

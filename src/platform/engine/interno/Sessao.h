@@ -3,6 +3,9 @@
 // shares it, so that it can tell when the database was closed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +36,15 @@ struct EstadoMotor {
     odbc::Servidores servidores;
 };
 
+// Statements outside BeginTrans run in a group of implicit transactions, as the desktop engine
+// commits them: each statement in a savepoint of its own inside one transaction that is
+// committed once it holds this many statements or is this old (checked after each statement
+// and before each read), and whenever the program asks (DBEngine::Idle: before a message box,
+// when idle), when another opening of this process waits for the file, and at close. A process
+// killed in the middle loses at most the group still open; the file stays consistent.
+inline constexpr int instrucoesPorGrupo = 1000;
+inline constexpr std::chrono::milliseconds duracaoGrupo{100};
+
 class Sessao {
   public:
     Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, ConexaoSqlite conexao,
@@ -49,14 +61,35 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
+    // An Access file: read through its private copy, never written.
+    bool arquivoAccess() const { return arquivoAccess_; }
+    void marcarAccess() { arquivoAccess_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
-    // Runs `f` in one write transaction (BEGIN IMMEDIATE ... COMMIT; rolled back when `f`
-    // raises). Inside a transaction already running, `f` runs in a savepoint of its own.
-    // Raises 3027 on a read-only opening.
+    // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
+    // inside the explicit transaction or the group of implicit ones, which it begins when none
+    // is open. Raises 3027 on a read-only opening (erroSomenteLeitura).
     void escrever(const std::function<void()>& f);
 
+    // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
+    // transaction, 3034 outside one.
+    void iniciarTransacao();
+    void confirmarTransacao();
+    void desfazerTransacao();
+    // Commits the pending group of implicit transactions; raises the commit's failure (the
+    // group then stays pending).
+    void gravarGrupo();
+    // Before a read: the other openings of this file in this process commit their groups (so
+    // the read sees what they wrote) and this one commits its own when it is due.
+    void antesDeLer();
+    // Commits the pending groups of the openings this thread made through `estado` (every
+    // engine's when null); a busy file leaves a group pending for a later try. A group whose
+    // commit failed otherwise is lost: its failure is kept for the next statement or read of
+    // its opening, or raised here when `relatar` is true.
+    static void gravarGrupos(const EstadoMotor* estado, bool relatar);
     // A catalog write put off until the next write of this session, the next read of the
     // stored query definitions (gravarAdiadas) or the close; a later one with the same key
     // replaces it. For what is set before every use (a pass-through definition's SQL and
@@ -70,6 +103,10 @@ class Sessao {
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
 
+    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
+    // translation then gives its prefix conditions a range the index serves).
+    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
+
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
 
@@ -80,6 +117,15 @@ class Sessao {
     int32_t registrosAfetados = 0;
 
   private:
+    void comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql);
+    void fecharGrupoSeVencido();
+    void definirGrupo(bool aberto);
+    bool tentarGravarGrupo();
+    void gravarNoLugar();
+    // Raises, once, the failure of a group lost since the last report.
+    void relatarGrupoPerdido();
+    static int esperarOcupado(void* sessao, int tentativas);
+
     std::shared_ptr<EstadoMotor> estado_;
     std::string caminho_;
     ConexaoSqlite conexao_;
@@ -87,8 +133,20 @@ class Sessao {
     std::unique_ptr<Instrucao> conexaoTabela_;
     std::vector<std::pair<std::string, std::function<void(sqlite3*, const Segredos&)>>> adiadas_;
     Segredos segredos_;
+    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;
     bool somenteLeitura_;
+    bool arquivoAccess_ = false;
+    dev_t dispositivo_ = 0;
+    ino_t inode_ = 0;
+    int32_t esperaMs_;
+    bool explicita_ = false;
+    bool grupoAberto_ = false;
+    std::optional<base::Erro> grupoPerdido_;
+    int instrucoesGrupo_ = 0;
+    int ocupada_ = 0;  // depth of escrever calls running
+    std::chrono::steady_clock::time_point inicioGrupo_;
+    std::chrono::steady_clock::time_point inicioEspera_;
 };
 
 // Runs `f`; a base::Erro it raises is recorded in the engine's error list on its way up. A

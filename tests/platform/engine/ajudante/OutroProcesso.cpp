@@ -1,7 +1,9 @@
 // A second process for the engine's tests. "segurar ARQUIVO exclusivo|compartilhado" opens the
 // file, writes "A" (or "E <number>") and a line break, and holds it until a line arrives on
-// standard input, then closes it and writes "F". "atualizar ARQUIVO" adds rows 1, 2, 3 ... one
-// Execute each, writing each number once its Execute has returned, until it is killed.
+// standard input, then closes it and writes "F". "atualizar ARQUIVO [N]" adds rows 1, 2, 3 ...
+// one Execute each and sets CONTADOR to the number with a second Execute, writing after each
+// pair the number and the last number whose pair DBEngine::Idle has committed (with N, Idle
+// runs after every N-th pair; without, never), until it is killed.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,11 +28,17 @@ int main(int argc, char** argv) {
         }
         if (modo == "atualizar") {
             auto db = motor.OpenDatabase(argv[2]);
+            const int gravarACada = argc > 3 ? std::stoi(argv[3]) : 0;
+            int gravado = 0;
             for (int i = 1;; ++i) {
                 db->Execute("INSERT INTO LINHAS (N) VALUES (" + std::to_string(i) + ")",
                             motor::dbFailOnError);
                 db->Execute("UPDATE CONTADOR SET N = " + std::to_string(i), motor::dbFailOnError);
-                std::cout << i << std::endl;
+                if (gravarACada > 0 && i % gravarACada == 0) {
+                    motor.Idle();
+                    gravado = i;
+                }
+                std::cout << i << " " << gravado << std::endl;
             }
         }
     } catch (const base::Erro& e) {

@@ -47,10 +47,9 @@ TEST(Traducao, LoteSeparadoPorLinhasQueComecamInstrucoes) {
 TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
     for (std::string lote :
          {"DECLARE @x INT", "SET NOCOUNT ON UPDATE T SET A = 1", "SET LANGUAGE", "SELECT @v",
-          "SELECT @@SPID", "SELECT ISDATE(A)", "CREATE TABLE T (A XML)",
-          "EXEC SP_RENAME @objname = 'a', 'b'", "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim",
-          "SELECT PATINDEX(A, B)", "SELECT DATEPART(SEMANA, D)",
-          "UPDATE T SET A = U.A FROM T JOIN U ON T.ID = U.ID",
+          "SELECT @@SPID", "CREATE TABLE T (A XML)", "EXEC SP_RENAME @objname = 'a', 'b'",
+          "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim", "SELECT PATINDEX(A, B)",
+          "SELECT DATEPART(SEMANA, D)", "UPDATE T SET A = U.A FROM T JOIN U ON T.ID = U.ID",
           "DELETE T FROM T JOIN U ON T.ID = U.ID"}) {
         SCOPED_TRACE(lote);
         try {
@@ -61,6 +60,41 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
             EXPECT_EQ(e.entradas().front().descricao.rfind(
                           "A instrução não pode ser escrita para o PostgreSQL: ", 0),
                       0u);
+        }
+    }
+}
+
+// Groups, calls and ~ nest without limit in a hostile batch: past 200 levels the batch fails
+// with the translator's message instead of exhausting the stack; a moderate nesting reads.
+TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {
+    auto aninhar = [](const std::string& abre, const std::string& fecha, int vezes) {
+        std::string r;
+        for (int i = 0; i < vezes; ++i) r += abre;
+        r += "1";
+        for (int i = 0; i < vezes; ++i) r += fecha;
+        return r;
+    };
+    struct Caso {
+        int vezes;
+        bool traduz;
+    };
+    for (const Caso c : {Caso{50000, false}, Caso{100, true}}) {
+        for (const std::string& lote :
+             {"SELECT " + aninhar("(", ")", c.vezes), "SELECT " + aninhar("~", "", c.vezes),
+              "SELECT " + aninhar("ABS(", ")", c.vezes)}) {
+            SCOPED_TRACE(lote.substr(0, 20) + " x" + std::to_string(c.vezes));
+            if (c.traduz) {
+                EXPECT_NO_THROW(tsql::traduzirLote(lote, {}));
+                continue;
+            }
+            try {
+                tsql::traduzirLote(lote, {});
+                ADD_FAILURE() << "traduziu";
+            } catch (const ErroServidor& e) {
+                EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+                EXPECT_NE(e.entradas().front().descricao.find("níveis de aninhamento"),
+                          std::string::npos);
+            }
         }
     }
 }

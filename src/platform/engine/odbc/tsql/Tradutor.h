@@ -56,12 +56,19 @@ class Tradutor {
     bool operandoDeTexto(size_t i) const;
 
     bool catalogo = false;  // the statement reads INFORMATION_SCHEMA
+    // Marks that the statement uses the connection's helpers; returns `texto`.
+    std::string comApoio(std::string texto) {
+        saida_.usaApoio = true;
+        return texto;
+    }
 
   private:
     std::string like(size_t& i, size_t fim, std::vector<std::string>& pecas);
+    std::string trechoNoNivel(size_t ini, size_t fim);
 
     const std::vector<Token>& t_;
     Instrucao& saida_;
+    int profundidade_ = 0;  // of trecho's nesting (groups, calls, operators such as ~)
 };
 
 // The LIKE pattern `padrao` as a PostgreSQL regular expression (% _ [..] [^..]), anchored at

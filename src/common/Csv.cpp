@@ -1,0 +1,76 @@
+// Csv: reading and writing the Brazilian CSV.
+#include "common/Csv.h"
+
+#include "base/Erro.h"
+
+namespace comum {
+
+bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro) {
+    registro.clear();
+    int c = entrada.get();
+    if (c == EOF) return false;
+    std::string atual;
+    bool entreAspas = false, foiCitado = false;
+    auto fecharCampo = [&] {
+        if (atual.empty() && !foiCitado)
+            registro.emplace_back(std::nullopt);
+        else
+            registro.emplace_back(atual);
+        atual.clear();
+        foiCitado = false;
+    };
+    for (; c != EOF; c = entrada.get()) {
+        char ch = static_cast<char>(c);
+        if (entreAspas) {
+            if (ch == '"') {
+                if (entrada.peek() == '"') {
+                    atual += '"';
+                    entrada.get();
+                } else {
+                    entreAspas = false;
+                }
+            } else {
+                atual += ch;
+            }
+        } else if (ch == '"' && atual.empty() && !foiCitado) {
+            // Only a quote that begins a field opens one; elsewhere it is part of the text
+            // (12" tela), so a stray quote never swallows the fields and lines after it.
+            entreAspas = true;
+            foiCitado = true;
+        } else if (ch == ';') {
+            fecharCampo();
+        } else if (ch == '\n') {
+            break;
+        } else if (ch == '\r' && entrada.peek() == '\n') {
+            continue;
+        } else {
+            atual += ch;
+        }
+    }
+    if (entreAspas) throw base::Erro(3001, "Campo entre aspas sem fechamento no CSV.", "basedados");
+    fecharCampo();
+    return true;
+}
+
+std::string textoCsv(const std::string& texto) {
+    if (!texto.empty() && texto.find_first_of(";\"\r\n") == std::string::npos) return texto;
+    std::string r = "\"";
+    for (char c : texto) {
+        if (c == '"') r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+
+std::string campoCsv(const base::Valor& valor, const base::Regional& r) {
+    if (valor.eNulo() || valor.eVazio()) return {};
+    return textoCsv(valor.texto(r));
+}
+
+std::string linhaCsv(const std::vector<std::string>& campos) {
+    std::string r;
+    for (size_t i = 0; i < campos.size(); ++i) r += (i ? ";" : "") + campos[i];
+    return r;
+}
+
+}  // namespace comum

@@ -1,0 +1,84 @@
+// Record editing: the field/value list and the UPDATE built from it.
+#include "base/Texto.h"
+#include "data/Camada_BaseDados.h"
+#include "data/connection/MensagemErro.h"
+
+namespace dados {
+
+void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::Valor& vValor,
+                                         int32_t vTipo) {
+    const base::Regional& r = sistema_.regional();
+    std::string valor;
+    if (vValor.eNulo()) {
+        valor = "NULL";
+    } else {
+        switch (vTipo) {
+            case tipo_valor::Texto:
+                valor = Con_Texto(base::Trim(vValor.texto(r)));
+                break;
+            case tipo_valor::Numero:
+            case tipo_valor::Outro:
+                valor = base::Trim(vValor.texto(r));
+                break;
+            case tipo_valor::Decimal: {
+                std::string texto = vValor.texto(r);
+                if (texto.find_first_of("/*-+") == std::string::npos) {
+                    texto = base::Valor(vValor.moeda(r)).texto(r);
+                }
+                valor = Con_Valor(base::Valor(base::Trim(texto)));
+                break;
+            }
+            case tipo_valor::Data:
+            case tipo_valor::DataHora:
+                valor = Con_DataHora(base::Trim(vValor.texto(r)), vTipo == tipo_valor::DataHora,
+                                     true, true, false);
+                break;
+            case tipo_valor::Booleano:
+                valor = Con_Boolean(vValor.booleano(r));
+                break;
+            default:
+                break;
+        }
+    }
+    Camada_BaseDados_Estrutura par;
+    par.AddCampoValor(vCampo, valor);
+    EditarCampoValor.push_back(std::move(par));
+}
+
+std::string Camada_BaseDados::pJuntarLista(
+    const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const {
+    std::string texto;
+    for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
+        if (!base::Trim(texto).empty()) texto += ", ";
+        texto += vPeca(par);
+    }
+    return texto;
+}
+
+std::string Camada_BaseDados::Func_Get_SQL_EDITAR_Executar_UPDATE(
+    const std::string& vTabela, const std::string& vWhere,
+    bool /*vRotinaQueChamaTemTratamentoErro*/, bool /*vRodarComoAccess*/,
+    int16_t /*vTimeOut*/) const {
+    std::string sql = "UPDATE " + vTabela + " SET " + pJuntarLista([](const auto& par) {
+                          return par.comCampo + " = " + par.comValor;
+                      });
+    if (!base::Trim(vWhere).empty()) sql += " WHERE " + vWhere;
+    return sql;
+}
+
+void Camada_BaseDados::EDITAR_Executar_UPDATE(const std::string& vTabela, const std::string& vWhere,
+                                              bool vRotinaQueChamaTemTratamentoErro,
+                                              bool vRodarComoAccess, int16_t vTimeOut) {
+    const std::string tabela = base::UCase(vTabela);
+    if (base::Trim(vWhere).empty() && tabela != "TABELA_NF" && tabela != "TABELA_CONFIG") {
+        caixa_.mostrar({std::string("Erro catastrófico: UPDATE SEM TABELA!") + kQuebra +
+                            "O comando não foi executado!",
+                        ui::Icone::Erro, ui::Botoes::OK, 1, "ATENÇÃO!"});
+        return;
+    }
+    std::string sql = Func_Get_SQL_EDITAR_Executar_UPDATE(vTabela, vWhere);
+    COMANDO_Executar(sql, vRotinaQueChamaTemTratamentoErro, vRodarComoAccess, true, vTimeOut);
+    EDITAR_Limpar();
+}
+
+}  // namespace dados
