@@ -374,6 +374,9 @@ TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
 TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
     instalar(kPoucos);
     const std::string outra = servidor.conexao + ";ApplicationName=outra";
+    // The connection's first statement, outside the transaction: what the engine sets up on a
+    // new connection is not held by the transaction that holds the row.
+    servidor.servidores.executar(outra, "SELECT COUNT(*) FROM TABELA_PRO WHERE CODIGO = 'B1'", 30);
     servidor.servidores.executar(outra, "BEGIN TRAN", 30);
     servidor.servidores.executar(
         outra, "UPDATE TABELA_PRO SET DESCRICAO = DESCRICAO WHERE CODIGO = 'B1'", 30);
