@@ -159,7 +159,8 @@ int32_t Weekday(double serial) {
 }
 
 double DateSerial(int32_t ano, int32_t mes, int32_t dia) {
-    const int64_t meses = anoDeDoisDigitos(ano) * 12 + (mes - 1);
+    // In 64 bits: a month of -2147483648 must not overflow before the range check.
+    const int64_t meses = anoDeDoisDigitos(ano) * 12 + (int64_t{mes} - 1);
     const int64_t anoNormal = divisaoInteira(meses, 12);
     const int64_t mesNormal = meses - anoNormal * 12 + 1;
     if (anoNormal < 100 || anoNormal > 9999) foraDoIntervalo("DateSerial");

@@ -1,7 +1,9 @@
 // Tests of date serials: calendar parts, construction, DateAdd/DateDiff, reading and writing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "base/Datas.h"
 #include "base/Erro.h"
@@ -72,6 +74,16 @@ TEST(Datas, DateSerialNormalizaComoORuntime) {
     esperarErro(erros::ArgumentoInvalido, [] { DateSerial(9999, 12, 32); });
     esperarErro(erros::ArgumentoInvalido, [] { DateSerial(100, 1, 0); });
     esperarErro(erros::ArgumentoInvalido, [] { DateSerial(10000, 1, 1); });
+    // Extreme arguments raise the runtime's error, without overflowing on the way.
+    constexpr int32_t menor = std::numeric_limits<int32_t>::min();
+    constexpr int32_t maior = std::numeric_limits<int32_t>::max();
+    for (const auto& [ano, mes, dia] :
+         {std::array{2000, menor, 1}, std::array{2000, maior, 1}, std::array{menor, menor, menor},
+          std::array{maior, maior, maior}, std::array{2000, 1, menor},
+          std::array{2000, 1, maior}}) {
+        SCOPED_TRACE(std::to_string(ano) + "-" + std::to_string(mes) + "-" + std::to_string(dia));
+        esperarErro(erros::ArgumentoInvalido, [&] { DateSerial(ano, mes, dia); });
+    }
 
     EXPECT_DOUBLE_EQ(TimeSerial(10, 20, 30), Hora102030);
     EXPECT_DOUBLE_EQ(TimeSerial(25, 0, 0), 1 + 1 / 24.0);

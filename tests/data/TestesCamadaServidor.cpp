@@ -17,13 +17,8 @@ namespace servidor = motor::odbc::teste;
 class CamadaServidor : public BaseTeste {
   protected:
     void SetUp() override {
-        base_ = servidor::conexaoDoServidor();
-        if (base_.empty()) {
-            if (servidor::servidorEsperado()) FAIL() << "o servidor de teste é esperado";
-            GTEST_SKIP() << "sem servidor PostgreSQL de teste";
-        }
-        esquema_ = servidor::criarEsquema(servidores_, base_);
-        conexao_ = servidor::conexaoDoEsquema(base_, esquema_);
+        const std::string motivo = teste_.criar();
+        SEM_SERVIDOR_PULA_OU_FALHA(motivo);
         for (const char* sql : {
                  "CREATE TABLE TABELA_CONFIG (VERSAO VARCHAR(20), MINHA_UN INT)",
                  "INSERT INTO TABELA_CONFIG (VERSAO, MINHA_UN) VALUES ('11.2.0.2', 3)",
@@ -53,7 +48,8 @@ class CamadaServidor : public BaseTeste {
     }
     void TearDown() override {
         liberarCamada();
-        if (!esquema_.empty()) servidor::apagarEsquema(servidores_, base_, esquema_);
+        const std::string sobra = teste_.apagar();
+        if (!sobra.empty()) ADD_FAILURE() << sobra;
     }
 
     base::Valor valor(const std::string& sql) {
@@ -65,8 +61,9 @@ class CamadaServidor : public BaseTeste {
         return rs.Fields(campo).Value().texto(sistema.regional());
     }
 
-    motor::odbc::Servidores servidores_;
-    std::string base_, esquema_, conexao_;
+    servidor::EsquemaDeTeste teste_;
+    motor::odbc::Servidores& servidores_ = teste_.servidores;
+    std::string& conexao_ = teste_.conexao;
     std::unique_ptr<motor::Recordset> rs;
 };
 
@@ -182,18 +179,23 @@ TEST_F(CamadaServidor, InspecaoDeIndicesRespondePeloVinculo) {
     EXPECT_EQ(mensagem, "Primary: Verdadeiro <> Falso");
 }
 
-TEST_F(CamadaServidor, ReparoDeIndiceRemoveNoServidorOIndiceNaoConforme) {
-    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", true, true);
+// The server's unique IX_NOME stands in the way of a plain index of that name: the repair drops
+// it on the server, the queued creation makes the new one, and the refreshed link shows it.
+TEST_F(CamadaServidor, ReparoDeIndiceTrocaNoServidorOIndiceNaoConforme) {
+    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", false, false);
     std::string mensagem;
     camada().Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(mensagem);
     EXPECT_EQ(mensagem,
-              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Verdadeiro; "
-              "Primario: Verdadeiro; IgnoreNulls: Falso} => Primary: Falso <> Verdadeiro");
-    EXPECT_FALSE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
-    EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "PK_CLI"));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'tabela_cli.ix_nome' AND "
-                    "schemaname = '" +
-                    esquema_ + "'"),
+              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Falso; "
+              "Primario: Falso; IgnoreNulls: Falso} => Unique: Verdadeiro <> Falso");
+    ASSERT_TRUE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
+    EXPECT_FALSE(camada().BancoDados->TableDefs()("TABELA_CLI").Indexes()("IX_NOME").Unique());
+    EXPECT_TRUE(camada().Existe_Indice_PrimarioExclusivo("TABELA_CLI", "PK_CLI"));
+    EXPECT_EQ(valor("SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN "
+                    "pg_class c ON c.oid = "
+                    "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = "
+                    "'tabela_cli.ix_nome' AND n.nspname = '" +
+                    teste_.esquema + "'"),
               base::Valor(int32_t{0}));
     EXPECT_TRUE(caixa.mostradas().empty());
 }

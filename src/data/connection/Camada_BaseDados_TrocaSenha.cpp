@@ -1,8 +1,9 @@
 // Password migration (the two older passwords) and the hand-off to the version converter.
 #include "base/Texto.h"
-#include "data/Camada_BaseDados.h"
 #include "data/CamadaDados.h"
+#include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace dados {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kVersao9 = "A base de dados do Talvo não se encontra na versão 9!";
 
 std::string semPrefixo(const std::string& senhaConexao) {
-    return base::Replace(senhaConexao, ";pwd=", "");
+    return motor::odbc::SenhaDaConexao(senhaConexao);
 }
 
 }  // namespace
@@ -19,12 +20,12 @@ std::string semPrefixo(const std::string& senhaConexao) {
 // An older password in connect form, from its setting; "" when the setting is absent.
 std::string Camada_BaseDados::senhaAnterior(const char* variavel) const {
     std::optional<std::string> senha = sistema_.variavelAmbiente(variavel);
-    return senha ? ";pwd=" + *senha : std::string();
+    return senha ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
 void Camada_BaseDados::mostrarEEncerrar(const std::string& texto) {
     caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Camada_BaseDados::pTrocarSenha(const std::string& vLocal, const std::string& vSenha) {
@@ -92,7 +93,8 @@ void Camada_BaseDados::Atualizar_6x7(std::string& vBase) {
         if (base::InStr(vBase, "/") == 0) vBase = sPastaSistema_ + "/" + vBase;
         LiberarCamadaDados();
         const std::string conversor = sPastaSistema_ + "/" + "Dlls/" + "AtualizaDB6x7.DLL";
-        if (rotinas_.ExisteArquivo(conversor)) {
+        const bool haConversor = rotinas_.ExisteArquivo(conversor);
+        if (haConversor) {
             // Path and database as separate arguments: nothing is parsed from a command line.
             sistema_.iniciarPrograma({conversor, vBase});
         } else {
@@ -102,7 +104,8 @@ void Camada_BaseDados::Atualizar_6x7(std::string& vBase) {
                             1,
                             {}});
         }
-        sistema_.encerrar();
+        // Handing the file to the converter is the end of this program's work, not a failure.
+        sistema_.encerrar(haConversor ? 0 : 1);
     } catch (const base::Erro& e) {
         caixa_.mostrar({"Error n°:" + std::to_string(e.numero()) + " (" + e.descricao() +
                             ") em Camada_BaseDados.Atualizar_6x7",

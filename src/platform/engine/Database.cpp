@@ -52,7 +52,10 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
-        sql::Instrucao instrucao = sql::traduzir(sql);
+        sql::Instrucao instrucao =
+            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+                return sessao_->colunaTextoIndexada(t, col);
+            });
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
@@ -115,6 +118,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

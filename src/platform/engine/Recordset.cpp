@@ -170,7 +170,7 @@ bool Recordset::NoMatch() const {
 void Recordset::Edit() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (!fonte_->atualizavel()) throw sessao_->erroSomenteLeitura();
         if (posicao_ < 0 || posicao_ >= fonte_->total()) throw erroMotor(erro::SemRegistroAtual);
         carregarLinhaAtual();
         edicao_ = Edicao::Editando;
@@ -181,7 +181,7 @@ void Recordset::Edit() {
 void Recordset::AddNew() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (!fonte_->atualizavel()) throw sessao_->erroSomenteLeitura();
         auto valores = fonte_->valoresNovos();
         for (int32_t i = 0; i < campos_.Count(); ++i)
             campos_(i).carregarValor(valores[static_cast<size_t>(i)], true);

@@ -5,6 +5,7 @@
 
 #include "Apoio.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::teste {
 namespace {
@@ -164,6 +165,47 @@ TEST_F(Senha, SenhaDoServidorNoVinculoFicaCifrada) {
     EXPECT_EQ(db->QueryDefs()("Passagem").Connect(), conexao);
     db->Close();
     EXPECT_EQ(conteudo(caminho).find("SegredoDoServidor"), std::string::npos);
+}
+
+// A password holding ";" is the whole value in braces: the part before the ";" alone, or a
+// different part after it, is a wrong password.
+TEST_F(Senha, SenhaComPontoEVirgulaELidaInteira) {
+    const std::string caminho = pasta / "Talvo.mdb";
+    criar("Talvo.mdb", ";pwd=" + odbc::ValorConexao("abc;xyz"))->Close();
+    EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, ";pwd={abc;xyz}"); }),
+              0);
+    for (const char* errada : {";pwd=abc", ";pwd={abc;xy}", ";pwd={abc;xyz2}", ";pwd={abc}"}) {
+        EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(caminho, false, false, errada); }), 3031)
+            << errada;
+    }
+}
+
+// Every form of a server password in a connect text is kept encrypted in the file and given
+// back whole to the program.
+TEST_F(Senha, TodaFormaDeSenhaDoServidorFicaCifrada) {
+    const std::string formas[] = {
+        "ODBC;SERVER=srv;UID=sa;PASSWORD=SegredoUm;DATABASE=talvo",
+        "ODBC;SERVER=srv;UID=sa; PWD =SegredoDois;DATABASE=talvo",
+        "ODBC;SERVER=srv;UID=sa;PWD={abc;SegredoTres};DATABASE=talvo",
+        "ODBC;SERVER=srv;pwd={Segredo}}Quatro};DATABASE=talvo",
+    };
+    const std::string caminho = pasta / "Talvo.mdb";
+    {
+        auto db = criar("Talvo.mdb", ";pwd=Antiga123");
+        for (size_t i = 0; i < std::size(formas); ++i) {
+            db->TableDefs().Append(
+                db->CreateTableDef("V" + std::to_string(i), 0x20000, "TABELA_CONFIG", formas[i]));
+        }
+    }
+    const std::string bytes = conteudo(caminho);
+    for (const char* segredo : {"SegredoUm", "SegredoDois", "SegredoTres", "Quatro"})
+        EXPECT_EQ(bytes.find(segredo), std::string::npos) << segredo;
+    auto db = motor.OpenDatabase(caminho, false, false, ";pwd=Antiga123");
+    for (size_t i = 0; i < std::size(formas); ++i) {
+        EXPECT_EQ(odbc::SenhaDaConexao(db->TableDefs()("V" + std::to_string(i)).Connect()),
+                  odbc::SenhaDaConexao(formas[i]))
+            << formas[i];
+    }
 }
 
 // A remembered success belongs to its stored hash and its password, never to either alone.

@@ -113,6 +113,58 @@ const CasoErro casosErro[] = {
     {"UPDATE TABELA_PRO SET DESCRICAO = 'longo demais' WHERE CODIGO = 1", 3163},
 };
 
+// Numbers past a field's range are refused as the recordset refuses them (3421), and nothing is
+// written; the limits themselves are stored and read back.
+TEST_F(Execute, ValoresForaDoIntervaloDoTipoSaoRecusados) {
+    executar(*db, {"CREATE TABLE VALORES (M CURRENCY, D DATETIME, S SINGLE, X DOUBLE)"});
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        const char* lido;  // nullptr: refused
+    };
+    const Caso casos[] = {
+        {"M", "1E20", nullptr},
+        {"M", "-1E20", nullptr},
+        {"M", "1E300 * 1E300", nullptr},
+        {"M", "900000000000000", "900000000000000"},
+        {"M", "-900000000000000", "-900000000000000"},
+        {"D", "1E300 * 1E300", nullptr},
+        {"D", "-1E300 * 1E300", nullptr},
+        {"D", "2958466", nullptr},
+        {"D", "-657435", nullptr},
+        {"D", "#12/31/9999 23:59:59#", "31/12/9999 23:59:59"},
+        {"D", "#01/01/100#", "01/01/0100"},
+        {"S", "1E39", nullptr},
+        {"S", "1E38", "1E+38"},
+        {"X", "1E300 * 1E300", nullptr},
+        {"X", "1E300", "1E+300"},
+    };
+    const base::Regional r = base::Regional::brasileiro();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " = " + c.valor);
+        db->Execute("DELETE FROM VALORES", dbFailOnError);
+        const std::string inserir =
+            std::string("INSERT INTO VALORES (") + c.campo + ") VALUES (" + c.valor + ")";
+        if (c.lido == nullptr) {
+            EXPECT_EQ(numeroDoErro([&] { db->Execute(inserir, dbFailOnError); }), 3421);
+            db->Execute("INSERT INTO VALORES (M) VALUES (1)", dbFailOnError);
+            EXPECT_EQ(numeroDoErro([&] {
+                          db->Execute(
+                              std::string("UPDATE VALORES SET ") + c.campo + " = " + c.valor,
+                              dbFailOnError);
+                      }),
+                      3421);
+            auto rs = db->OpenRecordset("SELECT M FROM VALORES", dbOpenSnapshot);
+            EXPECT_EQ(rs->Fields(0).Value().texto(r), "1");
+            continue;
+        }
+        db->Execute(inserir, dbFailOnError);
+        auto rs =
+            db->OpenRecordset(std::string("SELECT ") + c.campo + " FROM VALORES", dbOpenSnapshot);
+        EXPECT_EQ(rs->Fields(0).Value().texto(r), c.lido);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, ErrosDeExecute, ::testing::ValuesIn(casosErro),
                          [](const auto& info) {
                              return ::teste::nomeCaso(info.param.sql, info.index);

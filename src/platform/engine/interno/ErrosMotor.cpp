@@ -121,6 +121,16 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe) {
     return base::Erro(numero, descricao, "motor");
 }
 
+base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: '" + caminho +
+                          "' é um banco de dados do Access, que este programa lê mas não altera. "
+                          "Para alterá-lo, converta-o num banco de dados deste programa com "
+                          "\"basedados converter " +
+                          caminho + " NOVO.mdb\" e use o novo arquivo.",
+                      "motor");
+}
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;
@@ -143,13 +153,17 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         default:
             break;
     }
+    // SQLite refuses to begin writing into a moved file; the user must hear that the file
+    // went, not that it is read-only.
+    if (codigo == SQLITE_READONLY_DBMOVED) return erroArquivoMovido(conexao);
     switch (codigo & 0xff) {
+        case SQLITE_FULL:
+            return erroMotor(erro::ErroDisco, "Não há espaço livre no disco.");
         case SQLITE_BUSY:
             return erroMotor(erro::BaseBloqueada);
         case SQLITE_LOCKED:
             return erroMotor(erro::RegistroBloqueado);
         case SQLITE_IOERR:
-        case SQLITE_FULL:
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
             return erroMotor(erro::ErroDisco, mensagem);
@@ -174,6 +188,19 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         mensagem.find(" already exists") != std::string::npos)
         return erroMotor(erro::TabelaJaExiste, resto.substr(0, resto.find(' ')));
     return erroMotor(erro::ErroSintaxe, mensagem);
+}
+
+base::Erro erroArquivoMovido(sqlite3* conexao) {
+    return erroMotor(erro::ErroDisco, "O arquivo '" +
+                                          std::string(sqlite3_db_filename(conexao, "main")) +
+                                          "' foi movido ou apagado enquanto estava aberto.");
+}
+
+void exigirNoLugar(sqlite3* conexao) {
+    int movido = 0;
+    if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK &&
+        movido)
+        throw erroArquivoMovido(conexao);
 }
 
 }  // namespace motor::detalhe

@@ -67,6 +67,12 @@ std::optional<std::string> regraDeTipo(const DefinicaoCampo& f) {
         return "CHECK (" + c + " IS NULL OR (typeof(" + c + ") = 'integer' AND " + c + " BETWEEN " +
                menor + " AND " + maior + "))";
     };
+    // A number within the type's range: a currency of 1E20 or an infinite date would be
+    // stored and then fail every reading of the row.
+    auto real = [&](const char* menor, const char* maior) {
+        return "CHECK (" + c + " IS NULL OR (typeof(" + c + ") IN ('integer', 'real') AND " + c +
+               " BETWEEN " + menor + " AND " + maior + "))";
+    };
     switch (static_cast<TipoCampo>(f.tipo)) {
         case TipoCampo::Byte:
             return inteiro("0", "255");
@@ -75,10 +81,14 @@ std::optional<std::string> regraDeTipo(const DefinicaoCampo& f) {
         case TipoCampo::Longo:
             return inteiro("-2147483648", "2147483647");
         case TipoCampo::Moeda:
+            return real("-922337203685477.5808", "922337203685477.5807");
         case TipoCampo::Simples:
+            return real("-3.402823466e38", "3.402823466e38");
         case TipoCampo::Duplo:
+            return real("-1.7976931348623157e308", "1.7976931348623157e308");
         case TipoCampo::Data:
-            return "CHECK (typeof(" + c + ") IN ('null', 'integer', 'real'))";
+            // 01/01/100 to 31/12/9999 23:59:59.
+            return real("-657434", "2958465.99999");
         default:
             return std::nullopt;
     }

@@ -54,7 +54,9 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     int kind = tipoPedido(tipo, dbOpenDynaset);
     if (kind == dbOpenTable) throw erroMotor(erro::RecordsetNaoTabela);
     sqlite3* c = sessao->db();
-    sql::Instrucao instrucao = sql::traduzir(sql);
+    sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+        return sessao->colunaTextoIndexada(t, col);
+    });
     auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
     if (consulta == nullptr || !consulta->retornaLinhas)
         throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
@@ -108,6 +110,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
         return std::make_unique<Recordset>(
             sessao, linhasDeTabela(sessao, std::move(*tabela), kind == dbOpenTable), origem, kind);
     }
+    sessao->gravarAdiadas();
     for (const auto& q : catalogo::lerConsultas(c)) {
         if (!base::IguaisSemCaixa(q.nome, origem)) continue;
         std::string conexao = sessao->segredos().abrir(q.conexao);

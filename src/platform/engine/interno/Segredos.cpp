@@ -6,6 +6,7 @@
 #include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
 
@@ -17,25 +18,10 @@ void iniciar() {
     if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);
 }
 
-bool eSenha(const std::string& item, size_t& igual) {
-    igual = item.find('=');
-    return igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD";
-}
-
-// Applies `f` to the value of every PWD= item of a connect text.
-template <class F>
-std::string trocarSenhas(const std::string& conexao, F&& f) {
-    std::vector<std::string> itens = base::Split(conexao, ";");
-    std::string r;
-    for (size_t i = 0; i < itens.size(); ++i) {
-        size_t igual = 0;
-        if (i > 0) r += ";";
-        if (eSenha(itens[i], igual))
-            r += itens[i].substr(0, igual + 1) + f(itens[i].substr(igual + 1));
-        else
-            r += itens[i];
-    }
-    return r;
+bool temSenha(std::string_view conexao) {
+    for (const odbc::ItemConexao& item : odbc::ItensConexao(conexao))
+        if (odbc::ChaveDeSenha(item.chave)) return true;
+    return false;
 }
 
 std::vector<unsigned char> deHexa(const std::string& hexa) {
@@ -113,10 +99,13 @@ std::string Segredos::novoSal() {
 }
 
 std::string Segredos::proteger(const std::string& conexao) const {
-    if (!comChave_ || base::UCase(conexao).find("PWD=") == std::string::npos) return conexao;
+    if (!comChave_ || !temSenha(conexao)) return conexao;
     const Chave& k = *chave();
-    return trocarSenhas(conexao, [&](const std::string& valor) {
-        if (valor.rfind(inicioToken, 0) == 0) return valor;
+    return odbc::TrocarSenhas(conexao, [&](const odbc::ItemConexao& item) {
+        const std::string escrito =
+            conexao.substr(item.inicioValor, item.fimValor - item.inicioValor);
+        if (escrito.rfind(inicioToken, 0) == 0) return escrito;
+        const std::string& valor = item.valor;
         std::vector<unsigned char> caixa(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                          valor.size());
         randombytes_buf(caixa.data(), crypto_secretbox_NONCEBYTES);
@@ -135,7 +124,9 @@ std::string Segredos::proteger(const std::string& conexao) const {
 std::string Segredos::abrir(const std::string& guardada) const {
     if (!comChave_ || guardada.find(inicioToken) == std::string::npos) return guardada;
     const Chave& k = *chave();
-    return trocarSenhas(guardada, [&](const std::string& valor) {
+    return odbc::TrocarSenhas(guardada, [&](const odbc::ItemConexao& item) {
+        const std::string valor =
+            guardada.substr(item.inicioValor, item.fimValor - item.inicioValor);
         if (valor.rfind(inicioToken, 0) != 0 || valor.back() != '}') return valor;
         std::string base64 = valor.substr(std::string(inicioToken).size());
         base64.pop_back();
@@ -151,7 +142,7 @@ std::string Segredos::abrir(const std::string& guardada) const {
                                        tamanho - crypto_secretbox_NONCEBYTES, caixa.data(),
                                        k.data()) != 0)
             return valor;
-        return claro;
+        return odbc::ValorConexao(claro);
     });
 }
 

@@ -14,15 +14,6 @@
 
 namespace motor::detalhe {
 
-std::string senhaDaConexao(std::string_view conexao) {
-    for (const std::string& item : base::Split(conexao, ";")) {
-        auto igual = item.find('=');
-        if (igual == std::string::npos) continue;
-        if (base::UCase(base::Trim(item.substr(0, igual))) == "PWD") return item.substr(igual + 1);
-    }
-    return {};
-}
-
 namespace {
 void iniciarSodium() {
     if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);

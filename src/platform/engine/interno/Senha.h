@@ -7,9 +7,6 @@
 
 namespace motor::detalhe {
 
-// The password of a connect text: the value of its "pwd=" item (any case), "" when absent.
-std::string senhaDaConexao(std::string_view conexao);
-
 // The hash to store for `senha`. Raises 3035 when libsodium cannot make it.
 std::string hashSenha(const std::string& senha);
 // True when `senha` is the one `hash` was made from. A success is remembered in this process's

@@ -58,6 +58,22 @@ std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     return sql;
 }
 
+// Terms [ini, fim) of a chain of one associative operator written as a balanced tree, so that
+// a long OR chain stays a shallow expression and costs time in proportion to its length.
+void arvore(const std::vector<std::string>& termos, size_t ini, size_t fim, std::string_view op,
+            std::string& saida) {
+    if (fim - ini == 1) {
+        saida += termos[ini];
+        return;
+    }
+    const size_t meio = ini + (fim - ini + 1) / 2;
+    saida += '(';
+    arvore(termos, ini, meio, op, saida);
+    saida += op;
+    arvore(termos, meio, fim, op, saida);
+    saida += ')';
+}
+
 }  // namespace
 
 std::string comoValor(const Expr& e) {
@@ -65,14 +81,15 @@ std::string comoValor(const Expr& e) {
 }
 
 void Analisador::aprofundar() {
-    // Each nesting level (parentheses, arguments, sub-queries, joins in parentheses) passes
-    // here: a limit keeps a hostile statement from exhausting the stack. A failure ends the
+    // Each nesting level (parentheses, arguments, sub-queries, joins in parentheses, each
+    // unary operator and each further operand of a left-nested chain such as a - b - c)
+    // passes here: a limit keeps a hostile statement from exhausting the stack. A failure ends the
     // reading, so the level is only given back on success.
     constexpr int maximo = 200;
     if (++profundidade_ > maximo)
         falharSintaxe(consultaComplexa, "Consulta complexa demais: mais de " +
                                             std::to_string(maximo) +
-                                            " níveis de parênteses ou subconsultas.");
+                                            " níveis de parênteses, subconsultas ou operadores.");
 }
 
 Expr Analisador::expressao() {
@@ -84,25 +101,48 @@ Expr Analisador::expressao() {
 
 Expr Analisador::disjuncao() {
     Expr e = conjuncao();
-    while (aceitarPalavra("OR")) {
-        Expr d = conjuncao();
-        e = condicao("(" + e.sql + " OR " + d.sql + ")");
+    if (!palavra("OR")) return e;
+    std::vector<Expr> lidos;
+    lidos.push_back(std::move(e));
+    while (aceitarPalavra("OR")) lidos.push_back(conjuncao());
+    // Neighbouring terms "column = literal" on one column become one IN list, which SQLite
+    // reads and runs in time in proportion to its length (a long chain of = would not).
+    std::vector<std::string> termos;
+    for (size_t i = 0; i < lidos.size();) {
+        size_t j = i + 1;
+        if (!lidos[i].colunaIgual.empty()) {
+            while (j < lidos.size() && lidos[j].colunaIgual == lidos[i].colunaIgual) ++j;
+        }
+        if (j - i == 1) {
+            termos.push_back(std::move(lidos[i].sql));
+        } else {
+            std::string lista = "(" + lidos[i].colunaIgual + " IN (";
+            for (size_t k = i; k < j; ++k) lista += (k > i ? "," : "") + lidos[k].valorIgual;
+            termos.push_back(lista + "))");
+        }
+        i = j;
     }
-    return e;
+    if (termos.size() == 1) return condicao(std::move(termos[0]));
+    std::string sql;
+    arvore(termos, 0, termos.size(), " OR ", sql);
+    return condicao(std::move(sql));
 }
 
 Expr Analisador::conjuncao() {
     Expr e = negacaoLogica();
-    while (aceitarPalavra("AND")) {
-        Expr d = negacaoLogica();
-        e = condicao("(" + e.sql + " AND " + d.sql + ")");
-    }
-    return e;
+    if (!palavra("AND")) return e;
+    std::vector<std::string> termos{std::move(e.sql)};
+    while (aceitarPalavra("AND")) termos.push_back(negacaoLogica().sql);
+    std::string sql;
+    arvore(termos, 0, termos.size(), " AND ", sql);
+    return condicao(std::move(sql));
 }
 
 Expr Analisador::negacaoLogica() {
     if (aceitarPalavra("NOT")) {
+        aprofundar();
         Expr e = negacaoLogica();
+        --profundidade_;
         return condicao("(NOT " + e.sql + ")");
     }
     return comparacao();
@@ -110,6 +150,7 @@ Expr Analisador::negacaoLogica() {
 
 Expr Analisador::comparacao() {
     Expr e = concatenacao();
+    int passos = 0;
     while (true) {
         const Token& t = atual();
         if (t.tipo == TipoToken::Simbolo &&
@@ -117,12 +158,31 @@ Expr Analisador::comparacao() {
              t.texto == "<=" || t.texto == ">=")) {
             const std::string op = t.texto;
             avancar();
+            aprofundar();
+            ++passos;
             Expr d = concatenacao();
             // A number compared with a text that is not a column (FORMAT(x,'Q') <= 2) compares
             // as numbers, as the engine converts the text; a column keeps its own type.
             if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
             if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
-            e = condicao("(" + comoValor(e) + " " + op + " " + operandoComparado(d, e) + ")");
+            std::string faixa;
+            if (op == "=") {
+                const Expr& esquerda = e.esquerdaDe ? e : d;
+                const Expr& texto = e.esquerdaDe ? d : e;
+                // LEFT(col, n) = 'p': p longer than n never matches; shorter, only col = p, which
+                // the same range holds.
+                if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
+                    texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
+                    faixa = faixaIndexada(*esquerda.esquerdaDe, *texto.texto);
+            }
+            const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
+            Expr comparada = condicao("(" + comoValor(e) + " " + op + " " +
+                                      operandoComparado(d, e) + faixa + ")");
+            if (colunaIgualLiteral) {
+                comparada.colunaIgual = comoValor(e);
+                comparada.valorIgual = comoValor(d);
+            }
+            e = std::move(comparada);
             continue;
         }
         const bool negado =
@@ -130,9 +190,21 @@ Expr Analisador::comparacao() {
                                ePalavra(seguinte(), "IN"));
         if (negado) avancar();
         const std::string nao = negado ? "NOT " : "";
+        if (palavra("LIKE") || palavra("BETWEEN") || palavra("IN") || palavra("IS")) {
+            aprofundar();
+            ++passos;
+        }
         if (aceitarPalavra("LIKE")) {
             Expr padrao = concatenacao();
-            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + "))");
+            std::string faixa;
+            if (!negado && e.referencia && padrao.texto) {
+                // What every match begins with: the pattern up to its first wildcard.
+                const std::string& p = *padrao.texto;
+                faixa = faixaIndexada(*e.referencia,
+                                      std::string_view(p).substr(0, p.find_first_of("*?#[")));
+            }
+            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
+                         faixa + ")");
         } else if (aceitarPalavra("BETWEEN")) {
             Expr de = concatenacao();
             if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
@@ -159,6 +231,7 @@ Expr Analisador::comparacao() {
             if (!aceitarPalavra("NULL")) falhar(sintaxe::Expressao, "", inicioClausula_);
             e = condicao("(" + comoValor(e) + (naoNulo ? " IS NOT NULL)" : " IS NULL)"));
         } else {
+            profundidade_ -= passos;
             return e;
         }
     }
@@ -166,16 +239,23 @@ Expr Analisador::comparacao() {
 
 Expr Analisador::concatenacao() {
     Expr e = soma();
+    int passos = 0;
     while (aceitarSimbolo("&")) {
+        aprofundar();
+        ++passos;
         Expr d = soma();
         e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::soma() {
     Expr e = modulo();
+    int passos = 0;
     while (simbolo("+") || simbolo("-")) {
+        aprofundar();
+        ++passos;
         const bool mais = simbolo("+");
         avancar();
         Expr d = modulo();
@@ -187,30 +267,42 @@ Expr Analisador::soma() {
             e = numero("(" + comoValor(e) + (mais ? " + " : " - ") + comoValor(d) + ")");
         e.data = data;
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::modulo() {
     Expr e = divisaoInteira();
+    int passos = 0;
     while (aceitarPalavra("MOD")) {
+        aprofundar();
+        ++passos;
         Expr d = divisaoInteira();
         e = numero("jet_mod(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::divisaoInteira() {
     Expr e = produto();
+    int passos = 0;
     while (aceitarSimbolo("\\")) {
+        aprofundar();
+        ++passos;
         Expr d = produto();
         e = numero("jet_divint(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::produto() {
     Expr e = negacao();
+    int passos = 0;
     while (simbolo("*") || simbolo("/")) {
+        aprofundar();
+        ++passos;
         const bool vezes = simbolo("*");
         avancar();
         Expr d = negacao();
@@ -219,18 +311,26 @@ Expr Analisador::produto() {
         else
             e = numero("jet_div(" + comoValor(e) + "," + comoValor(d) + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
 Expr Analisador::negacao() {
-    if (aceitarSimbolo("-")) return numero("(-" + comoValor(negacao()) + ")");
-    if (aceitarSimbolo("+")) return negacao();
-    return potencia();
+    const bool menos = simbolo("-");
+    if (!menos && !simbolo("+")) return potencia();
+    avancar();
+    aprofundar();
+    Expr e = negacao();
+    --profundidade_;
+    return menos ? numero("(-" + comoValor(e) + ")") : e;
 }
 
 Expr Analisador::potencia() {
     Expr e = primario();
+    int passos = 0;
     while (aceitarSimbolo("^")) {
+        aprofundar();
+        ++passos;
         // The exponent may carry its own sign: 2 ^ -1.
         bool negativo = false;
         while (simbolo("-") || simbolo("+")) {
@@ -241,6 +341,7 @@ Expr Analisador::potencia() {
         const std::string expoente = negativo ? "(-" + comoValor(d) + ")" : comoValor(d);
         e = numero("jet_pot(" + comoValor(e) + "," + expoente + ")");
     }
+    profundidade_ -= passos;
     return e;
 }
 
@@ -251,15 +352,21 @@ Expr Analisador::primario() {
             avancar();
             Expr e = numero(t.texto);
             e.inteiroLiteral = t.texto.find_first_not_of("0123456789") == std::string::npos;
+            e.literal = true;
             return e;
         }
-        case TipoToken::Texto:
+        case TipoToken::Texto: {
             avancar();
-            return valorSimples(literalTexto(t.texto));
+            Expr e = valorSimples(literalTexto(t.texto));
+            e.literal = true;
+            e.texto = t.texto;
+            return e;
+        }
         case TipoToken::Data: {
             avancar();
             Expr e = numero(t.texto);
             e.data = true;
+            e.literal = true;
             return e;
         }
         case TipoToken::NomeColchete:
@@ -308,18 +415,45 @@ Expr Analisador::primario() {
 }
 
 Expr Analisador::referencia() {
-    std::string sql = identificador(lerNome(sintaxe::Expressao, "um nome"));
+    std::vector<std::string> nomes{lerNome(sintaxe::Expressao, "um nome")};
+    std::string sql = identificador(nomes.back());
     while (simbolo(".") || simbolo("!")) {
         avancar();
         if (simbolo("*")) {
             // t.* only stands in a select list, which reads it itself.
             falhar(sintaxe::Expressao, "", inicioClausula_);
         }
-        sql += "." + identificador(lerNome(sintaxe::Expressao, "um nome"));
+        nomes.push_back(lerNome(sintaxe::Expressao, "um nome"));
+        sql += "." + identificador(nomes.back());
     }
-    Expr e = valorSimples(std::move(sql));
+    Expr e = valorSimples(sql);
     e.coluna = true;
+    if (nomes.size() <= 2)
+        e.referencia = ReferenciaColuna{sql, nomes.back(), nomes.size() == 2 ? nomes[0] : ""};
     return e;
+}
+
+std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
+                                      std::string_view prefixo) const {
+    if (!colunaIndexada_ || prefixo.empty()) return {};
+    std::string tabela = coluna.tabela;
+    if (tabela.empty()) {
+        if (tabelas_.size() != 1) return {};
+        tabela = tabelas_[0];
+    }
+    for (char c : prefixo)
+        if (static_cast<unsigned char>(c) >= 0x7F || c == '\0') return {};
+    // Every text whose prefix equals `prefixo` in the engine's comparison sorts from `prefixo`
+    // up to the text whose last character sorts right after the prefix's last letter (letters
+    // sort by their upper-case form, and no character sorts as a lower-case ASCII letter).
+    std::string depois(prefixo);
+    char& ultimo = depois.back();
+    ultimo = static_cast<char>(ultimo >= 'a' && ultimo <= 'z' ? ultimo - 'a' + 'A' : ultimo) + 1;
+    if (ultimo == 0x7F) return {};
+    if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
+    if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    return " AND " + coluna.sql + " >= " + literalTexto(prefixo) + " AND " + coluna.sql + " < " +
+           literalTexto(depois);
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {
@@ -382,6 +516,10 @@ Expr Analisador::chamada(const Token& nome) {
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
+        e.esquerdaDe = args[0].referencia;
+        e.tamanhoEsquerda = std::stoi(args[1].sql);
+    }
     e.numerico = f->numerica;
     e.data = devolveData(n) || (n == "NZ" && args[0].data);
     return e;

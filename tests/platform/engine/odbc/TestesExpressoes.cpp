@@ -74,6 +74,8 @@ const Caso casos[] = {
     {"(CASE WHEN V>0 THEN 1 ELSE 0 END)", "1"},
     {" ~ 1 ", "0"},
     {" ~ 0 ", "1"},
+    {" ~ ~ 1 ", "1"},
+    {" ~ ~ ~ 1 ", "0"},
     {"ISNULL(NULL, 'b')", "b"},
     {"N'D''ÁVILA'", "D'ÁVILA"},
     {"CASE WHEN T LIKE '%PARA%' THEN 1 ELSE 0 END", "1"},

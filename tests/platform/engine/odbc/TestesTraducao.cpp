@@ -64,6 +64,41 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
     }
 }
 
+// Groups, calls and ~ nest without limit in a hostile batch: past 200 levels the batch fails
+// with the translator's message instead of exhausting the stack; a moderate nesting reads.
+TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {
+    auto aninhar = [](const std::string& abre, const std::string& fecha, int vezes) {
+        std::string r;
+        for (int i = 0; i < vezes; ++i) r += abre;
+        r += "1";
+        for (int i = 0; i < vezes; ++i) r += fecha;
+        return r;
+    };
+    struct Caso {
+        int vezes;
+        bool traduz;
+    };
+    for (const Caso c : {Caso{50000, false}, Caso{100, true}}) {
+        for (const std::string& lote :
+             {"SELECT " + aninhar("(", ")", c.vezes), "SELECT " + aninhar("~", "", c.vezes),
+              "SELECT " + aninhar("ABS(", ")", c.vezes)}) {
+            SCOPED_TRACE(lote.substr(0, 20) + " x" + std::to_string(c.vezes));
+            if (c.traduz) {
+                EXPECT_NO_THROW(tsql::traduzirLote(lote, {}));
+                continue;
+            }
+            try {
+                tsql::traduzirLote(lote, {});
+                ADD_FAILURE() << "traduziu";
+            } catch (const ErroServidor& e) {
+                EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+                EXPECT_NE(e.entradas().front().descricao.find("níveis de aninhamento"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(MapaErros, SqlServerPassaOsNumerosProprios) {
     struct Caso {
         const char* estado;

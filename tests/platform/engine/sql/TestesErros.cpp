@@ -116,6 +116,62 @@ TEST(ErrosDeSintaxe, AninhamentoSemLimiteFalhaSemEsgotarAPilha) {
     EXPECT_NO_THROW(traduzir(razoavel));
 }
 
+// Unary operators and left-nested chains nest as parentheses do: a long run of them fails with
+// 3360 instead of exhausting the stack, and a short one still reads.
+TEST(ErrosDeSintaxe, OperadoresEmCadeiaTemOMesmoLimite) {
+    auto repetir = [](const std::string& peca, int vezes) {
+        std::string r;
+        for (int i = 0; i < vezes; ++i) r += peca;
+        return r;
+    };
+    struct Cadeia {
+        std::string longa;
+        std::string curta;
+    };
+    const std::vector<Cadeia> cadeias = {
+        {"SELECT " + std::string(41000, '-') + "1", "SELECT " + std::string(150, '-') + "1"},
+        {"SELECT " + std::string(41000, '+') + "1", "SELECT " + std::string(150, '+') + "1"},
+        {"SELECT * FROM T WHERE " + repetir("NOT ", 48000) + "A = 1",
+         "SELECT * FROM T WHERE " + repetir("NOT ", 150) + "A = 1"},
+        {"SELECT 1" + repetir(" - 1", 80000), "SELECT 1" + repetir(" - 1", 150)},
+        {"SELECT 'a'" + repetir(" & 'a'", 80000), "SELECT 'a'" + repetir(" & 'a'", 150)},
+        {"SELECT 2" + repetir(" ^ 1", 80000), "SELECT 2" + repetir(" ^ 1", 150)},
+        {"SELECT 1" + repetir(" = 1", 80000), "SELECT 1" + repetir(" = 1", 150)},
+        {"SELECT -(" + repetir("-(", 300) + "1" + std::string(301, ')'),
+         "SELECT -(" + repetir("-(", 90) + "1" + std::string(91, ')')},
+    };
+    for (const Cadeia& c : cadeias) {
+        SCOPED_TRACE(c.curta.substr(0, 40));
+        try {
+            traduzir(c.longa);
+            ADD_FAILURE() << "sem erro";
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), 3360);
+        }
+        EXPECT_NO_THROW(traduzir(c.curta));
+    }
+}
+
+// A long chain of OR (or AND) reads as a shallow expression that SQLite accepts, and keeps its
+// meaning: 80,000 terms on one column, and terms of several forms between them.
+TEST(ErrosDeSintaxe, LongaCadeiaDeOuRodaInteira) {
+    BancoDeTeste banco;
+    banco.executar("CREATE TABLE T (A INTEGER, B TEXT)");
+    banco.executar("INSERT INTO T (A, B) VALUES (79999, 'x'), (80001, 'y'), (40000, NULL)");
+    std::string ou = "SELECT A FROM T WHERE A = 0";
+    for (int i = 1; i < 80000; ++i) ou += " OR A = " + std::to_string(i);
+    std::string e = "SELECT A FROM T WHERE A > 0";
+    std::string misto = "SELECT A FROM T WHERE A = 1";
+    for (int i = 1; i < 3000; ++i) {
+        e += " AND A <> " + std::to_string(i * 2);
+        misto += i % 7 == 0 ? " OR B = 'y'" : " OR A = " + std::to_string(i * 20);
+    }
+    EXPECT_EQ(banco.linhas(ou + " ORDER BY A"), (std::vector<std::string>{"40000", "79999"}));
+    EXPECT_EQ(banco.linhas(e + " ORDER BY A"),
+              (std::vector<std::string>{"40000", "79999", "80001"}));
+    EXPECT_EQ(banco.linhas(misto + " ORDER BY A"), (std::vector<std::string>{"40000", "80001"}));
+}
+
 TEST(ErroDeFuncao, SoLeAsMensagensDasFuncoesDoMotor) {
     EXPECT_FALSE(erroDeFuncao("no such column: X").has_value());
     EXPECT_FALSE(erroDeFuncao("JETx: y").has_value());

@@ -187,6 +187,20 @@ size_t Tradutor::fimDoOperando(size_t i, size_t fim) const {
 }
 
 std::string Tradutor::trecho(size_t ini, size_t fim) {
+    // Groups, calls and unary operators nest: a limit keeps a hostile statement from exhausting
+    // the stack, as the server refuses statements nested too deeply.
+    constexpr int maximo = 200;
+    if (profundidade_ >= maximo)
+        throw naoTraduzivel("mais de " + std::to_string(maximo) + " níveis de aninhamento");
+    ++profundidade_;
+    struct Devolver {
+        int& nivel;
+        ~Devolver() { --nivel; }
+    } devolver{profundidade_};
+    return trechoNoNivel(ini, fim);
+}
+
+std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
     std::vector<std::string> pecas;
     std::vector<Especie> especies;  // of each piece, for "+"
     std::optional<std::string> limite;
@@ -278,9 +292,9 @@ std::string Tradutor::trecho(size_t ini, size_t fim) {
                 } else if (t.texto == "~") {
                     size_t f = fimDoOperando(i + 1, fim);
                     std::string x = trecho(i + 1, f);
-                    // ~ of a bit: 1 for 0, 0 for anything else, as SQL Server gives it.
-                    por("(CASE WHEN (" + x + ") IS NULL THEN NULL WHEN (" + x +
-                        ") = 0 THEN 1 ELSE 0 END)");
+                    // ~ of a bit: 1 for 0, 0 for anything else, Null for Null, as SQL Server
+                    // gives it. The operand is written once, so ~ ~ x does not double in size.
+                    por("(CASE ((" + x + ") <> 0) WHEN TRUE THEN 0 WHEN FALSE THEN 1 END)");
                     i = f;
                 } else if (comparacao(t) && !pecas.empty()) {
                     // SQL Server compares a text with a number as numbers.

@@ -64,9 +64,11 @@ class Tradutor {
 
   private:
     std::string like(size_t& i, size_t fim, std::vector<std::string>& pecas);
+    std::string trechoNoNivel(size_t ini, size_t fim);
 
     const std::vector<Token>& t_;
     Instrucao& saida_;
+    int profundidade_ = 0;  // of trecho's nesting (groups, calls, operators such as ~)
 };
 
 // The LIKE pattern `padrao` as a PostgreSQL regular expression (% _ [..] [^..]), anchored at
