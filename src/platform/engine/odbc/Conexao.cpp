@@ -66,6 +66,18 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
         deLargo(nome, static_cast<size_t>(n) / sizeof(SQLWCHAR)).find("PostgreSQL") !=
             std::string::npos) {
         dialeto_ = Dialeto::PostgreSql;
+        criarApoio();
+    }
+}
+
+void Conexao::criarApoio() {
+    // Made at once, outside any transaction of the caller's: a CREATE COLLATION left in an
+    // open transaction would hold pg_collation and stop every other session's.
+    try {
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
+    } catch (const ErroServidor& e) {
+        if (perdida_) throw;
+        falhaApoio_ = e;
     }
 }
 
@@ -281,10 +293,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         case Acao::Servidor:
             break;
     }
-    if (s.usaApoio && !apoioCriado_) {
-        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
-        apoioCriado_ = true;
-    }
+    if (s.usaApoio && falhaApoio_) throw *falhaApoio_;
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(

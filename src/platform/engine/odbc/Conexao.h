@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/Manipuladores.h"
 #include "platform/engine/odbc/MapaErros.h"
 #include "platform/engine/odbc/Resultado.h"
@@ -53,13 +55,17 @@ class Conexao {
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);
     bool eRestricaoDeChave(const std::string& mensagem);
+    // PostgreSQL: creates the helpers of tsql::sqlApoio in the session's pg_temp.
+    void criarApoio();
 
     ManipuladorConexao dbc_;
     Dialeto dialeto_ = Dialeto::SqlServer;
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
-    bool apoioCriado_ = false;  // the helpers of tsql::sqlApoio exist in this session
+    // Why the helpers of tsql::sqlApoio could not be made in this session, if they could not;
+    // a statement that needs them fails with it.
+    std::optional<ErroServidor> falhaApoio_;
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -50,7 +50,7 @@ struct Instrucao {
     // An INSERT with explicit identity values: the table's identity moves past them afterwards.
     bool ajustarIdentidade = false;
     // The statement calls the connection's helpers (pg_temp: the + and - that decide by their
-    // operands' types, ISDATE, the case-blind collation); Conexao creates them on first need.
+    // operands' types, ISDATE, the case-blind collation), which Conexao creates on connecting.
     bool usaApoio = false;
     // Names as the statement wrote them, by their lower-case form: the columns of a result are
     // reported in that spelling.
