@@ -65,6 +65,7 @@ void Converte::pAtualizar(bool bAtualizar) {
 
         auto camada = dados::CamadaDados();
         std::unique_ptr<Diario> diario;  // opened before the run's first change
+        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -82,7 +83,7 @@ void Converte::pAtualizar(bool bAtualizar) {
                         const std::string codigo =
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
                         // The product's old values are on disk before its UPDATE is sent.
-                        registrarNoDiario(diario, codigo, regra, texto);
+                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {

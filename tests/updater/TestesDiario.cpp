@@ -325,6 +325,17 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
     EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
 }
 
+TEST_F(Diario, ExportacaoParaPastaQueNaoHaMostraOErro) {
+    criarProdutos();
+    iniciar();
+    const std::string destino = (pasta / "não existe" / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(ultimaMensagem().texto, "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" +
+                                          destino + "'.\r\nConverte.mnu_Exportar_Consulta_Click");
+    EXPECT_FALSE(h.janela.ponteiroOcupado());
+}
+
 TEST_F(Diario, ExportacaoCanceladaNadaGrava) {
     criarProdutos();
     iniciar();

@@ -23,7 +23,7 @@ class FonteLinhas;
 // an SQL text is read-only.
 //
 // Every call on a recordset that was closed, or whose database was closed, raises 3420.
-class Recordset : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos {
+class Recordset final : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos {
   public:
     ~Recordset();
     Recordset(const Recordset&) = delete;

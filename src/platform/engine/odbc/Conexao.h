@@ -2,12 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/Manipuladores.h"
 #include "platform/engine/odbc/MapaErros.h"
 #include "platform/engine/odbc/Resultado.h"
@@ -51,21 +49,18 @@ class Conexao {
                            int32_t segundos, Resultado& r);
     void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
+    // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
+    bool contagemSozinha(const tsql::Instrucao& s, Resultado& r);
     // Runs a statement of the engine's own (catalog work); its rows when it has any.
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);
     bool eRestricaoDeChave(const std::string& mensagem);
-    // PostgreSQL: creates the helpers of tsql::sqlApoio in the session's pg_temp.
-    void criarApoio();
 
     ManipuladorConexao dbc_;
     Dialeto dialeto_ = Dialeto::SqlServer;
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
-    // Why the helpers of tsql::sqlApoio could not be made in this session, if they could not;
-    // a statement that needs them fails with it.
-    std::optional<ErroServidor> falhaApoio_;
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".
