@@ -179,17 +179,22 @@ TEST_F(CamadaServidor, InspecaoDeIndicesRespondePeloVinculo) {
     EXPECT_EQ(mensagem, "Primary: Verdadeiro <> Falso");
 }
 
-TEST_F(CamadaServidor, ReparoDeIndiceRemoveNoServidorOIndiceNaoConforme) {
-    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", true, true);
+// The server's unique IX_NOME stands in the way of a plain index of that name: the repair drops
+// it on the server, the queued creation makes the new one, and the refreshed link shows it.
+TEST_F(CamadaServidor, ReparoDeIndiceTrocaNoServidorOIndiceNaoConforme) {
+    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", false, false);
     std::string mensagem;
     camada().Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(mensagem);
     EXPECT_EQ(mensagem,
-              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Verdadeiro; "
-              "Primario: Verdadeiro; IgnoreNulls: Falso} => Primary: Falso <> Verdadeiro");
-    EXPECT_FALSE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
-    EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "PK_CLI"));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'tabela_cli.ix_nome' AND "
-                    "schemaname = '" +
+              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Falso; "
+              "Primario: Falso; IgnoreNulls: Falso} => Unique: Verdadeiro <> Falso");
+    ASSERT_TRUE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
+    EXPECT_FALSE(camada().BancoDados->TableDefs()("TABELA_CLI").Indexes()("IX_NOME").Unique());
+    EXPECT_TRUE(camada().Existe_Indice_PrimarioExclusivo("TABELA_CLI", "PK_CLI"));
+    EXPECT_EQ(valor("SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN "
+                    "pg_class c ON c.oid = "
+                    "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = "
+                    "'tabela_cli.ix_nome' AND n.nspname = '" +
                     teste_.esquema + "'"),
               base::Valor(int32_t{0}));
     EXPECT_TRUE(caixa.mostradas().empty());
