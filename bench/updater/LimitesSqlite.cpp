@@ -1,9 +1,11 @@
-// LimitesSqlite: raw SQLite versions of the update run, as lower bounds for the benchmark.
+// LimitesSqlite: raw SQLite versions of the start-up, query run and update run.
 #include "bench/updater/LimitesSqlite.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,12 +13,19 @@
 #include "base/Regional.h"
 #include "base/Texto.h"
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 
 namespace bench {
 
 namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double segundosDesde(Relogio::time_point inicio) {
+    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
 
 struct FecharConexao {
     void operator()(sqlite3* c) const { sqlite3_close(c); }
@@ -32,7 +41,12 @@ void exigir(sqlite3* c, int rc) {
         throw std::runtime_error(sqlite3_errmsg(c));
 }
 
-// The engine's settings: its journal mode and synchronous setting, collation and functions.
+void executar(sqlite3* c, const char* sql) {
+    exigir(c, sqlite3_exec(c, sql, nullptr, nullptr, nullptr));
+}
+
+// The engine's settings: its journal mode and synchronous setting, and its collation (every
+// text column of the file is declared with it).
 Conexao abrir(const std::string& caminho) {
     sqlite3* bruta = nullptr;
     const int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE, nullptr);
@@ -42,7 +56,7 @@ Conexao abrir(const std::string& caminho) {
                                  [] { return base::DataSerial{}; });
     const std::string duravel = std::string("PRAGMA journal_mode = ") + motor::detalhe::modoJornal +
                                 "; PRAGMA synchronous = " + motor::detalhe::modoSincrono;
-    exigir(c.get(), sqlite3_exec(c.get(), duravel.c_str(), nullptr, nullptr, nullptr));
+    executar(c.get(), duravel.c_str());
     return c;
 }
 
@@ -52,10 +66,18 @@ Instrucao preparar(sqlite3* c, const std::string& sql) {
     return Instrucao(s);
 }
 
-// The rule's products that need its code, as the run selects them.
-std::string condicao(const atualizador::Regra& r) {
-    std::string sql = "substr(NCM, 1, 8) = '" + std::string(r.ncm) + "' AND (CCLASSTRIB <> '" +
-                      std::string(r.cClassTrib) + "' OR CCLASSTRIB IS NULL)";
+// The rule's products that need its code (NULL codes included), as the run selects them, with
+// SQLite's substr and LIKE; with an index on NCM, a range on NCM first.
+std::string consulta(const atualizador::Regra& r, bool comIndice) {
+    const std::string ncm(r.ncm);
+    std::string sql = "SELECT CODIGO FROM TABELA_PRO WHERE ";
+    if (comIndice) {
+        std::string depois = ncm;
+        ++depois.back();
+        sql += "NCM >= '" + ncm + "' AND NCM < '" + depois + "' AND ";
+    }
+    sql += "substr(NCM, 1, " + std::to_string(ncm.size()) + ") = '" + ncm +
+           "' AND (CCLASSTRIB <> '" + std::string(r.cClassTrib) + "' OR CCLASSTRIB IS NULL)";
     if (!r.palavras.empty()) {
         std::string filtro;
         for (const auto& termo : base::Split(r.palavras, ","))
@@ -66,45 +88,120 @@ std::string condicao(const atualizador::Regra& r) {
     return sql;
 }
 
-const char* const Atribuicoes =
-    "UPDATE TABELA_PRO SET CCLASSTRIB = ?1, DATA_ATUALIZADO = ?2, DATA_QVR = ?2, DATA_WEB = ?2 ";
+// Implicit transactions grouped as the engine groups them.
+class Grupo {
+  public:
+    explicit Grupo(sqlite3* c) : c_(c) {}
+    ~Grupo() {
+        if (aberto_) sqlite3_exec(c_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    void antes() {
+        if (aberto_) return;
+        executar(c_, "BEGIN IMMEDIATE");
+        aberto_ = true;
+        instrucoes_ = 0;
+        inicio_ = Relogio::now();
+    }
+    void depois() {
+        ++instrucoes_;
+        vencer();
+    }
+    void vencer() {
+        if (aberto_ && (instrucoes_ >= motor::detalhe::instrucoesPorGrupo ||
+                        Relogio::now() - inicio_ >= motor::detalhe::duracaoGrupo))
+            gravar();
+    }
+    void gravar() {
+        if (!aberto_) return;
+        executar(c_, "COMMIT");
+        aberto_ = false;
+    }
+
+  private:
+    sqlite3* c_;
+    bool aberto_ = false;
+    int instrucoes_ = 0;
+    Relogio::time_point inicio_;
+};
 
 }  // namespace
 
-long atualizarPorRegra(const std::string& caminho, double hoje) {
+Medida partidaBruta(const std::string& caminho) {
+    const auto inicio = Relogio::now();
     Conexao c = abrir(caminho);
-    long total = 0;
-    for (const auto& r : atualizador::RegrasEmbutidas) {
-        Instrucao u = preparar(c.get(), std::string(Atribuicoes) + "WHERE " + condicao(r));
-        sqlite3_bind_text(u.get(), 1, r.cClassTrib.data(), static_cast<int>(r.cClassTrib.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_double(u.get(), 2, hoje);
-        exigir(c.get(), sqlite3_step(u.get()));
-        total += sqlite3_changes(c.get());
+    Instrucao s =
+        preparar(c.get(), "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM");
+    std::vector<std::optional<std::string>> grupos;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+        grupos.push_back(t ? std::optional<std::string>(t) : std::nullopt);
     }
-    return total;
+    Medida m;
+    for (const auto& r : atualizador::RegrasEmbutidas)
+        for (const auto& g : grupos)
+            if (g && g->compare(0, r.ncm.size(), r.ncm) == 0 && g->size() >= r.ncm.size()) {
+                ++m.quantidade;
+                break;
+            }
+    m.segundos = segundosDesde(inicio);
+    return m;
 }
 
-long atualizarPorProduto(const std::string& caminho, double hoje) {
+Medida consultaBruta(const std::string& caminho, bool comIndice) {
     Conexao c = abrir(caminho);
-    Instrucao u = preparar(c.get(), std::string(Atribuicoes) + "WHERE CODIGO = ?3");
-    long total = 0;
+    const auto inicio = Relogio::now();
+    Medida m;
     for (const auto& r : atualizador::RegrasEmbutidas) {
-        Instrucao s = preparar(c.get(), "SELECT CODIGO FROM TABELA_PRO WHERE " + condicao(r));
-        std::vector<std::string> codigos;
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
-            codigos.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-        for (const auto& codigo : codigos) {
-            sqlite3_reset(u.get());
-            sqlite3_bind_text(u.get(), 1, r.cClassTrib.data(),
-                              static_cast<int>(r.cClassTrib.size()), SQLITE_STATIC);
-            sqlite3_bind_double(u.get(), 2, hoje);
-            sqlite3_bind_text(u.get(), 3, codigo.c_str(), -1, SQLITE_TRANSIENT);
-            exigir(c.get(), sqlite3_step(u.get()));
-            total += sqlite3_changes(c.get());
+        Instrucao s = preparar(c.get(), consulta(r, comIndice));
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            sqlite3_column_text(s.get(), 0);
+            ++m.quantidade;
         }
     }
-    return total;
+    m.segundos = segundosDesde(inicio);
+    return m;
+}
+
+Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje) {
+    Conexao c = abrir(caminho);
+    const auto inicio = Relogio::now();
+    Medida m;
+    {
+        Grupo grupo(c.get());
+        Instrucao u = preparar(c.get(),
+                               "UPDATE TABELA_PRO SET CCLASSTRIB = ?1, DATA_ATUALIZADO = ?2, "
+                               "DATA_QVR = ?2, DATA_WEB = ?2 WHERE CODIGO = ?3");
+        for (const auto& r : atualizador::RegrasEmbutidas) {
+            const auto inicioConsulta = Relogio::now();
+            grupo.vencer();
+            Instrucao s = preparar(c.get(), consulta(r, comIndice));
+            std::vector<std::string> codigos;
+            while (sqlite3_step(s.get()) == SQLITE_ROW)
+                codigos.emplace_back(
+                    reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+            s.reset();
+            const auto inicioAtualizacoes = Relogio::now();
+            m.consultas +=
+                std::chrono::duration<double>(inicioAtualizacoes - inicioConsulta).count();
+            for (const auto& codigo : codigos) {
+                grupo.antes();
+                sqlite3_reset(u.get());
+                sqlite3_bind_text(u.get(), 1, r.cClassTrib.data(),
+                                  static_cast<int>(r.cClassTrib.size()), SQLITE_STATIC);
+                sqlite3_bind_double(u.get(), 2, hoje);
+                sqlite3_bind_text(u.get(), 3, codigo.c_str(), -1, SQLITE_TRANSIENT);
+                exigir(c.get(), sqlite3_step(u.get()));
+                m.quantidade += sqlite3_changes(c.get());
+                grupo.depois();
+            }
+            m.atualizacoes += segundosDesde(inicioAtualizacoes);
+        }
+        const auto inicioFim = Relogio::now();
+        grupo.gravar();
+        m.atualizacoes += segundosDesde(inicioFim);
+    }
+    m.segundos = segundosDesde(inicio);
+    return m;
 }
 
 }  // namespace bench

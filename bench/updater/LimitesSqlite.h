@@ -1,13 +1,25 @@
-// LimitesSqlite: the two lower bounds of an update run, measured on raw SQLite with the engine's
-// durability settings: one set-based UPDATE per rule, and a loop of prepared per-product UPDATEs.
+// LimitesSqlite: raw SQLite versions of the window's start-up, query run and update run, as lower
+// bounds for the benchmark: the engine's journal mode, synchronous setting and grouping of
+// implicit transactions, SQLite's own functions in the queries.
 #pragma once
 
 #include <string>
 
 namespace bench {
 
-// Runs every built-in rule on the file at `caminho` and returns the rows changed.
-long atualizarPorRegra(const std::string& caminho, double hoje);
-long atualizarPorProduto(const std::string& caminho, double hoje);
+struct Medida {
+    double segundos = 0;
+    long quantidade = 0;      // rules pre-checked, products found or products changed
+    double consultas = 0;     // update run: the part spent in the rule queries
+    double atualizacoes = 0;  // and in the UPDATEs
+};
+
+// The start-up's grouped query, walked once per rule as the window walks it.
+Medida partidaBruta(const std::string& caminho);
+// The same 319 queries, every row read; `comIndice`: the file has an index on NCM, which the
+// queries then use through a range on NCM.
+Medida consultaBruta(const std::string& caminho, bool comIndice);
+// Per rule its query, then one prepared UPDATE per product found.
+Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje);
 
 }  // namespace bench

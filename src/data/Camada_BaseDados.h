@@ -32,17 +32,38 @@ struct DependenciasCamada {
     std::string sBaseAtual;
 };
 
+// A Boolean argument that an operation may rewrite: bound to the caller's variable, which then
+// sees the new value, or to a value of its own when the caller passes a constant.
+class BoolDoChamador {
+  public:
+    BoolDoChamador(bool& variavel) : valor_(&variavel) {}
+    BoolDoChamador(const bool& valor) : proprio_(valor), valor_(&proprio_) {}
+    BoolDoChamador(bool&& valor) : proprio_(valor), valor_(&proprio_) {}
+    BoolDoChamador(const BoolDoChamador&) = delete;
+    BoolDoChamador& operator=(const BoolDoChamador&) = delete;
+
+    operator bool() const { return *valor_; }
+    BoolDoChamador& operator=(bool valor) {
+        *valor_ = valor;
+        return *this;
+    }
+
+  private:
+    bool proprio_ = false;
+    bool* valor_;
+};
+
 // Operations that take vRotinaQueChamaTemTratamentoErro follow one protocol: with no open
 // database they return at once; they clear the error fields; with the flag True every failure
 // propagates as base::Erro unchanged; with it False the layer captures the failure into
 // ErroNumero/ErroDescricao, reports it through the message box and returns its empty result.
 // os::ProgramaEncerrado (the test platform's end of the program) always propagates.
-class Camada_BaseDados : public ConstrutoresSql {
+class Camada_BaseDados {
   public:
     // Sets the engine options 62 = 120000 and 8 = 60000 and starts with no database.
     explicit Camada_BaseDados(const DependenciasCamada& dependencias);
     // Releases the queues and closes the database; never raises.
-    ~Camada_BaseDados() override;
+    ~Camada_BaseDados();
     Camada_BaseDados(const Camada_BaseDados&) = delete;
     Camada_BaseDados& operator=(const Camada_BaseDados&) = delete;
 
@@ -98,14 +119,9 @@ class Camada_BaseDados : public ConstrutoresSql {
     // path, and the caller's vCopiarSQLParaTemp/vTenhoDadosBancoOriginal to False/True, when
     // vForcarUtilizacaoSQLServerLocal is True. Pass variables to see the rewritten flags.
     void BASE_Definir(std::string& vLocal, const std::string& vSenha,
-                      bool vRotinaQueChamaTemTratamentoErro, bool& vCopiarSQLParaTemp,
-                      bool& vTenhoDadosBancoOriginal, bool vTrocarSenha = false,
-                      bool vSQLServerNaoExcluirTemporario = false,
-                      bool vForcarUtilizacaoSQLServerLocal = false);
-    void BASE_Definir(std::string& vLocal, const std::string& vSenha,
                       bool vRotinaQueChamaTemTratamentoErro = false,
-                      const bool& vCopiarSQLParaTemp = true,
-                      const bool& vTenhoDadosBancoOriginal = false, bool vTrocarSenha = false,
+                      BoolDoChamador vCopiarSQLParaTemp = true,
+                      BoolDoChamador vTenhoDadosBancoOriginal = false, bool vTrocarSenha = false,
                       bool vSQLServerNaoExcluirTemporario = false,
                       bool vForcarUtilizacaoSQLServerLocal = false);
     // Reopens BancoDados_Local with BancoDados_Senha (reporting and ending on failure).
@@ -173,6 +189,54 @@ class Camada_BaseDados : public ConstrutoresSql {
                                                     bool vRotinaQueChamaTemTratamentoErro = true,
                                                     bool vRodarComoAccess = false,
                                                     int16_t vTimeOut = tempo::Curto) const;
+
+    // ---- SQL builders: each writes one piece in the dialect of the open database ----------
+    // (TipoBancoDados and the regional settings), as ConstrutoresSql does.
+    std::string Con_Boolean(bool vTrue) const;
+    std::string Con_Not(const std::string& vCampo) const;
+    std::string Con_IsNull(const std::string& vExpressao, bool vNot = false) const;
+    std::string Con_IIf(const std::string& vExpressao, const std::string& vParteVerdadeira,
+                        const std::string& vParteFalsa, bool vNaoFinalizar = false) const;
+    // A date (day first, optionally with the time of day) as a literal of the dialect.
+    // Raises base::Erro 13 when the text must be rewritten and is not a date.
+    std::string Con_DataHora(const std::string& vExpressao, bool vComHora, bool vComFormatacao,
+                             bool vComApostrofe, bool vSoHora = false) const;
+    // A date value or column without its time of day; no blank at either end.
+    std::string Con_Data(const std::string& vExpressao, const std::string& vAlias = {}) const;
+    std::string Con_IsDate(const std::string& vExpressao) const;
+    // A number as a numeric literal with a decimal point; raises base::Erro 94 on Null.
+    std::string Con_Valor(const base::Valor& vValor, bool vDivisao = false) const;
+    std::string Con_Texto(const std::string& vExpressao) const;
+    std::string Con_Inteiro(const std::string& vExpressao) const;
+    std::string Con_Val(const std::string& vExpressao) const;
+    std::string Con_ASC(const std::string& vExpressao) const;
+    std::string Con_Trim(const std::string& vExpressao) const;
+    std::string Con_Ucase(const std::string& vExpressao) const;
+    std::string Con_Str(const std::string& vExpressao) const;
+    std::string Con_Money(const std::string& vExpressao) const;
+    // Access wildcards "*" and "?" as SQL Server's "%" and "_"; unchanged on Access.
+    std::string Con_CaracterEspecial(const std::string& vExpressao) const;
+    std::string Con_Mid(const std::string& vExpressao, const std::string& vStart,
+                        const std::string& vLength) const;
+    std::string Con_InStr(const std::string& vExpressao, const std::string& vProcurarPor,
+                          int16_t vStart = 0) const;
+    std::string Con_IsNumeric(const std::string& vExpressao, bool vNumerico = true) const;
+    // vTipoDiferenca 0 days, 1 months, 2 years; any other value gives an empty text.
+    std::string Con_DateDiff(int32_t vTipoDiferenca, const std::string& vData1,
+                             const std::string& vData2) const;
+    std::string Con_DateAdd(int32_t vTipoDiferenca, const std::string& vData1,
+                            const std::string& vData2) const;
+    std::string Con_Now() const;
+    std::string Con_Idioma() const;
+
+    // Formatting of dates, times and numbers. Con_Format answers an empty text outside 0..27;
+    // a negative count of zeros (or of decimals on Access, or a negative divisor) raises
+    // base::Erro 5.
+    std::string Con_Format(const std::string& vExpressao, int32_t vTipoFormatacao) const;
+    std::string Con_FormatZero(const std::string& vExpressao, int16_t vQtdZeros) const;
+    std::string Con_FormatCasasDecimais(const std::string& vExpressao, int16_t vQtdCasas) const;
+    std::string Con_FormatTextoEmValor(const std::string& vExpressao, bool vMonetario = false,
+                                       int16_t vDivisor = 0) const;
 
     // ---- schema inspection (False or 0 on any failure; nothing shown or raised) ---------
     bool Existe_Tabela(const std::string& vTabela);
@@ -251,10 +315,6 @@ class Camada_BaseDados : public ConstrutoresSql {
         const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const;
     std::string pTextoInsert(const std::string& vTabela, bool bInsert_Key_Unidade_Negocio) const;
 
-  protected:
-    int32_t tipoDialeto() const override { return TipoBancoDados; }
-    const base::Regional& regionalDialeto() const override { return sistema_.regional(); }
-
   private:
     // The capture-or-pass-on protocol of the class comment, written once: with no open database
     // nothing runs and the empty result comes back; the error fields are cleared; then the
@@ -285,18 +345,15 @@ class Camada_BaseDados : public ConstrutoresSql {
     void capturarFalha(const base::Erro& e, const char* rotina, const std::string& detalhe = {},
                        const std::string& sql = {}, const char* descricao = nullptr);
 
+    // The open database's dialect, and its builders.
+    Dialeto dialeto() const { return {TipoBancoDados, sistema_.regional()}; }
+    ConstrutoresSql sql() const { return ConstrutoresSql(dialeto()); }
     bool eAccess() const { return dados::eAccess(TipoBancoDados); }
     bool eSqlServer() const { return dados::eSqlServer(TipoBancoDados); }
 
-    // The opening's steps; `linha` holds the number of the step being run.
-    void definirBase(std::string& vLocal, const std::string& vSenha, bool& vCopiarSQLParaTemp,
-                     bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
-                     bool vSQLServerNaoExcluirTemporario, bool vForcarUtilizacaoSQLServerLocal,
-                     bool vRotinaQueChamaTemTratamentoErro, int& linha);
-    void ramoCopia(std::string& vLocal, const std::string& vSenha,
-                   bool vRotinaQueChamaTemTratamentoErro, bool vSQLServerNaoExcluirTemporario,
-                   int& linha);
-    void tratarFalhaBaseDefinir(const base::Erro& erro, const std::string& vLocal, int linha);
+    // One run of BASE_Definir: its numbered stages and its handler
+    // (Camada_BaseDados_BaseDefinir.cpp).
+    class Abertura;
     // The open database; raises base::Erro 91 when there is none.
     motor::Database& banco();
     std::string pastaTemporaria() const;
@@ -395,6 +452,8 @@ class Camada_BaseDados : public ConstrutoresSql {
     void Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(std::string& vMensagem);
 
   private:
+    // One run of ESTRUTURA_Executar (Camada_BaseDados_EstruturaExecutar.cpp).
+    class ExecucaoEstrutura;
     // Tries, in a transaction it always rolls back, to drop the entry's index and create it
     // as queued; raises the failure when the new index cannot take the old one's place.
     void provarTrocaDeIndice(const Camada_BaseDados_Estrutura& entrada);

@@ -1,5 +1,6 @@
 // CaixaAposGravar: the window's message boxes, shown only once the engine has committed what
-// its databases hold pending, so that a box never reports changes that are not yet on disk.
+// its databases hold pending, so that a box never reports changes that are not yet on disk. A
+// commit that fails raises its error instead of showing the box, so the caller reports it.
 #pragma once
 
 #include "platform/engine/DBEngine.h"
@@ -13,7 +14,7 @@ class CaixaAposGravar : public ui::CaixaMensagem {
         : caixa_(caixa), motor_(motor) {}
 
     ui::Resposta mostrar(const ui::Mensagem& mensagem) override {
-        motor_.Idle();
+        motor_.GravarPendentes();
         return caixa_.mostrar(mensagem);
     }
 

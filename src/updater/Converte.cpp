@@ -6,7 +6,6 @@
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
 #include "platform/engine/odbc/TextoConexao.h"
-#include "updater/Configuracao.h"
 #include "updater/RegrasEmbutidas.h"
 
 namespace atualizador {
@@ -33,7 +32,10 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
          controles.CD,
          controles.mnuMenu,
          controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos},
+         controles.mnu_Marcar_Todos,
+         controles.mnu_Desfazer_Atualizacao,
+         controles.mnu_Exportar_Consulta,
+         controles.dlgExportar},
       sistema_(sistema),
       motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
@@ -44,18 +46,20 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
     c_.mnu_Marcar_Todos.aoClicar([this] { mnu_Marcar_Todos_Click(); });
     c_.mnu_Desmarcar_Todos.aoClicar([this] { mnu_Desmarcar_Todos_Click(); });
     c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
+    c_.mnu_Desfazer_Atualizacao.aoClicar([this] { mnu_Desfazer_Atualizacao_Click(); });
+    c_.mnu_Exportar_Consulta.aoClicar([this] { mnu_Exportar_Consulta_Click(); });
 }
 
 void Converte::Form_Load() {
-    sPastaAtual = sistema_.pastaAtual();
-    if (!sPastaAtual.empty() && sPastaAtual.back() == '/') sPastaAtual.pop_back();
-    sPastaSistema = sPastaAtual;
+    sPastaAtual_ = sistema_.pastaAtual();
+    if (!sPastaAtual_.empty() && sPastaAtual_.back() == '/') sPastaAtual_.pop_back();
+    sPastaSistema_ = sPastaAtual_;
     bProcessando_ = false;
-    sSenhaConexao =
+    sSenhaConexao_ =
         ";pwd=" + motor::odbc::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
     c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
     // What the data layer will be made of when the window first needs it.
-    dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});
+    dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema_, ""});
 }
 
 void Converte::lstTabelas_Click() {
@@ -116,7 +120,14 @@ void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
     const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
                               erro.descricao() + "\r\n" + rotina;
     dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);
-    c_.caixa.mostrar({texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
+    const ui::Mensagem mensagem{texto, ui::Icone::Nenhum, ui::Botoes::OK, 1, ""};
+    try {
+        c_.caixa.mostrar(mensagem);
+    } catch (const base::Erro&) {
+        // The commit before the box failed as well (the same full disk or vanished file): the
+        // box still reports the failure at hand, which already says the run did not finish.
+        c_.caixa.mostrar(mensagem);
+    }
 }
 
 }  // namespace atualizador

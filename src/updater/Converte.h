@@ -2,6 +2,7 @@
 // that the Qt view and the headless tests drive the very same code.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Erro.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/CaixaMensagem.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/DialogoSalvarArquivo.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
@@ -34,7 +36,15 @@ struct ControlesConverte {
     ui::MenuSuspenso& mnuMenu;
     ui::ItemMenu& mnu_Desmarcar_Todos;
     ui::ItemMenu& mnu_Marcar_Todos;
+    // Beside the window's own commands: undoing the last update run from its journal, and
+    // exporting what an update run would change.
+    ui::ItemMenu& mnu_Desfazer_Atualizacao;
+    ui::ItemMenu& mnu_Exportar_Consulta;
+    ui::DialogoSalvarArquivo& dlgExportar;
 };
+
+class Diario;
+struct RegraDaLinha;
 
 class Converte {
   public:
@@ -56,6 +66,11 @@ class Converte {
     void mnu_Marcar_Todos_Click();
     void mnu_Desmarcar_Todos_Click();
     void imgAbrir_Click();
+    // Asks, then gives every product of the last run's journal its old code and dates back
+    // where it still carries the run's code; a journal is undone once.
+    void mnu_Desfazer_Atualizacao_Click();
+    // Writes to a CSV file the products an update run of the checked rules would change.
+    void mnu_Exportar_Consulta_Click();
 
     // Enables cmdAtualizar when a row is checked (not while a run is in progress).
     void pHabilitarBotao();
@@ -71,6 +86,13 @@ class Converte {
 
     bool bProcessando() const { return bProcessando_; }
     bool bRecarregarLista() const { return bRecarregarLista_; }
+    // The window's settings, made by Form_Load: the current folder at start-up without a
+    // trailing separator ("/" becomes ""), the folder where companion files are looked for (a
+    // copy of it), and ";pwd=" with the database password (the TALVO_SENHA setting; never shown
+    // or logged, wiped by Form_Unload).
+    const std::string& sPastaAtual() const { return sPastaAtual_; }
+    const std::string& sPastaSistema() const { return sPastaSistema_; }
+    const std::string& sSenhaConexao() const { return sSenhaConexao_; }
 
   private:
     // "Ocorreu o erro N - descrição" and the routine's name, in an OK box without an icon.
@@ -79,6 +101,12 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
+    // Writes the journal line of a product about to be changed (its values as the database
+    // holds them now), opening the run's journal at its first product.
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,
+                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // The folder of the journals.
+    std::string pastaDoDiario() const;
 
     // Every box of the window and of its data layer goes through it.
     CaixaAposGravar caixa_;
@@ -87,6 +115,11 @@ class Converte {
     motor::DBEngine& motor_;
     bool bProcessando_ = false;
     bool bRecarregarLista_ = false;
+    std::string sPastaAtual_;
+    std::string sPastaSistema_;
+    std::string sSenhaConexao_;
+    // The SQL text of the start-up load.
+    std::string sSQL_;
 };
 
 // " Versão 11.02.002" for version 11.2.2.

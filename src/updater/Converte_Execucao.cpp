@@ -4,6 +4,7 @@
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
+#include "updater/Diario.h"
 #include "updater/LinhaRegra.h"
 
 namespace atualizador {
@@ -36,11 +37,6 @@ std::string mensagemFinal(bool bAtualizar, int32_t total) {
                       "cClassTrib.");
 }
 
-// A text as an SQL literal: in apostrophes, inner apostrophes doubled.
-std::string literal(const std::string& texto) {
-    return "'" + base::Replace(texto, "'", "''") + "'";
-}
-
 }  // namespace
 
 void Converte::cmdConsultar_Click() {
@@ -68,6 +64,7 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
+        std::unique_ptr<Diario> diario;  // opened before the run's first change
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -82,6 +79,10 @@ void Converte::pAtualizar(bool bAtualizar) {
                 int32_t conta = 0;
                 while (!rs->Eof()) {
                     if (bAtualizar) {
+                        const std::string codigo =
+                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
+                        // The product's old values are on disk before its UPDATE is sent.
+                        registrarNoDiario(diario, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
@@ -89,10 +90,9 @@ void Converte::pAtualizar(bool bAtualizar) {
                             camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
                                                       dados::tipo_valor::Data);
                         }
-                        const std::string codigo =
-                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
-                        camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literal(codigo),
-                                                       true, false, dados::tempo::Curto);
+                        camada->EDITAR_Executar_UPDATE("TABELA_PRO",
+                                                       "Codigo = " + literalSql(codigo), true,
+                                                       false, dados::tempo::Curto);
                         conta += camada->RegistrosAfetados;
                         total += camada->RegistrosAfetados;
                     } else {

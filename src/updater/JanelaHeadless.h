@@ -23,6 +23,9 @@ struct JanelaHeadless {
     ui::MenuSuspensoMemoria mnuMenu;
     ui::ItemMenuMemoria mnu_Desmarcar_Todos;
     ui::ItemMenuMemoria mnu_Marcar_Todos;
+    ui::ItemMenuMemoria mnu_Desfazer_Atualizacao;
+    ui::ItemMenuMemoria mnu_Exportar_Consulta;
+    ui::DialogoSalvarArquivoMemoria dlgExportar;
 
     ControlesConverte controles() {
         return {janela,
@@ -38,7 +41,10 @@ struct JanelaHeadless {
                 CD,
                 mnuMenu,
                 mnu_Desmarcar_Todos,
-                mnu_Marcar_Todos};
+                mnu_Marcar_Todos,
+                mnu_Desfazer_Atualizacao,
+                mnu_Exportar_Consulta,
+                dlgExportar};
     }
 };
 

@@ -24,8 +24,8 @@ RegraDaLinha lerLinha(const std::string& texto) {
     return regra;
 }
 
-std::string instrucaoDaRegra(const RegraDaLinha& regra,
-                             const std::function<std::string(const std::string&)>& curingas) {
+std::string filtroDaRegra(const RegraDaLinha& regra,
+                          const std::function<std::string(const std::string&)>& curingas) {
     std::string filtro;
     if (!regra.palavras.empty()) {
         for (const std::string& parte : base::Split(regra.palavras, ",")) {
@@ -35,11 +35,22 @@ std::string instrucaoDaRegra(const RegraDaLinha& regra,
         }
         filtro += ")";
     }
+    return filtro;
+}
+
+std::string instrucaoDaRegra(const RegraDaLinha& regra,
+                             const std::function<std::string(const std::string&)>& curingas,
+                             const std::string& colunas) {
+    const std::string filtro = filtroDaRegra(regra, curingas);
     std::string condicao = "LEFT(NCM," + std::to_string(base::Len(regra.ncm)) + ") = '" +
                            regra.ncm + "' AND (CCLASSTRIB <> '" + regra.cClassTrib +
                            "' OR CCLASSTRIB IS NULL) ";
     if (!filtro.empty()) condicao += " AND " + filtro;
-    return "SELECT CODIGO FROM TABELA_PRO WHERE " + condicao;
+    return "SELECT " + colunas + " FROM TABELA_PRO WHERE " + condicao;
+}
+
+std::string literalSql(const std::string& texto) {
+    return "'" + base::Replace(texto, "'", "''") + "'";
 }
 
 std::unique_ptr<motor::Recordset> exigirRecordset(std::unique_ptr<motor::Recordset> rs) {

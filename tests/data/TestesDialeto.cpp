@@ -12,18 +12,12 @@ namespace {
 
 using dados::ConstrutoresSql;
 
+const base::Regional kBrasileiro = base::Regional::brasileiro();
+
 // The builders of one database kind under Brazilian settings.
 class Dialeto : public ConstrutoresSql {
   public:
-    explicit Dialeto(int32_t tipo) : tipo_(tipo) {}
-
-  protected:
-    int32_t tipoDialeto() const override { return tipo_; }
-    const base::Regional& regionalDialeto() const override { return regional_; }
-
-  private:
-    int32_t tipo_;
-    base::Regional regional_ = base::Regional::brasileiro();
+    explicit Dialeto(int32_t tipo) : ConstrutoresSql(dados::Dialeto{tipo, kBrasileiro}) {}
 };
 
 // The examples write every blank as a middle dot; this turns them back into blanks.

@@ -191,7 +191,7 @@ class NoLugar : public Execucao, public testing::WithParamInterface<CasoNoLugar>
     // The error the engine raises for the queued entry's action, 0 when there is none.
     int32_t erroDoMotor(const dados::Camada_BaseDados_Estrutura& e, dados::PassoEstrutura passo) {
         using Tipo = dados::AcaoEstrutura::Tipo;
-        const auto acoes = dados::AcoesEstrutura(passo, e, 0, sistema.regional());
+        const auto acoes = dados::AcoesEstrutura(passo, e, {0, sistema.regional()});
         EXPECT_EQ(acoes.size(), 1u);
         motor::Database& db = *c().BancoDados;
         try {

@@ -103,8 +103,8 @@ class Acoes : public testing::TestWithParam<CasoAcoes> {};
 
 TEST_P(Acoes, AccessESqlServer) {
     const CasoAcoes& c = GetParam();
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 0, kRegional), c.access);
-    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, 1, kRegional), c.sqlServer);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {0, kRegional}), c.access);
+    EXPECT_EQ(dados::AcoesEstrutura(c.passo, c.entrada, {1, kRegional}), c.sqlServer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Estrutura, LiteraisComApostrofoTemAsAspasDobradas) {
     const auto padrao = [](int32_t tipoBanco) {
         return dados::AcoesEstrutura(PassoEstrutura::ValorPadrao,
-                                     campo(3, "T", "NOME", "", "D'AVILA", true), tipoBanco,
-                                     kRegional);
+                                     campo(3, "T", "NOME", "", "D'AVILA", true),
+                                     {tipoBanco, kRegional});
     };
     const auto access = padrao(0);
     ASSERT_EQ(access.size(), 2u);
@@ -214,7 +214,7 @@ TEST(Estrutura, LiteraisComApostrofoTemAsAspasDobradas) {
               "ALTER TABLE T ADD CONSTRAINT [VP_T_NOME] DEFAULT 'D''AVILA' FOR NOME");
     EXPECT_EQ(sqlServer[2].texto, "UPDATE T SET NOME = 'D''AVILA' WHERE NOME IS NULL");
     const auto renomear = dados::AcoesEstrutura(
-        PassoEstrutura::RenomearCampo, campo(2, "T", "O'A", "O'B", "", false), 1, kRegional);
+        PassoEstrutura::RenomearCampo, campo(2, "T", "O'A", "O'B", "", false), {1, kRegional});
     ASSERT_EQ(renomear.size(), 1u);
     EXPECT_EQ(renomear[0].texto, "EXEC SP_RENAME 'T.[O''A]', 'O''B', 'COLUMN'");
 }
@@ -281,14 +281,14 @@ INSTANTIATE_TEST_SUITE_P(Estrutura, TrocarTipoFalha,
 TEST(Estrutura, TamanhoIlegivelFalhaNosDoisTipos) {
     const auto e = campo(4, "T", "NOME", "(x)", "", true);
     for (int32_t tipo : {0, 1}) {
-        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, tipo, kRegional),
+        EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::Tamanho, e, {tipo, kRegional}),
                      base::Erro);
     }
     EXPECT_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                       tabela(0, "T", "A TEXT(10), B TEXT"), 1, kRegional),
+                                       tabela(0, "T", "A TEXT(10), B TEXT"), {1, kRegional}),
                  base::Erro);
     EXPECT_NO_THROW(dados::AcoesEstrutura(PassoEstrutura::CriarTabela,
-                                          tabela(0, "T", "A TEXT(10), B TEXT"), 0, kRegional));
+                                          tabela(0, "T", "A TEXT(10), B TEXT"), {0, kRegional}));
 }
 
 struct CasoDetalhe {

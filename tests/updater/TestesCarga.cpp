@@ -120,13 +120,15 @@ TEST_F(Carga, SemTabelaDeProdutosErroEEncerra) {
               std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde..."});
 }
 
-TEST_F(Carga, DescarregarLiberaACamadaEEncerra) {
+TEST_F(Carga, DescarregarLiberaACamadaApagaASenhaEEncerra) {
     criarBanco({});
     iniciar();
+    ASSERT_NE(janela->sSenhaConexao(), "");
     EXPECT_THROW(janela->Form_Unload(), os::ProgramaEncerrado);
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
     EXPECT_EQ(sistema.estadoEncerrar(), 0);
     EXPECT_FALSE(std::filesystem::exists(pasta / "Talvo.ldb"));
+    EXPECT_EQ(janela->sSenhaConexao(), "");
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Console: the commands of basedados on the engine.
 #include "tools/basedados/Console.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "base/Erro.h"
 #include "base/Texto.h"
+#include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/TextoConexao.h"
-#include "tools/basedados/Csv.h"
+#include "tools/basedados/Vinculos.h"
+#include "updater/Desfazer.h"
 
 namespace basedados {
 
@@ -21,7 +25,9 @@ const base::Regional regional = base::Regional::brasileiro();
     throw base::Erro(
         3001,
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
-        "tabelas ARQUIVO",
+        "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
+        "ARQUIVO \"ODBC;...\" | converter ORIGEM.mdb DESTINO.mdb | "
+        "desfazer ARQUIVO DIARIO",
         "basedados");
 }
 
@@ -31,12 +37,12 @@ std::string conexao(const std::optional<std::string>& senha) {
 
 void imprimirLinhas(motor::Recordset& rs, std::ostream& saida) {
     std::vector<std::string> cabecalho;
-    for (const auto& f : rs.Fields()) cabecalho.push_back(textoCsv(f->Name()));
-    saida << linhaCsv(cabecalho) << "\n";
+    for (const auto& f : rs.Fields()) cabecalho.push_back(comum::textoCsv(f->Name()));
+    saida << comum::linhaCsv(cabecalho) << "\n";
     for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<std::string> campos;
-        for (const auto& f : rs.Fields()) campos.push_back(campoCsv(f->Value(), regional));
-        saida << linhaCsv(campos) << "\n";
+        for (const auto& f : rs.Fields()) campos.push_back(comum::campoCsv(f->Value(), regional));
+        saida << comum::linhaCsv(campos) << "\n";
     }
 }
 
@@ -63,8 +69,8 @@ void importar(motor::Database& db, const std::string& tabela, const std::string&
     if (std::filesystem::is_directory(caminhoCsv, erroPasta))
         throw base::Erro(3043, "'" + caminhoCsv + "' é uma pasta, não um arquivo CSV.",
                          "basedados");
-    std::vector<CampoCsv> cabecalho, registro;
-    if (!lerRegistro(csv, cabecalho))
+    std::vector<comum::CampoCsv> cabecalho, registro;
+    if (!comum::lerRegistro(csv, cabecalho))
         throw base::Erro(3001, "O arquivo CSV está vazio.", "basedados");
     auto rs = db.OpenRecordset(tabela, motor::dbOpenDynaset);
     std::vector<motor::Field*> campos;
@@ -72,7 +78,7 @@ void importar(motor::Database& db, const std::string& tabela, const std::string&
     int32_t linhas = 0;
     db.BeginTrans();
     try {
-        while (lerRegistro(csv, registro)) {
+        while (comum::lerRegistro(csv, registro)) {
             if (registro.size() == 1 && !registro[0]) continue;
             if (registro.size() != campos.size())
                 throw base::Erro(3001,
@@ -97,22 +103,54 @@ void importar(motor::Database& db, const std::string& tabela, const std::string&
 void listar(motor::Database& db, std::ostream& saida) {
     for (const auto& t : db.TableDefs()) {
         if (t->Connect().empty())
-            saida << linhaCsv({"tabela", textoCsv(t->Name())}) << "\n";
+            saida << comum::linhaCsv({"tabela", comum::textoCsv(t->Name())}) << "\n";
         else
-            saida << linhaCsv({"vinculo", textoCsv(t->Name()), textoCsv(t->SourceTableName()),
-                               textoCsv(motor::odbc::semSenha(t->Connect()))})
+            saida << comum::linhaCsv({"vinculo", comum::textoCsv(t->Name()),
+                                      comum::textoCsv(t->SourceTableName()),
+                                      comum::textoCsv(motor::odbc::semSenha(t->Connect()))})
                   << "\n";
     }
     for (const auto& q : db.QueryDefs())
-        saida << linhaCsv({"consulta", textoCsv(q->Name()),
-                           textoCsv(motor::odbc::semSenha(q->Connect()))})
+        saida << comum::linhaCsv({"consulta", comum::textoCsv(q->Name()),
+                                  comum::textoCsv(motor::odbc::semSenha(q->Connect()))})
               << "\n";
+}
+
+// An Access file made a database file of this program, with a line per table and a summary.
+void converter(motor::DBEngine& motor, const std::string& origem, const std::string& destino,
+               const std::string& conexao, std::ostream& saida) {
+    auto inicio = std::chrono::steady_clock::now();
+    auto resumo = motor.ConverterAccess(
+        origem, destino, conexao, [&](const std::string& tabela, int64_t linhas) {
+            saida << "Tabela " << tabela << ": " << linhas << " linha(s)" << std::endl;
+        });
+    std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
+    saida << "Convertido: " << resumo.tabelas << " tabela(s), " << resumo.linhas << " linha(s) em "
+          << base::Valor(tempo.count()).texto(regional) << " s." << std::endl;
+}
+
+// All the journal's products or none: the undo runs in one transaction.
+void desfazer(motor::Database& db, const std::string& diario, std::ostream& saida) {
+    db.BeginTrans();
+    atualizador::ResultadoDesfazer r;
+    try {
+        r = atualizador::desfazerDiario(diario, regional,
+                                        atualizador::restaurarNoBanco(db, regional));
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    atualizador::marcarDesfeito(diario);
+    saida << comum::linhaCsv({"restaurados", std::to_string(r.restaurados)}) << "\n"
+          << comum::linhaCsv({"mantidos", std::to_string(r.mantidos)}) << "\n";
 }
 
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
-             std::ostream& erros, const std::optional<std::string>& senha) {
+             std::ostream& erros, const std::optional<std::string>& senha,
+             const std::optional<std::string>& senhaServidor) {
     try {
         if (argumentos.size() < 2) uso();
         const std::string& comando = argumentos[0];
@@ -136,9 +174,22 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "importar" && argumentos.size() == 4) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
             importar(*db, argumentos[2], argumentos[3], saida);
+        } else if (comando == "vincular" && argumentos.size() >= 3) {
+            const std::string texto = conexaoComSenha(argumentos[2], senhaServidor);
+            const bool comSenha = temSenha(motor, arquivo);
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            vincular(*db, comSenha, texto, {argumentos.begin() + 3, argumentos.end()}, saida);
+        } else if (comando == "instalacao-servidor" && argumentos.size() == 3) {
+            instalacaoServidor(motor, arquivo, senha, conexaoComSenha(argumentos[2], senhaServidor),
+                               saida);
+        } else if (comando == "converter" && argumentos.size() == 3) {
+            converter(motor, arquivo, argumentos[2], conexao(senha), saida);
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);
+        } else if (comando == "desfazer" && argumentos.size() == 3) {
+            auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
+            desfazer(*db, argumentos[2], saida);
         } else {
             uso();
         }
@@ -147,6 +198,11 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
     } catch (const base::Erro& e) {
         saida.flush();
         erros << "Erro " << e.numero() << ": " << e.descricao() << std::endl;
+        // A server's failure: the driver's and the server's reasons, in the engine's order.
+        if (const auto* servidor = dynamic_cast<const motor::odbc::ErroServidor*>(&e)) {
+            for (const auto& entrada : servidor->entradas())
+                erros << "  (" << entrada.numero << "-" << entrada.descricao << ")" << std::endl;
+        }
         return 1;
     }
 }

@@ -22,6 +22,7 @@ std::unique_ptr<motor::Database> criarBancoTalvo(motor::DBEngine& motor, const s
             "CREATE TABLE TABELA_PRO (CODIGO TEXT(20) NOT NULL, NCM TEXT(20), CCLASSTRIB TEXT(6), "
             "DESCRICAO TEXT(120), DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, DATA_WEB DATETIME)");
         banco->Execute("CREATE UNIQUE INDEX PrimaryKey ON TABELA_PRO (CODIGO) WITH PRIMARY");
+        if (opcoes.indiceNcm) banco->Execute("CREATE INDEX NCM ON TABELA_PRO (NCM)");
     }
     return banco;
 }

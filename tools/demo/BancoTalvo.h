@@ -23,6 +23,8 @@ struct OpcoesBanco {
     bool comLinhaConfig = true;
     std::optional<std::string> versao = "11.02.0002";
     bool comTabelaProdutos = true;
+    // An index on TABELA_PRO.NCM (named NCM), which the rule queries can use.
+    bool indiceNcm = false;
 };
 
 // Creates the file (";pwd=..." in `conexao`) with TABELA_CONFIG (VERSAO, MINHA_UN) and

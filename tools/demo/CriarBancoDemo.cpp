@@ -1,12 +1,13 @@
 // criar_banco_demo: makes a Talvo 11 demo database file for the tax-code tool.
 //
-//   criar_banco_demo <arquivo> [quantidade de produtos, 2000]
+//   criar_banco_demo [--indice-ncm] <arquivo> [quantidade de produtos, 2000]
 //
-// The file gets the password of the TALVO_SENHA setting (none when it is unset). An existing
-// file is never replaced.
+// --indice-ncm adds an index on the products' NCM. The file gets the password of the TALVO_SENHA
+// setting (none when it is unset). An existing file is never replaced.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
@@ -15,22 +16,29 @@
 #include "tools/demo/GeradorProdutos.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "uso: %s <arquivo> [quantidade de produtos]\n", argv[0]);
+    std::vector<std::string> argumentos(argv + 1, argv + argc);
+    demo::OpcoesBanco opcoes;
+    if (!argumentos.empty() && argumentos[0] == "--indice-ncm") {
+        opcoes.indiceNcm = true;
+        argumentos.erase(argumentos.begin());
+    }
+    if (argumentos.empty() || argumentos.size() > 2) {
+        std::fprintf(stderr, "uso: %s [--indice-ncm] <arquivo> [quantidade de produtos]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string caminho = argv[1];
-    const int quantidade = argc == 3 ? std::atoi(argv[2]) : 2000;
+    const std::string caminho = argumentos[0];
+    const int quantidade = argumentos.size() == 2 ? std::atoi(argumentos[1].c_str()) : 2000;
     if (quantidade < 1) {
-        std::fprintf(stderr, "quantidade inválida: %s\n", argv[2]);
+        std::fprintf(stderr, "quantidade inválida: %s\n", argumentos[1].c_str());
         return 2;
     }
     const char* senha = std::getenv("TALVO_SENHA");
     try {
         const auto produtos = demo::gerarProdutos(quantidade, PASTA_DADOS_DEMO);
-        auto banco =
-            demo::criarBancoTalvo(motor::DBEngine::Padrao(), caminho,
-                                  senha ? ";pwd=" + motor::odbc::ValorConexao(senha) : std::string());
+        auto banco = demo::criarBancoTalvo(
+            motor::DBEngine::Padrao(), caminho,
+            senha ? ";pwd=" + motor::odbc::ValorConexao(senha) : std::string(), opcoes);
         demo::inserirProdutos(*banco, produtos);
         banco->Close();
     } catch (const base::Erro& e) {

@@ -1,4 +1,4 @@
-// Opening the database: BASE_Definir with its numbered steps and handler, and BASE_Refresh.
+// Opening the database: BASE_Definir with its numbered stages and handler, and BASE_Refresh.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,202 +35,198 @@ std::string textoFalhaAbertura(int32_t numero) {
 
 }  // namespace
 
-void Camada_BaseDados::BASE_Definir(std::string& vLocal, const std::string& vSenha,
-                                    bool vRotinaQueChamaTemTratamentoErro,
-                                    const bool& vCopiarSQLParaTemp,
-                                    const bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
-                                    bool vSQLServerNaoExcluirTemporario,
-                                    bool vForcarUtilizacaoSQLServerLocal) {
-    bool copiar = vCopiarSQLParaTemp;
-    bool tenho = vTenhoDadosBancoOriginal;
-    BASE_Definir(vLocal, vSenha, vRotinaQueChamaTemTratamentoErro, copiar, tenho, vTrocarSenha,
-                 vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal);
-}
+// The opening's statements carry fixed numbers, and a failure reports the number of the one
+// that failed. em(n) marks statement n as the one running: each stage below is marked with the
+// number of its first statement, and within a stage each statement that can fail is marked.
+//   60-80    an open database is closed and released
+//   100-110  the password migration, when asked for
+//   130-270  the forced local copy: the caller's flags and the copy's path
+//   290-310  the opening itself
+//   320-450  the kind and the shared file's connect values, from TABELA_CONFIG
+//   470-820  on SQL Server, the private copy (490-760) or the refresh of a stale one (770-820)
+//   860-880  the configuration values and the machine number
+// The handler (900-1110) reports the marked number and ends the program.
+class Camada_BaseDados::Abertura {
+  public:
+    Abertura(Camada_BaseDados& camada, std::string& vLocal, const std::string& vSenha,
+             bool vRotinaQueChamaTemTratamentoErro, BoolDoChamador& vCopiarSQLParaTemp,
+             BoolDoChamador& vTenhoDadosBancoOriginal, bool vSQLServerNaoExcluirTemporario)
+        : c_(camada),
+          vLocal_(vLocal),
+          vSenha_(vSenha),
+          repassar_(vRotinaQueChamaTemTratamentoErro),
+          copiarParaTemp_(vCopiarSQLParaTemp),
+          tenhoDadosOriginal_(vTenhoDadosBancoOriginal),
+          naoExcluirTemporario_(vSQLServerNaoExcluirTemporario) {}
 
-void Camada_BaseDados::BASE_Definir(std::string& vLocal, const std::string& vSenha,
-                                    bool vRotinaQueChamaTemTratamentoErro, bool& vCopiarSQLParaTemp,
-                                    bool& vTenhoDadosBancoOriginal, bool vTrocarSenha,
-                                    bool vSQLServerNaoExcluirTemporario,
-                                    bool vForcarUtilizacaoSQLServerLocal) {
-    int linha = 10;
-    Erro_Limpar();
-    capturarOuRepassar(
-        vRotinaQueChamaTemTratamentoErro,
-        [&] {
-            definirBase(vLocal, vSenha, vCopiarSQLParaTemp, vTenhoDadosBancoOriginal, vTrocarSenha,
-                        vSQLServerNaoExcluirTemporario, vForcarUtilizacaoSQLServerLocal,
-                        vRotinaQueChamaTemTratamentoErro, linha);
-        },
-        [&](const base::Erro& e) { tratarFalhaBaseDefinir(e, vLocal, linha); });
-}
+    void executar(bool vTrocarSenha, bool vForcarUtilizacaoSQLServerLocal) {
+        c_.Erro_Limpar();
+        c_.capturarOuRepassar(
+            repassar_,
+            [&] {
+                em(60);
+                fecharAberta();
+                em(100);
+                if (vTrocarSenha) {
+                    em(110);
+                    c_.pTrocarSenha(vLocal_, vSenha_);
+                }
+                em(130);
+                if (vForcarUtilizacaoSQLServerLocal) forcarCopiaLocal();
+                em(290);
+                abrir();
+                em(320);
+                lerTipo();
+                em(470);
+                if (c_.eSqlServer() && copiarParaTemp_) copiaPrivada();
+                em(860);
+                c_.Outros_Buscar_Dados_CFG();
+                c_.MinhaMaquina = Outros_BuscarNumeroMaquinas();
+            },
+            [&](const base::Erro& e) { relatarFalha(e); });
+    }
 
-void Camada_BaseDados::definirBase(std::string& vLocal, const std::string& vSenha,
-                                   bool& vCopiarSQLParaTemp, bool& vTenhoDadosBancoOriginal,
-                                   bool vTrocarSenha, bool vSQLServerNaoExcluirTemporario,
-                                   bool vForcarUtilizacaoSQLServerLocal,
-                                   bool vRotinaQueChamaTemTratamentoErro, int& linha) {
-    linha = 60;
-    if (BancoDados) {
-        linha = 70;
-        BancoDados->Close();
-        linha = 80;
-        BancoDados.reset();
-    }
-    linha = 100;
-    if (vTrocarSenha) {
-        linha = 110;
-        pTrocarSenha(vLocal, vSenha);
-    }
-    linha = 130;
-    if (vForcarUtilizacaoSQLServerLocal) {
-        linha = 140;
-        vCopiarSQLParaTemp = false;
-        linha = 150;
-        vTenhoDadosBancoOriginal = true;
-        linha = 170;
-        const std::string pasta = pastaTemporaria();
-        linha = 260;
-        const std::string nome = Outros_Arquivos_RetornaBanco(vLocal);
-        linha = 270;
-        vLocal = pasta + nome;
-    }
-    linha = 290;
-    BancoDados_Local = vLocal;
-    linha = 300;
-    BancoDados_Senha = vSenha;
-    linha = 310;
-    BancoDados = motor_.OpenDatabase(BancoDados_Local, false, false, BancoDados_Senha);
-    linha = 320;
-    if (Existe_Tabela("TABELA_CONFIG")) {
-        linha = 330;
-        const std::string conexao = conexaoTabelaConfig();
-        TipoBancoDados = base::Trim(conexao).empty() ? kTipoAccess : kTipoSqlServer;
-        linha = 340;
-        if (!vTenhoDadosBancoOriginal) {
-            linha = 350;
-            vBancoOriginal_Local = vLocal;
-            linha = 360;
-            vBancoOriginal_Conexao = conexao;
-        }
-        linha = 380;
-        if (eSqlServer()) {
-            linha = 390;
-            SQL_Servidor = pRetornaValorConexao(vBancoOriginal_Conexao, "SERVER=");
-            linha = 400;
-            SQL_User = pRetornaValorConexao(vBancoOriginal_Conexao, "UID=");
-            linha = 410;
-            SQL_Base = pRetornaValorConexao(vBancoOriginal_Conexao, "DATABASE=");
-            linha = 420;
-            SQL_Password = pRetornaValorConexao(vBancoOriginal_Conexao, "PWD=");
-        }
-    } else {
-        linha = 450;
-        TipoBancoDados = kTipoAccess;
-    }
-    linha = 470;
-    if (eSqlServer() && vCopiarSQLParaTemp) {
-        linha = 480;
-        if (base::InStr(base::UCase(vLocal), base::UCase(sistema_.pastaPerfil())) == 0) {
-            ramoCopia(vLocal, vSenha, vRotinaQueChamaTemTratamentoErro,
-                      vSQLServerNaoExcluirTemporario, linha);
-        } else {
-            linha = 780;
-            if (base::UCase(vLocal) != base::UCase(vBancoOriginal_Local) &&
-                conexaoTabelaConfig() != vBancoCopia_Conexao) {
-                linha = 790;
-                BancoDados->Close();
-                linha = 800;
-                BancoDados.reset();
-                linha = 810;
-                sistema_.copiarArquivoSeDestinoLivre(vBancoOriginal_Local, vLocal);
-                linha = 820;
-                BASE_Definir(vLocal, vSenha, vRotinaQueChamaTemTratamentoErro, false, true);
-            }
-        }
-    }
-    linha = 860;
-    Outros_Buscar_Dados_CFG();
-    linha = 870;
-    MinhaMaquina = Outros_BuscarNumeroMaquinas();
-    linha = 880;
-}
+  private:
+    void em(int n) { linha_ = n; }
 
-// Lines 490 to 760: a private copy of the shared file in the per-program temp folder, made
-// afresh unless someone has the copy open, then opened in a nested call.
-void Camada_BaseDados::ramoCopia(std::string& vLocal, const std::string& vSenha,
-                                 bool vRotinaQueChamaTemTratamentoErro,
-                                 bool vSQLServerNaoExcluirTemporario, int& linha) {
-    linha = 490;
-    marcaOriginal_.reset();
-    vBancoCopia_Conexao = vBancoOriginal_Conexao;
-    linha = 500;
-    const std::string tempPerfil = sistema_.pastaPerfil() + "/Temp";
-    if (!rotinas_.ExisteDiretorio(tempPerfil)) rotinas_.CriarDiretorio(tempPerfil);
-    linha = 520;
-    const std::string pasta = pastaTemporaria();
-    linha = 610;
-    if (!Outros_Arquivos_ExisteDiretorio(pasta)) sistema_.criarPasta(pasta);
-    linha = 620;
-    vBancoOriginal_Local = vLocal;
-    linha = 630;
-    vBancoOriginal_Conexao = conexaoTabelaConfig();
-    linha = 640;
-    BancoDados->Close();
-    linha = 650;
-    BancoDados.reset();
-    linha = 660;
-    const std::string nome = Outros_Arquivos_RetornaBanco(vLocal);
-    linha = 661;
-    const std::string nomeBloqueio = NomeArquivoBloqueio(nome);
-    linha = 670;
-    vBancoCopia_Local = pasta + nome;
-    // The shared file itself may stand where its copy goes (opened through a link, or by a
-    // relative name from the temp folder): deleting that "copy" would delete the database, so
-    // it is neither deleted nor copied, just opened below.
-    const bool copiaEOOriginal = sistema_.mesmoArquivo(vLocal, vBancoCopia_Local);
-    linha = 680;
-    if (!copiaEOOriginal && Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
-        linha = 690;
-        if (!vSQLServerNaoExcluirTemporario) {
-            linha = 700;
-            if (!existeBloqueio(pasta, nomeBloqueio)) {
-                linha = 701;
-                pExcluirArquivoLocal(vBancoCopia_Local);
-            }
-        }
+    void fecharAberta() {
+        if (!c_.BancoDados) return;
+        em(70);
+        c_.BancoDados->Close();
+        c_.BancoDados.reset();
     }
-    linha = 730;
-    if (!copiaEOOriginal && !Outros_Arquivos_ExisteArquivo(vBancoCopia_Local)) {
-        linha = 739;
-        if (!existeBloqueio(pasta, nomeBloqueio)) {
-            linha = 740;
+
+    void forcarCopiaLocal() {
+        copiarParaTemp_ = false;
+        tenhoDadosOriginal_ = true;
+        em(170);
+        vLocal_ = c_.pastaTemporaria() + Outros_Arquivos_RetornaBanco(vLocal_);
+    }
+
+    void abrir() {
+        c_.BancoDados_Local = vLocal_;
+        c_.BancoDados_Senha = vSenha_;
+        em(310);
+        c_.BancoDados =
+            c_.motor_.OpenDatabase(c_.BancoDados_Local, false, false, c_.BancoDados_Senha);
+    }
+
+    void lerTipo() {
+        if (!c_.Existe_Tabela("TABELA_CONFIG")) {
+            c_.TipoBancoDados = kTipoAccess;
+            return;
+        }
+        em(330);
+        const std::string conexao = c_.conexaoTabelaConfig();
+        c_.TipoBancoDados = base::Trim(conexao).empty() ? kTipoAccess : kTipoSqlServer;
+        if (!tenhoDadosOriginal_) {
+            c_.vBancoOriginal_Local = vLocal_;
+            c_.vBancoOriginal_Conexao = conexao;
+        }
+        if (!c_.eSqlServer()) return;
+        const std::string& original = c_.vBancoOriginal_Conexao;
+        c_.SQL_Servidor = pRetornaValorConexao(original, "SERVER=");
+        c_.SQL_User = pRetornaValorConexao(original, "UID=");
+        c_.SQL_Base = pRetornaValorConexao(original, "DATABASE=");
+        c_.SQL_Password = pRetornaValorConexao(original, "PWD=");
+    }
+
+    void copiaPrivada() {
+        em(480);
+        if (base::InStr(base::UCase(vLocal_), base::UCase(c_.sistema_.pastaPerfil())) == 0) {
+            fazerCopia();
+            return;
+        }
+        em(780);
+        if (base::UCase(vLocal_) == base::UCase(c_.vBancoOriginal_Local) ||
+            c_.conexaoTabelaConfig() == c_.vBancoCopia_Conexao)
+            return;
+        em(790);
+        c_.BancoDados->Close();
+        c_.BancoDados.reset();
+        em(810);
+        c_.sistema_.copiarArquivoSeDestinoLivre(c_.vBancoOriginal_Local, vLocal_);
+        em(820);
+        c_.BASE_Definir(vLocal_, vSenha_, repassar_, false, true);
+    }
+
+    // 490 to 760: a private copy of the shared file in the per-program temp folder, made afresh
+    // unless someone has the copy open, then opened in a nested call.
+    void fazerCopia() {
+        c_.marcaOriginal_.reset();
+        c_.vBancoCopia_Conexao = c_.vBancoOriginal_Conexao;
+        em(500);
+        const std::string tempPerfil = c_.sistema_.pastaPerfil() + "/Temp";
+        if (!c_.rotinas_.ExisteDiretorio(tempPerfil)) c_.rotinas_.CriarDiretorio(tempPerfil);
+        em(520);
+        const std::string pasta = c_.pastaTemporaria();
+        em(610);
+        if (!c_.Outros_Arquivos_ExisteDiretorio(pasta)) c_.sistema_.criarPasta(pasta);
+        c_.vBancoOriginal_Local = vLocal_;
+        em(630);
+        c_.vBancoOriginal_Conexao = c_.conexaoTabelaConfig();
+        em(640);
+        c_.BancoDados->Close();
+        c_.BancoDados.reset();
+        const std::string nome = Outros_Arquivos_RetornaBanco(vLocal_);
+        const std::string nomeBloqueio = NomeArquivoBloqueio(nome);
+        c_.vBancoCopia_Local = pasta + nome;
+        // The shared file itself may stand where its copy goes (opened through a link, or by a
+        // relative name from the temp folder): deleting that "copy" would delete the database,
+        // so it is neither deleted nor copied, just opened below.
+        em(670);
+        const bool copiaEOOriginal = c_.sistema_.mesmoArquivo(vLocal_, c_.vBancoCopia_Local);
+        if (!copiaEOOriginal && c_.Outros_Arquivos_ExisteArquivo(c_.vBancoCopia_Local) &&
+            !naoExcluirTemporario_ && !c_.existeBloqueio(pasta, nomeBloqueio))
+            c_.pExcluirArquivoLocal(c_.vBancoCopia_Local);
+        if (!copiaEOOriginal && !c_.Outros_Arquivos_ExisteArquivo(c_.vBancoCopia_Local) &&
+            !c_.existeBloqueio(pasta, nomeBloqueio)) {
             try {
                 // Under a shared lock on the file: another workstation's write cannot tear it.
-                marcaOriginal_ = motor_.CopiarBanco(vLocal, vBancoCopia_Local);
+                c_.marcaOriginal_ = c_.motor_.CopiarBanco(vLocal_, c_.vBancoCopia_Local);
             } catch (const base::Erro&) {
                 // The outcome is not looked at: a failed copy makes the opening below fail.
             }
         }
+        em(760);
+        std::string copia = c_.vBancoCopia_Local;
+        c_.BASE_Definir(copia, vSenha_, repassar_, false, true);
     }
-    linha = 760;
-    std::string copia = vBancoCopia_Local;
-    BASE_Definir(copia, vSenha, vRotinaQueChamaTemTratamentoErro, false, true);
-}
 
-// Lines 900 to 1110: report the failure with the number of the failed step, then end.
-void Camada_BaseDados::tratarFalhaBaseDefinir(const base::Erro& erro, const std::string& vLocal,
-                                              int linha) {
-    const std::string sufixo = " Erro na linha: " + std::to_string(linha);
-    const int32_t numero = erro.numero();
-    Erro_Carregar(erro);
-    std::string texto = textoFalhaAbertura(numero) + sufixo;
-    if (numero == motor::erro::SenhaInvalida) {
-        caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
-    } else {
-        texto += std::string(kQuebra) + "(Base de dados = " + vLocal + ")";
-        Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});
+    // 900 to 1110: report the failure with the number of the failed statement, then end.
+    void relatarFalha(const base::Erro& erro) {
+        const std::string sufixo = " Erro na linha: " + std::to_string(linha_);
+        const int32_t numero = erro.numero();
+        c_.Erro_Carregar(erro);
+        std::string texto = textoFalhaAbertura(numero) + sufixo;
+        if (numero == motor::erro::SenhaInvalida) {
+            c_.caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+        } else {
+            texto += std::string(kQuebra) + "(Base de dados = " + vLocal_ + ")";
+            c_.Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});
+        }
+        c_.sistema_.encerrar(1);
     }
-    sistema_.encerrar(1);
+
+    Camada_BaseDados& c_;
+    std::string& vLocal_;
+    const std::string& vSenha_;
+    const bool repassar_;
+    BoolDoChamador& copiarParaTemp_;
+    BoolDoChamador& tenhoDadosOriginal_;
+    const bool naoExcluirTemporario_;
+    int linha_ = 10;
+};
+
+void Camada_BaseDados::BASE_Definir(std::string& vLocal, const std::string& vSenha,
+                                    bool vRotinaQueChamaTemTratamentoErro,
+                                    BoolDoChamador vCopiarSQLParaTemp,
+                                    BoolDoChamador vTenhoDadosBancoOriginal, bool vTrocarSenha,
+                                    bool vSQLServerNaoExcluirTemporario,
+                                    bool vForcarUtilizacaoSQLServerLocal) {
+    Abertura(*this, vLocal, vSenha, vRotinaQueChamaTemTratamentoErro, vCopiarSQLParaTemp,
+             vTenhoDadosBancoOriginal, vSQLServerNaoExcluirTemporario)
+        .executar(vTrocarSenha, vForcarUtilizacaoSQLServerLocal);
 }
 
 void Camada_BaseDados::BASE_Refresh() {

@@ -4,19 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Regional.h"
 #include "base/Valor.h"
-#include "data/Codigos.h"
+#include "data/dialect/Dialeto.h"
 
 namespace dados {
 
-// The builders read the database kind (0 Access, 1 SQL Server) at each call and nothing else
-// but the regional settings used to write a number or read a date; they touch no database and
-// change no argument. Most results begin and end with one blank. Camada_BaseDados provides the
-// kind and the settings.
+// The builders read the dialect they were made with and nothing else; they touch no database
+// and change no argument. Most results begin and end with one blank.
 class ConstrutoresSql {
   public:
-    virtual ~ConstrutoresSql() = default;
+    explicit ConstrutoresSql(const Dialeto& dialeto) : dialeto_(dialeto) {}
 
     std::string Con_Boolean(bool vTrue) const;
     std::string Con_Not(const std::string& vCampo) const;
@@ -64,12 +61,10 @@ class ConstrutoresSql {
     std::string Con_FormatTextoEmValor(const std::string& vExpressao, bool vMonetario = false,
                                        int16_t vDivisor = 0) const;
 
-  protected:
-    virtual int32_t tipoDialeto() const = 0;
-    virtual const base::Regional& regionalDialeto() const = 0;
-
   private:
-    bool eSqlServer() const { return dados::eSqlServer(tipoDialeto()); }
+    bool eSqlServer() const { return dialeto_.eSqlServer(); }
+
+    Dialeto dialeto_;
 };
 
 }  // namespace dados

@@ -64,7 +64,7 @@ std::string ConstrutoresSql::Con_DataHora(const std::string& vExpressao, bool vC
     const std::string q = vComApostrofe ? "'" : "";
     if (!eSqlServer() && !vComFormatacao) return " CDBL(CVDATE(" + q + vExpressao + q + ")) ";
 
-    std::optional<double> serial = base::LerData(vExpressao, regionalDialeto());
+    std::optional<double> serial = base::LerData(vExpressao, dialeto_.regional);
     if (!serial) {
         throw base::Erro(base::erros::TiposIncompativeis,
                          "Tipos incompatíveis: \"" + vExpressao + "\" não é uma data.",
@@ -73,7 +73,7 @@ std::string ConstrutoresSql::Con_DataHora(const std::string& vExpressao, bool vC
     std::string f;
     if (vSoHora) {
         f = vComHora ? escreverData(*serial, false, false, true)
-                     : base::TextoData(*serial, regionalDialeto());
+                     : base::TextoData(*serial, dialeto_.regional);
     } else {
         f = escreverData(*serial, eSqlServer(), true, vComHora);
     }
@@ -96,7 +96,7 @@ std::string ConstrutoresSql::Con_IsDate(const std::string& vExpressao) const {
 }
 
 std::string ConstrutoresSql::Con_Valor(const base::Valor& vValor, bool vDivisao) const {
-    std::string t = vValor.texto(regionalDialeto());
+    std::string t = vValor.texto(dialeto_.regional);
     if (base::InStr(t, ",") > 0 && base::InStr(t, ".") > 0) t = base::Replace(t, ".", "");
     t = base::Replace(t, ",", ".");
     if (!eSqlServer()) return t;

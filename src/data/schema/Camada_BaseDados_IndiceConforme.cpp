@@ -14,7 +14,7 @@ void Camada_BaseDados::provarTrocaDeIndice(const Camada_BaseDados_Estrutura& ent
     try {
         db.Execute("DROP INDEX " + entrada.Indice + " ON " + entrada.Tabela, motor::dbFailOnError);
         for (const AcaoEstrutura& acao :
-             AcoesEstrutura(PassoEstrutura::CriarIndice, entrada, 0, sistema_.regional())) {
+             AcoesEstrutura(PassoEstrutura::CriarIndice, entrada, {0, sistema_.regional()})) {
             try {
                 db.Execute(acao.texto, motor::dbFailOnError);
             } catch (const base::Erro& e) {

@@ -129,8 +129,9 @@ std::string TrocarTipoCampo(const std::string& vCampo, const base::Regional& reg
 }
 
 std::vector<AcaoEstrutura> AcoesEstrutura(PassoEstrutura passo, const Camada_BaseDados_Estrutura& e,
-                                          int32_t tipoBanco, const base::Regional& regional) {
-    const bool sqlServer = eSqlServer(tipoBanco);
+                                          const Dialeto& dialeto) {
+    const bool sqlServer = dialeto.eSqlServer();
+    const base::Regional& regional = dialeto.regional;
     const std::string& T = e.Tabela;
     switch (passo) {
         case PassoEstrutura::CriarTabela:

@@ -10,6 +10,7 @@
 
 #include "base/Regional.h"
 #include "data/Camada_BaseDados_Estrutura.h"
+#include "data/dialect/Dialeto.h"
 
 namespace dados {
 
@@ -49,13 +50,12 @@ struct AcaoEstrutura {
     bool operator==(const AcaoEstrutura&) const = default;
 };
 
-// The actions of `entrada` as step `passo` on database kind `tipoBanco` (0 Access, 1 SQL
-// Server). Raises base::Erro (5 for a TEXT size without ")", 13 for a size that is not a
-// number, 6 for one past 16 bits) when a field definition cannot be mapped for SQL Server;
-// no other failure.
+// The actions of `entrada` as step `passo` in `dialeto`. Raises base::Erro (5 for a TEXT size
+// without ")", 13 for a size that is not a number, 6 for one past 16 bits) when a field
+// definition cannot be mapped for SQL Server; no other failure.
 std::vector<AcaoEstrutura> AcoesEstrutura(PassoEstrutura passo,
                                           const Camada_BaseDados_Estrutura& entrada,
-                                          int32_t tipoBanco, const base::Regional& regional);
+                                          const Dialeto& dialeto);
 
 // The description of the step for the error report: a title line, then CR LF TAB label value
 // per detail. "" for Nenhum.

@@ -62,7 +62,11 @@ std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,
 }
 
 void DBEngine::Idle() {
-    detalhe::Sessao::gravarGrupos(estado_.get());
+    detalhe::Sessao::gravarGrupos(estado_.get(), false);
+}
+
+void DBEngine::GravarPendentes() {
+    detalhe::comRegistro(*estado_, [&] { detalhe::Sessao::gravarGrupos(estado_.get(), true); });
 }
 
 const motor::Errors& DBEngine::Errors() const {

@@ -49,8 +49,10 @@ class DBEngine {
     void SetOption(int32_t opcao, int32_t valor);
 
     // Opens a database file. `conexao` is the connect text: ";pwd=" and the password (a file
-    // without a password opens whatever is given). Raises 3024 (no such file), 3031 (wrong
-    // password), 3043 (disk or I/O error), 3049 (damaged file), 3343 (not a database file of
+    // without a password opens whatever is given). An Access (Jet 3 or Jet 4) file, known by
+    // its header, opens read-only whatever `somenteLeitura` says: its tables are read once into
+    // a private copy in memory, and every change raises 3027. Raises 3024 (no such file), 3031
+    // (wrong password), 3043 (disk or I/O error), 3049 (damaged file), 3343 (not a database file of
     // this engine: a text file, another program's SQLite file), 3356 (opened exclusively
     // elsewhere, or `exclusivo` while others have it open), 3050 (the lock file cannot be
     // made). While it is open a lock file <name>.ldb lies beside it.
@@ -80,11 +82,30 @@ class DBEngine {
     std::optional<MarcaArquivo> DevolverBanco(const std::string& copia, const std::string& original,
                                               const MarcaArquivo& marca);
 
+    // What ConverterAccess did.
+    struct ResumoConversao {
+        int32_t tabelas = 0;
+        int64_t linhas = 0;
+    };
+    // Converts the Access file `origem` into a new database file `destino`: every table with
+    // its fields, indexes and rows. `conexao` carries the Access file's password (";pwd=..."),
+    // which the new file then has too. `progresso` hears of each table once it is copied. The
+    // new file appears only when complete: a failure leaves nothing at `destino`. Raises 3204
+    // when `destino` exists, 3343 when `origem` is not an Access file, and the errors of
+    // OpenDatabase for `origem`.
+    ResumoConversao ConverterAccess(
+        const std::string& origem, const std::string& destino, const std::string& conexao = {},
+        const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
+
     // Commits what every database of this engine holds of its group of implicit transactions
     // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
-    // the program calls it when idle and before it shows a message box. A file another process
-    // holds past the busy time-out keeps its group for the next try.
+    // the program calls it when idle. A file another process holds past the busy time-out keeps
+    // its group for the next try. A group whose commit fails otherwise (a full disk, an I/O
+    // error) is lost, and the next statement or read of that database raises its failure.
     void Idle();
+    // Idle, and then raises the failure of any group lost now or not yet reported: what the
+    // program calls before a message box, which must never report changes that are not on disk.
+    void GravarPendentes();
 
     // The entries of the last failure.
     const motor::Errors& Errors() const;

@@ -12,6 +12,7 @@
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor {
@@ -51,23 +52,30 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
-        sql::Instrucao instrucao = sql::traduzir(sql);
+        sql::Instrucao instrucao =
+            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+                return sessao_->colunaTextoIndexada(t, col);
+            });
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
             int32_t afetadas = 0;
-            // Past the busy time-out: the desktop engine's 3218 for a data change, 3211 (the
-            // table in use) for a schema change.
-            detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
-                sessao_->escrever([&] {
-                    for (const auto& t : consulta->tabelas)
-                        if (auto conexao = sessao_->conexaoDaTabela(t))
-                            detalhe::verificarConexaoConsulta(t, *conexao);
-                    detalhe::Instrucao s(c, consulta->sql);
-                    s.executar();
-                    afetadas = sqlite3_changes(c);
+            for (const auto& t : consulta->tabelas)
+                if (auto conexao = sessao_->conexaoDaTabela(t))
+                    detalhe::verificarConexaoConsulta(t, *conexao);
+            if (detalhe::nomeiaVinculos(*sessao_, consulta->tabelas)) {
+                afetadas = detalhe::executarSobreVinculos(sessao_, *consulta);
+            } else {
+                // Past the busy time-out: the desktop engine's 3218 for a data change, 3211
+                // (the table in use) for a schema change.
+                detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+                    sessao_->escrever([&] {
+                        detalhe::Instrucao s(c, consulta->sql);
+                        s.executar();
+                        afetadas = sqlite3_changes(c);
+                    });
                 });
-            });
+            }
             sessao_->registrosAfetados = afetadas;
             return;
         }
@@ -116,6 +124,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
+        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

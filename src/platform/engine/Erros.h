@@ -63,6 +63,8 @@ inline constexpr int32_t SemRecursos = 3035;
 inline constexpr int32_t SemTransacao = 3034;    // CommitTrans or Rollback without BeginTrans
 inline constexpr int32_t SemIndiceAtual = 3019;  // Seek without Index
 inline constexpr int32_t RegistroExcluido = 3167;
+inline constexpr int32_t ConsultaNaoAtualizavel = 3073;  // a change to a link without a key
+inline constexpr int32_t AlteradoPorOutro = 3197;  // the row changed on the server since read
 }  // namespace erro
 
 // One entry of the error list.

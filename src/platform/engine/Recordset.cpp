@@ -170,7 +170,7 @@ bool Recordset::NoMatch() const {
 void Recordset::Edit() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (!fonte_->atualizavel()) throw sessao_->erroSomenteLeitura();
         if (posicao_ < 0 || posicao_ >= fonte_->total()) throw erroMotor(erro::SemRegistroAtual);
         carregarLinhaAtual();
         edicao_ = Edicao::Editando;
@@ -181,7 +181,7 @@ void Recordset::Edit() {
 void Recordset::AddNew() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (!fonte_->atualizavel()) throw sessao_->erroSomenteLeitura();
         auto valores = fonte_->valoresNovos();
         for (int32_t i = 0; i < campos_.Count(); ++i)
             campos_(i).carregarValor(valores[static_cast<size_t>(i)], true);
@@ -213,6 +213,18 @@ void Recordset::CancelUpdate() {
     detalhe::comRegistro(sessao_->estado(), [&] {
         if (edicao_ == Edicao::Nenhuma) throw erroMotor(erro::AtualizarSemEdit);
         irPara(posicao_);
+    });
+}
+
+void Recordset::Delete() {
+    verificarValido();
+    detalhe::comRegistro(sessao_->estado(), [&] {
+        if (!fonte_->atualizavel()) throw erroMotor(erro::SomenteLeitura);
+        if (posicao_ < 0 || posicao_ >= fonte_->total()) throw erroMotor(erro::SemRegistroAtual);
+        fonte_->excluir(posicao_);
+        edicao_ = Edicao::Nenhuma;
+        for (int32_t i = 0; i < campos_.Count(); ++i)
+            campos_(i).carregarValor(base::Valor::nulo(), false);
     });
 }
 

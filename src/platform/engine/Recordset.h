@@ -78,6 +78,9 @@ class Recordset : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos
     void AddNew();
     void Update();
     void CancelUpdate();
+    // Deletes the current row at once (3027 on a read-only recordset, 3021 without a current
+    // row); it stays current, without values, until the next move.
+    void Delete();
 
     // Engine use.
     Recordset(std::shared_ptr<detalhe::Sessao> sessao, std::unique_ptr<detalhe::FonteLinhas> fonte,

@@ -113,6 +113,8 @@ void TableDef::RefreshLink() {
         if (!detalhe::conexaoOdbc(conexao_)) throw erroMotor(erro::IsamNaoEncontrado, nome_);
         auto def = definicaoGuardada();
         def.campos = detalhe::camposDoServidor(sessao_->estado(), conexao_, tabelaNoServidor());
+        def.indices =
+            detalhe::indicesDoServidor(sessao_->estado(), conexao_, tabelaNoServidor(), def.campos);
         sqlite3* c = sessao_->db();
         sessao_->escrever([&] { detalhe::catalogo::gravarTabela(c, def); });
         carregar(*detalhe::catalogo::lerTabela(c, def.nome));

@@ -65,6 +65,8 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
             try {
                 def.campos = detalhe::camposDoServidor(sessao_->estado(), tabela->Connect(),
                                                        tabela->tabelaNoServidor());
+                def.indices = detalhe::indicesDoServidor(sessao_->estado(), tabela->Connect(),
+                                                         tabela->tabelaNoServidor(), def.campos);
             } catch (const odbc::ErroServidor& e) {
                 if (e.numero() != erro::ConexaoOdbcFalhou) throw;
             }

@@ -74,6 +74,9 @@ struct ConverteView::Partes {
     ui::MenuSuspensoQt mnuMenu;
     ui::ItemMenuQt mnu_Desmarcar_Todos;
     ui::ItemMenuQt mnu_Marcar_Todos;
+    ui::ItemMenuQt mnu_Desfazer_Atualizacao;
+    ui::ItemMenuQt mnu_Exportar_Consulta;
+    ui::DialogoSalvarArquivoQt dlgExportar;
     std::unique_ptr<Converte> converte;
 };
 
@@ -140,18 +143,26 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     desmarcar->setObjectName("mnu_Desmarcar_Todos");
     auto* marcar = menu->addAction(QString("Marcar Todos"));
     marcar->setObjectName("mnu_Marcar_Todos");
+    menu->addSeparator();
+    auto* desfazer = menu->addAction(QString::fromUtf8("Desfazer a última atualização..."));
+    desfazer->setObjectName("mnu_Desfazer_Atualizacao");
+    auto* exportar = menu->addAction(QString::fromUtf8("Exportar a consulta..."));
+    exportar->setObjectName("mnu_Exportar_Consulta");
 
-    partes_.reset(new Partes{
-        ui::JanelaQt(this), ui::CaixaMensagemQt(this, sistema.tituloAplicacao()),
-        ui::RotuloQt(Label2, true), ui::RotuloQt(lbVersao, true), ui::ListaMarcavelQt(lst),
-        ui::BarraProgressoQt(pgb), ui::BotaoQt(consultar), ui::BotaoQt(atualizar),
-        ui::ImagemQt(img), ui::CaixaTextoQt(txt), ui::DialogoAbrirArquivoQt(this),
-        ui::MenuSuspensoQt(menu), ui::ItemMenuQt(desmarcar), ui::ItemMenuQt(marcar), nullptr});
+    partes_.reset(
+        new Partes{ui::JanelaQt(this), ui::CaixaMensagemQt(this, sistema.tituloAplicacao()),
+                   ui::RotuloQt(Label2, true), ui::RotuloQt(lbVersao, true),
+                   ui::ListaMarcavelQt(lst), ui::BarraProgressoQt(pgb), ui::BotaoQt(consultar),
+                   ui::BotaoQt(atualizar), ui::ImagemQt(img), ui::CaixaTextoQt(txt),
+                   ui::DialogoAbrirArquivoQt(this), ui::MenuSuspensoQt(menu),
+                   ui::ItemMenuQt(desmarcar), ui::ItemMenuQt(marcar), ui::ItemMenuQt(desfazer),
+                   ui::ItemMenuQt(exportar), ui::DialogoSalvarArquivoQt(this), nullptr});
     auto& p = *partes_;
     p.converte = std::make_unique<Converte>(
         ControlesConverte{p.janela, p.caixa, p.Label2, p.lbVersao, p.lstTabelas, p.pgbProcesso,
                           p.cmdConsultar, p.cmdAtualizar, p.imgAbrir, p.txtBanco, p.CD, p.mnuMenu,
-                          p.mnu_Desmarcar_Todos, p.mnu_Marcar_Todos},
+                          p.mnu_Desmarcar_Todos, p.mnu_Marcar_Todos, p.mnu_Desfazer_Atualizacao,
+                          p.mnu_Exportar_Consulta, p.dlgExportar},
         sistema, motor);
     p.converte->Form_Load();
 }

@@ -3,12 +3,14 @@
 // password in TALVO_SENHA) it loads, checks every rule and runs "Atualizar" (argument
 // "atualizar", answering Sim to the disclaimer) or "Consultar" (argument "consultar"), then
 // unloads. Every message box is written to standard output as "MENSAGEM", its text and "FIM"
-// (each on its own line), and before the unload "ESCRITAS n" (the writes made through SQLite).
+// (each on its own line), and before the unload "ESCRITAS n" and "BYTES n" (the writes made
+// through SQLite and the bytes they wrote).
 // The clock stands at 18/12/2026 10:00 so that the dates written are known.
 //
 // Settings for the faults: ROBUSTEZ_MATAR_NA_ESCRITA=n (the process kills itself with SIGKILL
 // just before its n-th write) and ROBUSTEZ_BYTES_ATE_DISCO_CHEIO=n (writes fail with
-// SQLITE_FULL once n bytes were written).
+// SQLITE_FULL once n bytes were written), ROBUSTEZ_SUMIR_APOS_GRAVACAO=n (right after the n-th
+// commit the database file is renamed to ROBUSTEZ_SUMIR_PARA, or deleted when that is unset).
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -55,8 +57,11 @@ int main(int argc, char** argv) {
         std::cerr << "uso: janela_sem_tela atualizar|consultar" << std::endl;
         return 2;
     }
+    const char* sumirPara = std::getenv("ROBUSTEZ_SUMIR_PARA");
     robustez::instalarVfsFalhas({numeroDoAmbiente("ROBUSTEZ_MATAR_NA_ESCRITA", 0),
-                                 numeroDoAmbiente("ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", -1)});
+                                 numeroDoAmbiente("ROBUSTEZ_BYTES_ATE_DISCO_CHEIO", -1),
+                                 numeroDoAmbiente("ROBUSTEZ_SUMIR_APOS_GRAVACAO", 0),
+                                 sumirPara ? sumirPara : ""});
     SistemaDataFixa sistema;
     motor::DBEngine& motor = motor::DBEngine::Padrao();
     motor.DefinirRegional(sistema.regional());
@@ -76,7 +81,10 @@ int main(int argc, char** argv) {
                                              h.CD,
                                              h.mnuMenu,
                                              h.mnu_Desmarcar_Todos,
-                                             h.mnu_Marcar_Todos};
+                                             h.mnu_Marcar_Todos,
+                                             h.mnu_Desfazer_Atualizacao,
+                                             h.mnu_Exportar_Consulta,
+                                             h.dlgExportar};
     atualizador::Converte janela(controles, sistema, motor);
     janela.Form_Load();
     janela.Form_Activate();
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
         h.cmdAtualizar.clicar();
     else
         h.cmdConsultar.clicar();
-    std::cout << "ESCRITAS " << robustez::escritasFeitas() << std::endl;
+    std::cout << "ESCRITAS " << robustez::escritasFeitas() << "\nBYTES "
+              << robustez::bytesEscritos() << std::endl;
     janela.Form_Unload();
 }

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace robustez {
 
@@ -12,7 +14,7 @@ namespace {
 
 OpcoesFalhas opcoes;
 int64_t escritas = 0;
-int64_t bytesEscritos = 0;
+int64_t bytes = 0;
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs vfs;
 sqlite3_io_methods metodos;
@@ -27,9 +29,26 @@ sqlite3_file* real(sqlite3_file* f) {
     return reinterpret_cast<Arquivo*>(f)->real;
 }
 
+std::string arquivoPrincipal;
+
 void contarEscrita() {
     ++escritas;
     if (opcoes.matarNaEscrita > 0 && escritas == opcoes.matarNaEscrita) raise(SIGKILL);
+}
+
+int64_t gravacoes = 0;
+
+void contarGravacao(const char* apagado) {
+    const std::string nome = apagado ? apagado : "";
+    const std::string sufixo = "-journal";
+    if (nome.size() < sufixo.size() ||
+        nome.compare(nome.size() - sufixo.size(), sufixo.size(), sufixo) != 0)
+        return;
+    if (++gravacoes != opcoes.sumirAposGravacao) return;
+    if (opcoes.sumirPara.empty())
+        std::remove(arquivoPrincipal.c_str());
+    else
+        std::rename(arquivoPrincipal.c_str(), opcoes.sumirPara.c_str());
 }
 
 int fechar(sqlite3_file* f) {
@@ -40,9 +59,8 @@ int ler(sqlite3_file* f, void* destino, int n, sqlite3_int64 posicao) {
 }
 int escrever(sqlite3_file* f, const void* origem, int n, sqlite3_int64 posicao) {
     contarEscrita();
-    if (opcoes.bytesAteDiscoCheio >= 0 && bytesEscritos + n > opcoes.bytesAteDiscoCheio)
-        return SQLITE_FULL;
-    bytesEscritos += n;
+    if (opcoes.bytesAteDiscoCheio >= 0 && bytes + n > opcoes.bytesAteDiscoCheio) return SQLITE_FULL;
+    bytes += n;
     return real(f)->pMethods->xWrite(real(f), origem, n, posicao);
 }
 int truncar(sqlite3_file* f, sqlite3_int64 tamanho) {
@@ -96,13 +114,16 @@ int soltar(sqlite3_file* f, sqlite3_int64 posicao, void* p) {
 int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida) {
     auto* a = reinterpret_cast<Arquivo*>(f);
     a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    if ((flags & SQLITE_OPEN_MAIN_DB) && nome) arquivoPrincipal = nome;
     int rc = base->xOpen(base, nome, a->real, flags, saida);
     a->cabecalho.pMethods = a->real->pMethods ? &metodos : nullptr;
     return rc;
 }
 int apagar(sqlite3_vfs*, const char* nome, int sincronizarPasta) {
     contarEscrita();
-    return base->xDelete(base, nome, sincronizarPasta);
+    const int rc = base->xDelete(base, nome, sincronizarPasta);
+    if (rc == SQLITE_OK) contarGravacao(nome);
+    return rc;
 }
 int acesso(sqlite3_vfs*, const char* nome, int flags, int* r) {
     return base->xAccess(base, nome, flags, r);
@@ -149,6 +170,10 @@ void instalarVfsFalhas(const OpcoesFalhas& o) {
 
 int64_t escritasFeitas() {
     return escritas;
+}
+
+int64_t bytesEscritos() {
+    return bytes;
 }
 
 }  // namespace robustez

@@ -22,9 +22,10 @@ namespace {
 // The date every run of janela_sem_tela writes.
 constexpr const char* DataDaExecucao = "18/12/2026";
 
-int64_t escritasDa(const std::string& saida) {
-    auto p = saida.rfind("ESCRITAS ");
-    return p == std::string::npos ? -1 : std::stoll(saida.substr(p + 9));
+// The figure after "NOME " in janela_sem_tela's output, -1 when it is not there.
+int64_t figura(const std::string& saida, const std::string& nome) {
+    auto p = saida.rfind(nome + " ");
+    return p == std::string::npos ? -1 : std::stoll(saida.substr(p + nome.size() + 1));
 }
 
 // The codes a run may leave on a product of this NCM: those of the rules for its first eight
@@ -43,8 +44,10 @@ bool terminou(const Resultado& r) {
 }  // namespace
 
 Resultado executarJanela(const std::string& pasta, const std::string& modo,
-                         const std::vector<std::pair<std::string, std::string>>& ambiente) {
+                         const std::vector<std::pair<std::string, std::string>>& ambiente,
+                         bool semPrivilegios) {
     Execucao e;
+    e.semPrivilegios = semPrivilegios;
     e.argumentos = {PROGRAMA_JANELA_SEM_TELA, modo};
     e.pasta = pasta;
     e.ambiente["TALVO_SENHA"] = Senha;
@@ -64,21 +67,20 @@ Referencia prepararReferencia(const Pasta& pasta, int quantidade) {
     if (!terminou(execucao))
         throw std::runtime_error("a execução de referência não terminou: " + execucao.saida +
                                  execucao.erros);
-    r.escritas = escritasDa(execucao.saida);
+    r.escritas = figura(execucao.saida, "ESCRITAS");
+    r.bytes = figura(execucao.saida, "BYTES");
     r.final = lerProdutos(copia + "/Talvo.mdb");
     return r;
 }
 
-Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
+Veredito verificarAposFalha(const Referencia& referencia, const std::string& arquivo,
+                            Resultado execucao) {
     Veredito v;
-    v.escrita = escrita;
-    Pasta pasta("queda");
-    const std::string arquivo = pasta / "Talvo.mdb";
-    fs::copy_file(referencia.modelo, arquivo);
-    Resultado morta = executarJanela(pasta.caminho(), "atualizar",
-                                     {{"ROBUSTEZ_MATAR_NA_ESCRITA", std::to_string(escrita)}});
-    v.morto = morta.sinal == SIGKILL;
-    v.bloqueioVelho = fs::exists(pasta / "Talvo.ldb");
+    v.execucao = std::move(execucao);
+    v.morto = v.execucao.sinal == SIGKILL;
+    const fs::path pasta = fs::path(arquivo).parent_path();
+    const std::string bloqueio = (pasta / (fs::path(arquivo).stem().string() + ".ldb")).string();
+    v.bloqueioVelho = fs::exists(bloqueio);
 
     Produtos depois;
     try {
@@ -107,15 +109,32 @@ Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
     }
     for (const auto& item : depois)
         if (!referencia.original.count(item.first)) ++v.perdidos;
+    v.sucessoFalso = terminou(v.execucao) && depois != referencia.final;
 
-    Resultado segunda = executarJanela(pasta.caminho(), "atualizar");
+    // The second run works on the file under the program's own name.
+    const std::string talvo = (pasta / "Talvo.mdb").string();
+    if (arquivo != talvo) fs::rename(arquivo, talvo);
+    Resultado segunda = executarJanela(pasta.string(), "atualizar");
     if (!terminou(segunda))
         v.segundaExecucao = "não terminou: " + segunda.saida + segunda.erros;
     else if (fs::exists(pasta / "Talvo.ldb"))
         v.segundaExecucao = "deixou o arquivo de bloqueio";
-    else if (lerProdutos(arquivo) != referencia.final)
-        v.segundaExecucao = "os produtos diferem dos de uma execução sem queda";
+    else if (lerProdutos(talvo) != referencia.final)
+        v.segundaExecucao = "os produtos diferem dos de uma execução sem falha";
     return v;
+}
+
+Veredito executarComFalha(const Referencia& referencia,
+                          const std::vector<std::pair<std::string, std::string>>& falha) {
+    Pasta pasta("falha");
+    const std::string arquivo = pasta / "Talvo.mdb";
+    fs::copy_file(referencia.modelo, arquivo);
+    return verificarAposFalha(referencia, arquivo,
+                              executarJanela(pasta.caminho(), "atualizar", falha));
+}
+
+Veredito quedaNaEscrita(const Referencia& referencia, int64_t escrita) {
+    return executarComFalha(referencia, {{"ROBUSTEZ_MATAR_NA_ESCRITA", std::to_string(escrita)}});
 }
 
 std::vector<int64_t> pontosDeQueda(int64_t total, int quantidade, unsigned semente) {

@@ -7,11 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <filesystem>
+
+#include "ArquivosJet.h"
 #include "base/Erro.h"
+#include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/Apoio.h"
 #include "tools/basedados/Console.h"
-#include "tools/basedados/Csv.h"
+#include "updater/Diario.h"
 
 namespace basedados {
 namespace {
@@ -37,6 +41,42 @@ class Console : public ::testing::Test {
     std::string pasta, arquivo, saida, erros;
     std::optional<std::string> senha = std::string("Senha123");
 };
+
+// The undo of a run from its journal, in one transaction, on a database file; once only.
+TEST_F(Console, DesfazerUmDiario) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO TEXT(20), NCM TEXT(20), CCLASSTRIB TEXT(6), "
+        "DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, DATA_WEB DATETIME)");
+    sql("INSERT INTO TABELA_PRO VALUES ('A', '02011000', '200003', #12/18/2026#, #12/18/2026#, "
+        "#12/18/2026#)");
+    sql("INSERT INTO TABELA_PRO VALUES ('B''1', '02011000', '200003', #12/18/2026#, NULL, NULL)");
+    sql("INSERT INTO TABELA_PRO VALUES ('C', '02011000', '555555', #12/18/2026#, NULL, NULL)");
+    const base::Regional r = base::Regional::brasileiro();
+    std::string caminho;
+    {
+        atualizador::Diario diario(pasta, base::DataSerial{46374.5}, r);
+        caminho = diario.caminho();
+        const base::Valor data(base::DataSerial{45356.4375});  // 05/03/2024 10:30
+        for (const char* codigo : {"A", "B'1", "C"})
+            diario.registrar({codigo, base::Valor("02011000"), base::Valor(""), data,
+                              base::Valor::nulo(), base::Valor::nulo(), "200003",
+                              "02011000 -> 200003"});
+    }
+    ASSERT_EQ(rodar({"desfazer", arquivo, caminho}), 0) << erros;
+    EXPECT_EQ(saida, "restaurados;2\nmantidos;1\n");
+    sql("SELECT CODIGO, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO ORDER BY "
+        "CODIGO");
+    EXPECT_EQ(saida,
+              "CODIGO;CCLASSTRIB;DATA_ATUALIZADO;DATA_QVR;DATA_WEB\n"
+              "A;\"\";05/03/2024 10:30:00;;\n"
+              "B'1;\"\";05/03/2024 10:30:00;;\n"
+              "C;555555;18/12/2026;;\n");
+    EXPECT_EQ(rodar({"desfazer", arquivo, caminho}), 1);  // the journal now carries another name
+    EXPECT_NE(erros.find("Erro 75:"), std::string::npos) << erros;
+    EXPECT_EQ(rodar({"desfazer", arquivo, atualizador::caminhoDesfeito(caminho)}), 1);
+    EXPECT_NE(erros.find("Erro 3001:"), std::string::npos) << erros;
+    EXPECT_EQ(rodar({"desfazer", arquivo}), 1);
+}
 
 TEST_F(Console, CriarSqlETabelas) {
     ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
@@ -134,6 +174,41 @@ struct CasoLeitura {
     std::vector<std::vector<std::string>> registros;
 };
 
+// An Access file: listed and queried directly, refused for changes, converted once.
+TEST_F(Console, AccessLidoDiretamenteEConvertido) {
+    std::string access = pasta + "/Antigo.mdb";
+    std::filesystem::copy_file(teste::pastaJet + "/indexTestV2000.mdb", access);
+    ASSERT_EQ(rodar({"tabelas", access}), 0) << erros;
+    EXPECT_EQ(saida, "tabela;Table1\ntabela;Table2\ntabela;Table3\n");
+    ASSERT_EQ(
+        rodar({"sql", access, "SELECT id, data FROM Table2 WHERE data LIKE '*1' ORDER BY id"}), 0)
+        << erros;
+    EXPECT_EQ(saida, "id;data\n1;foo1\n");
+    EXPECT_EQ(rodar({"sql", access, "DELETE FROM Table2"}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3027: Não é possível atualizar: '" + access + "'", 0), 0u) << erros;
+
+    ASSERT_EQ(rodar({"converter", access, arquivo}), 0) << erros;
+    std::istringstream linhas(saida);
+    std::vector<std::string> lidas;
+    for (std::string l; std::getline(linhas, l);) lidas.push_back(l);
+    ASSERT_EQ(lidas.size(), 4u) << saida;
+    EXPECT_EQ(lidas[0], "Tabela Table1: 4 linha(s)");
+    EXPECT_EQ(lidas[1], "Tabela Table2: 3 linha(s)");
+    EXPECT_EQ(lidas[2], "Tabela Table3: 4 linha(s)");
+    EXPECT_EQ(lidas[3].rfind("Convertido: 3 tabela(s), 11 linha(s) em ", 0), 0u) << lidas[3];
+    sql("DELETE FROM Table2 WHERE id = 0");
+    EXPECT_EQ(saida, "1\n");
+
+    // The target exists now: a second conversion refuses it and leaves it as it is.
+    std::string antes = ::teste::ler(arquivo);
+    EXPECT_EQ(rodar({"converter", access, arquivo}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3204: ", 0), 0u) << erros;
+    EXPECT_TRUE(::teste::ler(arquivo) == antes);
+    EXPECT_EQ(rodar({"converter", arquivo, pasta + "/outro.mdb"}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3343: ", 0), 0u) << erros;
+    EXPECT_FALSE(::teste::existe(pasta + "/outro.mdb"));
+}
+
 TEST(LeituraCsv, CadaRegistroComSeusCampos) {
     const CasoLeitura casos[] = {
         {"a;b\n", {{"a", "b"}}},
@@ -147,16 +222,16 @@ TEST(LeituraCsv, CadaRegistroComSeusCampos) {
     for (const auto& caso : casos) {
         std::istringstream entrada(caso.entrada);
         std::vector<std::vector<std::string>> lidos;
-        std::vector<CampoCsv> registro;
-        while (lerRegistro(entrada, registro)) {
+        std::vector<comum::CampoCsv> registro;
+        while (comum::lerRegistro(entrada, registro)) {
             lidos.emplace_back();
             for (const auto& campo : registro) lidos.back().push_back(campo.value_or("~"));
         }
         EXPECT_EQ(lidos, caso.registros) << caso.entrada;
     }
     std::istringstream aberto("1;\"sem fim\n");
-    std::vector<CampoCsv> registro;
-    EXPECT_THROW(lerRegistro(aberto, registro), base::Erro);
+    std::vector<comum::CampoCsv> registro;
+    EXPECT_THROW(comum::lerRegistro(aberto, registro), base::Erro);
 }
 
 TEST_F(Console, ImportarComErroNaoGravaNada) {

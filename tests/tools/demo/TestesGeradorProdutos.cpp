@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -110,5 +111,31 @@ TEST(BancoTalvo, ArquivoExistenteNaoESubstituido) {
     banco->Close();
     std::filesystem::remove_all(modelo);
 }
+
+class IndiceNcm : public ::testing::TestWithParam<bool> {};
+
+TEST_P(IndiceNcm, SoComAOpcaoOsProdutosTemIndicePeloNcm) {
+    std::string modelo = (std::filesystem::temp_directory_path() / "demo-XXXXXX").string();
+    ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+    motor::DBEngine motor;
+    demo::OpcoesBanco opcoes;
+    opcoes.indiceNcm = GetParam();
+    auto banco = demo::criarBancoTalvo(motor, modelo + "/Talvo.mdb", ";pwd=DEMOTEST", opcoes);
+    std::vector<std::string> indices;
+    auto& lista = banco->TableDefs()("TABELA_PRO").Indexes();
+    for (int32_t i = 0; i < lista.Count(); ++i)
+        indices.push_back(lista(i).Name() + "(" + lista(i).Fields()(0).Name() + ")");
+    std::sort(indices.begin(), indices.end());
+    const std::vector<std::string> esperados =
+        GetParam() ? std::vector<std::string>{"NCM(NCM)", "PrimaryKey(CODIGO)"}
+                   : std::vector<std::string>{"PrimaryKey(CODIGO)"};
+    EXPECT_EQ(indices, esperados);
+    banco->Close();
+    std::filesystem::remove_all(modelo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, IndiceNcm, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "ComIndice" : "SemIndice");
+});
 
 }  // namespace

@@ -54,7 +54,8 @@ class ConverteViewTeste : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        QTRY_COMPARE(lista()->count(), 319);
+        // QtTest's QTRY_ macros only return on failure outside QtTest: gtest must see it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lista()->count() == 319; }, 5000));
     }
     template <typename W>
     W* filho(const char* nome) {
@@ -109,11 +110,16 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
     EXPECT_FALSE(atualizar()->isEnabled());
     EXPECT_EQ(lista()->count(), 0);
     auto* menu = filho<QMenu>("mnuMenu");
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_EQ(menu->actions()[0]->objectName(), "mnu_Desmarcar_Todos");
     EXPECT_EQ(menu->actions()[0]->text(), "Desmarcar Todos");
     EXPECT_EQ(menu->actions()[1]->objectName(), "mnu_Marcar_Todos");
     EXPECT_EQ(menu->actions()[1]->text(), "Marcar Todos");
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    EXPECT_EQ(menu->actions()[3]->objectName(), "mnu_Desfazer_Atualizacao");
+    EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("Desfazer a última atualização..."));
+    EXPECT_EQ(menu->actions()[4]->objectName(), "mnu_Exportar_Consulta");
+    EXPECT_EQ(menu->actions()[4]->text(), "Exportar a consulta...");
 }
 
 TEST_F(ConverteViewTeste, AtivacaoCarregaEPreMarcaAsRegras) {
@@ -138,7 +144,8 @@ TEST_F(ConverteViewTeste, AltCFazAConsultaEAMensagemFinalTemBotaoOK) {
         QTest::keyClick(modal, Qt::Key_Return);
     });
     QTest::keyClick(view->windowHandle(), Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!texto.isEmpty(), 10000);  // a mnemonic clicks after a short delay
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !texto.isEmpty(); },
+                                10000));  // a mnemonic clicks after a short delay
     EXPECT_EQ(texto, QString::fromUtf8("Consulta finalizada.\r\n\r\n3 produto(s) foi(foram) "
                                        "localizado(s) para a alteração do cClassTrib."));
     EXPECT_EQ(botoes, QStringList{"OK"});
@@ -158,10 +165,10 @@ TEST_F(ConverteViewTeste, AltAPedeAIsencaoComSimENaoENaoPadrao) {
         QTest::keyClick(m, Qt::Key_Return);  // the default: No
     });
     QTest::keyClick(view->windowHandle(), Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!padrao.isEmpty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !padrao.isEmpty(); }, 10000));
     botoes.sort();
-    EXPECT_EQ(botoes, (QStringList{QString::fromUtf8("Não"), "Sim"}));
-    EXPECT_EQ(padrao, QString::fromUtf8("Não"));
+    EXPECT_EQ(botoes, (QStringList{QString::fromUtf8("&Não"), "&Sim"}));
+    EXPECT_EQ(padrao, QString::fromUtf8("&Não"));
     EXPECT_EQ(lista()->item(0)->text(), "02011000 -> 200003");
 }
 
@@ -196,6 +203,54 @@ TEST_F(ConverteViewTeste, MarcaDoUsuarioReavaliaOBotao) {
     lista()->setCurrentRow(5);
     QTest::keyClick(lista(), Qt::Key_Space);
     EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+// The disclaimer answered from the keyboard, by Alt+letter and by the bare letter: the run
+// starts and ends with its final message.
+TEST_F(ConverteViewTeste, IsencaoRespondidaPeloTeclado) {
+    const std::pair<const char*, Qt::KeyboardModifiers> casos[] = {{"Alt+S", Qt::AltModifier},
+                                                                   {"S", Qt::NoModifier}};
+    mostrarEAtivar();
+    for (const auto& [nome, modificadores] : casos) {
+        SCOPED_TRACE(nome);
+        QString final;
+        teste::quandoModalAbrir([&, mods = modificadores](QWidget* isencao) {
+            teste::quandoModalAbrir(
+                [&](QWidget* mensagem) {
+                    final = qobject_cast<QMessageBox*>(mensagem)->text();
+                    QTest::keyClick(mensagem, Qt::Key_Return);
+                },
+                isencao);
+            QTest::keyClick(isencao->windowHandle(), Qt::Key_S, mods);
+        });
+        lista()->item(0)->setCheckState(Qt::Checked);
+        atualizar()->setEnabled(true);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view->windowHandle(), Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !final.isEmpty(); }, 10000));
+        EXPECT_TRUE(final.startsWith(QString::fromUtf8("Operação finalizada.")));
+    }
+    EXPECT_EQ(lista()->item(0)->text(), "02011000 -> 200003 - 0 atualizado(s)");
+}
+
+// The busy database's Repetir/Cancelar box over the window, answered with Alt+R.
+TEST_F(ConverteViewTeste, CaixaDeRepetirRespondidaComAltR) {
+    mostrarEAtivar();
+    auto camada = dados::CamadaDados();
+    camada->ErroNumero = 3260;
+    camada->ErroDescricao = "A tabela está bloqueada por outro usuário.";
+    QStringList botoes;
+    QWidget* pai = nullptr;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        botoes = teste::legendasDosBotoes(modal);
+        pai = modal->parentWidget();
+        QTest::keyClick(modal->windowHandle(), Qt::Key_R, Qt::AltModifier);
+    });
+    EXPECT_EQ(camada->Erro_Tratar(false, "Converte", "", false, false, false, ""), 4);
+    botoes.sort();
+    EXPECT_EQ(botoes, (QStringList{"&Repetir", "Cancelar"}));
+    EXPECT_EQ(pai, view.get());
 }
 
 }  // namespace

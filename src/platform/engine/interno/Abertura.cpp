@@ -12,6 +12,7 @@
 
 #include "base/Datas.h"
 #include "platform/engine/Erros.h"
+#include "platform/engine/interno/CargaAccess.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Jornal.h"
@@ -56,6 +57,24 @@ void verificarCabecalho(const std::string& caminho, off_t tamanho) {
         throw erroMotor(erro::ArquivoDanificado, caminho);
 }
 
+// A process that died in the middle of a write leaves a hot journal beside the file. SQLite
+// rolls it back at the next read, but only on a connection that may write; a read-only
+// opening would fail. So a short read-write connection reads first and rolls it back. Its
+// failures are left to the opening's own read, which then reports them.
+void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estado) {
+    struct stat st {};
+    if (stat((caminho + "-journal").c_str(), &st) != 0 || st.st_size == 0) return;
+    sqlite3* bruta = nullptr;
+    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    ConexaoSqlite c(bruta);
+    if (rc != SQLITE_OK) return;
+    sqlite3_busy_timeout(c.get(), estado.esperaMs);
+    sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 ConexaoSqlite conectar(const std::string& caminho, int modo) {
     sqlite3* bruta = nullptr;
     int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -75,24 +94,6 @@ void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
     executarSql(c, std::string("PRAGMA synchronous = ") + modoSincrono);
 }
 
-// A process that died in the middle of a write leaves a hot journal beside the file. SQLite
-// rolls it back at the next read, but only on a connection that may write; a read-only
-// opening would fail. So a short read-write connection reads first and rolls it back. Its
-// failures are left to the opening's own read, which then reports them.
-void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estado) {
-    struct stat st {};
-    if (stat((caminho + "-journal").c_str(), &st) != 0 || st.st_size == 0) return;
-    sqlite3* bruta = nullptr;
-    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    ConexaoSqlite c(bruta);
-    if (rc != SQLITE_OK) return;
-    sqlite3_busy_timeout(c.get(), estado.esperaMs);
-    sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-}
-
-}  // namespace
-
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao) {
@@ -103,6 +104,8 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    if (auto jet = formatoDoArquivo(caminho))
+        return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
     verificarCabecalho(caminho, st.st_size);
     recusarJornalEstranho(caminho);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);

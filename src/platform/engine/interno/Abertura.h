@@ -14,7 +14,13 @@ namespace motor::detalhe {
 inline constexpr const char* modoJornal = "DELETE";
 inline constexpr const char* modoSincrono = "FULL";
 
-// Raises the opening errors of DBEngine::OpenDatabase.
+// A connection to `caminho` with SQLite's open flags `modo`, and the settings and functions
+// every connection of the engine has.
+ConexaoSqlite conectar(const std::string& caminho, int modo);
+void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura);
+
+// Raises the opening errors of DBEngine::OpenDatabase. An Access file is opened read-only
+// through CargaAccess.
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao);

@@ -68,9 +68,7 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::CampoNaoExiste, "O campo '%' não existe na tabela."},
         {erro::ObjetoInvalido, "Objeto inválido ou não mais definido."},
         {erro::ErroConversao, "Erro de conversão de tipo de dados. %"},
-        {erro::ConexaoOdbcFalhou,
-         "A conexão com o servidor (ODBC) não está disponível: '%' é um vínculo ou consulta de "
-         "passagem que este programa ainda não sabe alcançar."},
+        {erro::ConexaoOdbcFalhou, "ODBC--falha na conexão com '%'."},
         {erro::ChamadaOdbcFalhou, "A chamada ODBC falhou."},
         {erro::IsamNaoEncontrado, "O tipo de vínculo de '%' não é conhecido por este programa."},
         {erro::SenhaSoExclusivo,
@@ -79,6 +77,12 @@ const std::map<int32_t, std::string_view>& textos() {
         {erro::SemTransacao, "CommitTrans ou Rollback sem BeginTrans."},
         {erro::SemIndiceAtual, "Operação inválida sem um índice atual."},
         {erro::RegistroExcluido, "O registro foi excluído."},
+        {erro::ConsultaNaoAtualizavel,
+         "A operação deve usar uma consulta atualizável: o vínculo '%' não tem um índice único "
+         "no servidor."},
+        {erro::AlteradoPorOutro,
+         "Outro usuário alterou ou excluiu este registro de '%' depois que ele foi lido; a "
+         "alteração não foi gravada."},
     };
     return t;
 }
@@ -117,6 +121,16 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe) {
     return base::Erro(numero, descricao, "motor");
 }
 
+base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: '" + caminho +
+                          "' é um banco de dados do Access, que este programa lê mas não altera. "
+                          "Para alterá-lo, converta-o num banco de dados deste programa com "
+                          "\"basedados converter " +
+                          caminho + " NOVO.mdb\" e use o novo arquivo.",
+                      "motor");
+}
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;
@@ -139,13 +153,17 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         default:
             break;
     }
+    // SQLite refuses to begin writing into a moved file; the user must hear that the file
+    // went, not that it is read-only.
+    if (codigo == SQLITE_READONLY_DBMOVED) return erroArquivoMovido(conexao);
     switch (codigo & 0xff) {
+        case SQLITE_FULL:
+            return erroMotor(erro::ErroDisco, "Não há espaço livre no disco.");
         case SQLITE_BUSY:
             return erroMotor(erro::BaseBloqueada);
         case SQLITE_LOCKED:
             return erroMotor(erro::RegistroBloqueado);
         case SQLITE_IOERR:
-        case SQLITE_FULL:
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
             return erroMotor(erro::ErroDisco, mensagem);
@@ -170,6 +188,19 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         mensagem.find(" already exists") != std::string::npos)
         return erroMotor(erro::TabelaJaExiste, resto.substr(0, resto.find(' ')));
     return erroMotor(erro::ErroSintaxe, mensagem);
+}
+
+base::Erro erroArquivoMovido(sqlite3* conexao) {
+    return erroMotor(erro::ErroDisco, "O arquivo '" +
+                                          std::string(sqlite3_db_filename(conexao, "main")) +
+                                          "' foi movido ou apagado enquanto estava aberto.");
+}
+
+void exigirNoLugar(sqlite3* conexao) {
+    int movido = 0;
+    if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK &&
+        movido)
+        throw erroArquivoMovido(conexao);
 }
 
 }  // namespace motor::detalhe

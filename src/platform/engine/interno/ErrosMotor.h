@@ -15,6 +15,9 @@ namespace motor::detalhe {
 // put into the description where the text has a place for it.
 base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
 
+// 3027 for a write on an Access file, whose text names the file and tells how to convert it.
+base::Erro erroSomenteLeituraAccess(const std::string& caminho);
+
 // The engine's error for a SQLite failure `codigo` (extended result code) on `conexao`: 3022
 // for a unique key, 3314/3315/3163 for the field rules, 3260/3218 for busy and locked,
 // 3043 for I/O, 3049 for a damaged file, 3343 for not a database, a registered function's own
@@ -34,5 +37,11 @@ void ocupadoComo(int32_t numero, const std::string& objeto, F&& f) {
         throw erroMotor(numero, objeto);
     }
 }
+
+// 3043 for a database file that another program deleted or moved while it was open: writing on
+// would write into nothing (or into a file under another name).
+base::Erro erroArquivoMovido(sqlite3* conexao);
+// Raises erroArquivoMovido when the main file of `conexao` is no longer where it was opened.
+void exigirNoLugar(sqlite3* conexao);
 
 }  // namespace motor::detalhe

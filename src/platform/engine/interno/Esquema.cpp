@@ -222,6 +222,12 @@ DefinicaoTabela tabelaOuErro(sqlite3* c, std::string_view nome, int32_t numero) 
     return *t;
 }
 
+std::string colunaDaCopia(const DefinicaoCampo& f) {
+    std::string s = citar(f.nome) + " " + tipoSqlite(f.tipo);
+    if (eTexto(f.tipo)) s += std::string(" COLLATE ") + sql::nomeColacao;
+    return s;
+}
+
 DefinicaoCampo completar(DefinicaoCampo f) {
     switch (static_cast<TipoCampo>(f.tipo)) {
         case TipoCampo::Texto:

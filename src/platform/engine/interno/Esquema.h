@@ -38,6 +38,10 @@ void apagarIndice(sqlite3* c, std::string_view tabela, std::string_view indice);
 void renomearIndice(sqlite3* c, std::string_view tabela, std::string_view indice,
                     const std::string& novo);  // 3371, 3265, 3284
 
+// A column for a field without its rules: name, the type's storage and, for text, the
+// engine's collation (a link's rows copied for the engine's SQL).
+std::string colunaDaCopia(const DefinicaoCampo& campo);
+
 // Fills in what a field definition leaves to its type (sizes, the counter's attributes) and
 // translates its default for SQLite.
 DefinicaoCampo completar(DefinicaoCampo campo);

@@ -21,6 +21,9 @@ void FonteLinhas::atualizar(int64_t, const ValoresNovos&) {
 int64_t FonteLinhas::inserir(const ValoresNovos&) {
     throw erroMotor(erro::SomenteLeitura);
 }
+void FonteLinhas::excluir(int64_t) {
+    throw erroMotor(erro::SomenteLeitura);
+}
 void FonteLinhas::definirIndice(const std::string&) {
     throw erroMotor(erro::RecordsetNaoTabela);
 }
@@ -28,49 +31,61 @@ std::optional<int64_t> FonteLinhas::buscar(std::string_view, const std::vector<b
     throw erroMotor(erro::RecordsetNaoTabela);
 }
 
+LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql) {
+    LeituraLocal r;
+    Instrucao s(c, sql);
+    int n = s.colunas();
+    std::map<std::string, std::optional<DefinicaoTabela>> tabelas;
+    std::vector<bool> conhecido(static_cast<size_t>(n), false);
+    for (int i = 0; i < n; ++i) {
+        DefinicaoCampo f;
+        const char* nome = sqlite3_column_name(s.get(), i);
+        f.nome = nome != nullptr ? nome : "";
+        const char* tabela = sqlite3_column_table_name(s.get(), i);
+        const char* coluna = sqlite3_column_origin_name(s.get(), i);
+        std::string origem;
+        if (tabela != nullptr && coluna != nullptr) {
+            auto it = tabelas.find(tabela);
+            if (it == tabelas.end())
+                it = tabelas.emplace(tabela, catalogo::lerTabela(c, tabela)).first;
+            if (it->second) {
+                if (const DefinicaoCampo* campo = it->second->campo(coluna)) {
+                    std::string mostrado = f.nome;
+                    f = *campo;
+                    f.nome = mostrado;
+                    conhecido[static_cast<size_t>(i)] = true;
+                    origem = campo->nome;
+                }
+            }
+        }
+        r.tabelas.push_back(origem.empty() ? "" : tabela);
+        r.origens.push_back(std::move(origem));
+        r.campos.push_back(std::move(f));
+    }
+    while (s.passo()) {
+        std::vector<base::Valor> linha;
+        linha.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            auto k = static_cast<size_t>(i);
+            if (!conhecido[k] && sqlite3_column_type(s.get(), i) != SQLITE_NULL) {
+                r.campos[k].tipo = tipoPorArmazenamento(s.get(), i);
+                conhecido[k] = true;
+            }
+            linha.push_back(lerValor(s.get(), i, r.campos[k].tipo));
+        }
+        r.linhas.push_back(std::move(linha));
+    }
+    return r;
+}
+
 namespace {
 
 class LinhasMaterializadas : public FonteLinhas {
   public:
     LinhasMaterializadas(sqlite3* c, const std::string& sql) {
-        Instrucao s(c, sql);
-        int n = s.colunas();
-        std::map<std::string, std::optional<DefinicaoTabela>> tabelas;
-        std::vector<bool> conhecido(static_cast<size_t>(n), false);
-        for (int i = 0; i < n; ++i) {
-            DefinicaoCampo f;
-            const char* nome = sqlite3_column_name(s.get(), i);
-            f.nome = nome != nullptr ? nome : "";
-            const char* tabela = sqlite3_column_table_name(s.get(), i);
-            const char* coluna = sqlite3_column_origin_name(s.get(), i);
-            if (tabela != nullptr && coluna != nullptr) {
-                auto it = tabelas.find(tabela);
-                if (it == tabelas.end())
-                    it = tabelas.emplace(tabela, catalogo::lerTabela(c, tabela)).first;
-                if (it->second) {
-                    if (const DefinicaoCampo* origem = it->second->campo(coluna)) {
-                        std::string mostrado = f.nome;
-                        f = *origem;
-                        f.nome = mostrado;
-                        conhecido[static_cast<size_t>(i)] = true;
-                    }
-                }
-            }
-            campos_.push_back(std::move(f));
-        }
-        while (s.passo()) {
-            std::vector<base::Valor> linha;
-            linha.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                auto k = static_cast<size_t>(i);
-                if (!conhecido[k] && sqlite3_column_type(s.get(), i) != SQLITE_NULL) {
-                    campos_[k].tipo = tipoPorArmazenamento(s.get(), i);
-                    conhecido[k] = true;
-                }
-                linha.push_back(lerValor(s.get(), i, campos_[k].tipo));
-            }
-            linhas_.push_back(std::move(linha));
-        }
+        LeituraLocal l = lerConsultaLocal(c, sql);
+        campos_ = std::move(l.campos);
+        linhas_ = std::move(l.linhas);
     }
 
     int64_t total() const override { return static_cast<int64_t>(linhas_.size()); }
@@ -174,6 +189,15 @@ class LinhasDeTabela : public FonteLinhas {
         }
         chaves_.push_back(id);
         return total() - 1;
+    }
+
+    void excluir(int64_t posicao) override {
+        sqlite3* c = sessao_->db();
+        sessao_->escrever([&] {
+            Instrucao s(c, "DELETE FROM " + citar(tabela_.nome) + " WHERE rowid = ?");
+            s.ligar(1, chaves_[static_cast<size_t>(posicao)]);
+            s.executar();
+        });
     }
 
     void definirIndice(const std::string& nome) override {

@@ -36,6 +36,8 @@ class FonteLinhas {
     virtual void atualizar(int64_t posicao, const ValoresNovos& valores);
     // Adds a row; returns its position.
     virtual int64_t inserir(const ValoresNovos& valores);
+    // Deletes row `posicao` (reading it afterwards raises 3167).
+    virtual void excluir(int64_t posicao);
     // Table-type: orders the rows by an index ("" for the table's own order).
     virtual void definirIndice(const std::string& nome);
     // Table-type: the position of the first row whose keys compare as asked, or nothing.
@@ -46,9 +48,26 @@ class FonteLinhas {
     std::vector<DefinicaoCampo> campos_;
 };
 
+// The rows of a SQLite query read at once, each column with its field (the catalog's, for a
+// column taken straight from a table) and, for such a column, its table and table field.
+struct LeituraLocal {
+    std::vector<DefinicaoCampo> campos;
+    std::vector<std::string> tabelas;  // per column: the table it comes from, "" when computed
+    std::vector<std::string> origens;  // per column: that table's field
+    std::vector<std::vector<base::Valor>> linhas;
+};
+LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql);
+
 // The rows of a SQLite query, all read when it opens (no read transaction stays open).
 // `tabelas` gives the fields' types of the columns taken straight from a table.
 std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite);
+
+// The rows of the SELECT `sqlSqlite` over `tabelas`, some of them server links read into
+// copies first. A `dynaset` over one link whose result shows every field of the link's key can
+// be edited: its changes, new rows and deletions go to the server by that key.
+std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
+                                              const std::vector<std::string>& tabelas,
+                                              const std::string& sqlSqlite, bool dynaset);
 
 // The rows of a local table by their keys: table-type (`tipoTabela`) or a dynaset.
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

@@ -12,13 +12,13 @@
 #include "platform/engine/interno/FonteLinhas.h"
 #include "platform/engine/interno/Remoto.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
 
 void verificarConexaoConsulta(const std::string& nome, const std::string& conexao) {
-    if (base::Trim(conexao).empty()) return;
-    if (conexaoOdbc(conexao)) throw erroMotor(erro::ConexaoOdbcFalhou, nome);
+    if (base::Trim(conexao).empty() || conexaoOdbc(conexao)) return;
     throw erroMotor(erro::IsamNaoEncontrado, nome);
 }
 
@@ -54,12 +54,20 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     int kind = tipoPedido(tipo, dbOpenDynaset);
     if (kind == dbOpenTable) throw erroMotor(erro::RecordsetNaoTabela);
     sqlite3* c = sessao->db();
-    sql::Instrucao instrucao = sql::traduzir(sql);
+    sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
+        return sessao->colunaTextoIndexada(t, col);
+    });
     auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
     if (consulta == nullptr || !consulta->retornaLinhas)
         throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
     for (const auto& t : consulta->tabelas)
-        if (auto def = catalogo::lerTabela(c, t)) verificarConexaoConsulta(def->nome, def->conexao);
+        if (auto def = catalogo::lerTabela(c, t))
+            verificarConexaoConsulta(def->nome, sessao->segredos().abrir(def->conexao));
+    if (nomeiaVinculos(*sessao, consulta->tabelas))
+        return std::make_unique<Recordset>(
+            sessao,
+            linhasDeVinculos(sessao, consulta->tabelas, consulta->sql, kind == dbOpenDynaset), nome,
+            kind);
     return std::make_unique<Recordset>(sessao, linhasDeConsulta(c, consulta->sql), nome, kind);
 }
 
@@ -70,11 +78,22 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
     if (auto tabela = catalogo::lerTabela(c, origem)) {
         std::string conexao = sessao->segredos().abrir(tabela->conexao);
         if (conexaoOdbc(conexao)) {
-            int kind = tipoServidor(tipo);
+            int kind = tipoPedido(tipo, dbOpenDynaset);
+            if (kind == dbOpenTable)
+                throw erroMotor(erro::OperacaoInvalida, "Um vínculo ODBC não abre como tabela ('" +
+                                                            tabela->nome +
+                                                            "'): abra-o como dynaset ou snapshot.");
+            if (kind == dbOpenSnapshot)
+                return std::make_unique<Recordset>(
+                    sessao,
+                    linhasDaTabelaDoServidor(
+                        sessao->estado(), conexao,
+                        tabela->origem.empty() ? tabela->nome : tabela->origem),
+                    origem, kind);
             return std::make_unique<Recordset>(
                 sessao,
-                linhasDaTabelaDoServidor(sessao->estado(), conexao,
-                                         tabela->origem.empty() ? tabela->nome : tabela->origem),
+                linhasDeVinculos(sessao, {tabela->nome},
+                                 "SELECT * FROM " + citar(tabela->nome) + " ORDER BY rowid", true),
                 origem, kind);
         }
         verificarConexaoConsulta(tabela->nome, conexao);
@@ -91,6 +110,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
         return std::make_unique<Recordset>(
             sessao, linhasDeTabela(sessao, std::move(*tabela), kind == dbOpenTable), origem, kind);
     }
+    sessao->gravarAdiadas();
     for (const auto& q : catalogo::lerConsultas(c)) {
         if (!base::IguaisSemCaixa(q.nome, origem)) continue;
         std::string conexao = sessao->segredos().abrir(q.conexao);

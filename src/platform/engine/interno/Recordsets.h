@@ -13,7 +13,7 @@ namespace motor::detalhe {
 
 class Sessao;
 
-// Raises 3151 for a server connect text ("ODBC;..."), 3170 for another non-empty one.
+// Raises 3170 for a connect text of a kind the engine cannot reach (neither "" nor "ODBC;...").
 void verificarConexaoConsulta(const std::string& nome, const std::string& conexao);
 
 // Opens a pass-through query: `sql` runs on the server of `conexao` ("ODBC;...") with a

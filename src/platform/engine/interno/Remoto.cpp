@@ -1,6 +1,8 @@
 // Remoto: server result sets as recordset rows, and a server table's columns as fields.
 #include "platform/engine/interno/Remoto.h"
 
+#include <algorithm>
+
 #include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
@@ -58,6 +60,29 @@ std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::str
     for (const auto& c : estado.servidores.colunasDaTabela(conexao, tabela, TempoVinculo))
         campos.push_back(campoDe(c));
     return campos;
+}
+
+std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                               const std::string& tabela,
+                                               const std::vector<DefinicaoCampo>& campos) {
+    std::vector<DefinicaoIndice> r;
+    for (const auto& i : estado.servidores.indicesDaTabela(conexao, tabela, TempoVinculo)) {
+        DefinicaoIndice d;
+        d.nome = i.nome;
+        d.primario = i.primario;
+        d.unico = i.unico || i.primario;
+        d.obrigatorio = i.primario;
+        for (const auto& coluna : i.colunas) {
+            auto f = std::find_if(campos.begin(), campos.end(), [&](const DefinicaoCampo& c) {
+                return base::IguaisSemCaixa(c.nome, coluna);
+            });
+            if (f == campos.end()) break;
+            d.campos.push_back(f->nome);
+            d.descendente.push_back(false);
+        }
+        if (d.campos.size() == i.colunas.size()) r.push_back(std::move(d));
+    }
+    return r;
 }
 
 std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,

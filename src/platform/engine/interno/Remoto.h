@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Field.h"
+#include "platform/engine/Index.h"
 
 namespace motor::detalhe {
 
@@ -28,6 +29,13 @@ std::unique_ptr<FonteLinhas> linhasDoServidor(EstadoMotor& estado, const std::st
 // table.
 std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::string& conexao,
                                              const std::string& tabela);
+
+// The indexes of table `tabela` on the server of `conexao` whose key columns are all among
+// `campos` (the link's fields), as a linked table keeps them: primary ones also unique and
+// required. Raises odbc::ErroServidor as linhasDoServidor.
+std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
+                                               const std::string& tabela,
+                                               const std::vector<DefinicaoCampo>& campos);
 
 // The rows of "SELECT * FROM [tabela]" on the server of `conexao` (reading a linked table).
 std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Texto.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 
 namespace motor::detalhe {
@@ -81,6 +83,11 @@ void Sessao::verificarAberta() const {
 
 void Sessao::fechar() {
     if (!conexao_) return;
+    try {
+        gravarAdiadas();
+    } catch (const base::Erro&) {
+        // Closing goes on: what was put off is set again before its next use.
+    }
     conexaoTabela_.reset();
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
@@ -95,6 +102,26 @@ void Sessao::fechar() {
     bloqueio_.reset();
 }
 
+void Sessao::adiar(const std::string& chave, std::function<void(sqlite3*)> escrita) {
+    for (auto& [k, e] : adiadas_) {
+        if (k == chave) {
+            e = std::move(escrita);
+            return;
+        }
+    }
+    adiadas_.emplace_back(chave, std::move(escrita));
+}
+
+void Sessao::gravarAdiadas() {
+    if (adiadas_.empty()) return;
+    auto adiadas = std::move(adiadas_);
+    adiadas_.clear();
+    sqlite3* c = db();
+    escrever([&] {
+        for (auto& [chave, escrita] : adiadas) escrita(c);
+    });
+}
+
 void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
     if (!s) s = std::make_unique<Instrucao>(db(), sql);
     s->reiniciar();
@@ -103,7 +130,9 @@ void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
 
 void Sessao::escrever(const std::function<void()>& f) {
     db();
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
+    relatarGrupoPerdido();
+    gravarAdiadas();
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {
@@ -136,17 +165,49 @@ void Sessao::escrever(const std::function<void()>& f) {
     fecharGrupoSeVencido();
 }
 
+// A group begun before another program deleted or moved the file would be committed into that
+// file; it is rolled back and the move raised instead.
+void Sessao::gravarNoLugar() {
+    try {
+        exigirNoLugar(conexao_.get());
+    } catch (...) {
+        sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        definirGrupo(false);
+        throw;
+    }
+}
+
 bool Sessao::tentarGravarGrupo() {
+    try {
+        gravarNoLugar();
+    } catch (const base::Erro& e) {
+        // A group without statements loses nothing (the statement that met the move has
+        // reported it already).
+        if (instrucoesGrupo_ > 0) grupoPerdido_ = e;
+        return false;
+    }
     const int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (sqlite3_get_autocommit(conexao_.get()) == 0) return false;
     definirGrupo(false);
+    // A full disk or an I/O error rolled the group back: what its statements reported as done
+    // is not on disk, and someone must hear it.
+    if (rc != SQLITE_OK)
+        grupoPerdido_ = erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
     return rc == SQLITE_OK;
+}
+
+void Sessao::relatarGrupoPerdido() {
+    if (!grupoPerdido_) return;
+    base::Erro e = *grupoPerdido_;
+    grupoPerdido_.reset();
+    throw registrar(e);
 }
 
 void Sessao::fecharGrupoSeVencido() {
     if (!grupoAberto_ || ocupada_ > 0) return;
     if (instrucoesGrupo_ < instrucoesPorGrupo && Relogio::now() - inicioGrupo_ < duracaoGrupo)
         return;
+    gravarNoLugar();
     int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         definirGrupo(false);
@@ -161,6 +222,7 @@ void Sessao::fecharGrupoSeVencido() {
 
 void Sessao::gravarGrupo() {
     if (!grupoAberto_ || ocupada_ > 0 || !conexao_) return;
+    gravarNoLugar();
     executarSql(conexao_.get(), "COMMIT");
     definirGrupo(false);
 }
@@ -179,18 +241,23 @@ void Sessao::antesDeLer() {
                 s->tentarGravarGrupo();
     if (grupoAberto_ && ocupada_ == 0 && Relogio::now() - inicioGrupo_ >= duracaoGrupo)
         tentarGravarGrupo();
+    relatarGrupoPerdido();
 }
 
-void Sessao::gravarGrupos(const EstadoMotor* estado) {
-    for (Sessao* s : abertasDestaThread())
+void Sessao::gravarGrupos(const EstadoMotor* estado, bool relatar) {
+    const auto sessoes = abertasDestaThread();
+    for (Sessao* s : sessoes)
         if ((estado == nullptr || s->estado_.get() == estado) && s->grupoAberto_ &&
             s->ocupada_ == 0 && s->conexao_)
             s->tentarGravarGrupo();
+    if (relatar)
+        for (Sessao* s : sessoes)
+            if (estado == nullptr || s->estado_.get() == estado) s->relatarGrupoPerdido();
 }
 
 void Sessao::iniciarTransacao() {
     if (explicita_) throw erroMotor(erro::OperacaoInvalida, "Já há uma transação.");
-    if (somenteLeitura_) throw erroMotor(erro::SomenteLeitura);
+    if (somenteLeitura_) throw erroSomenteLeitura();
     gravarGrupo();
     executarSql(db(), "BEGIN IMMEDIATE");
     explicita_ = true;
@@ -245,6 +312,22 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
     if (conexaoTabela_->passo()) r = conexaoTabela_->texto(0);
     conexaoTabela_->reiniciar();
     return r;
+}
+
+base::Erro Sessao::erroSomenteLeitura() const {
+    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
+    auto def = catalogo::lerTabela(db(), tabela);
+    if (!def || !def->conexao.empty()) return false;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&
+                   campo->tipo != static_cast<int16_t>(TipoCampo::Memo)))
+        return false;
+    for (const DefinicaoIndice& i : def->indices)
+        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome)) return true;
+    return false;
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

@@ -61,12 +61,17 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
+    // An Access file: read through its private copy, never written.
+    bool arquivoAccess() const { return arquivoAccess_; }
+    void marcarAccess() { arquivoAccess_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
     // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
     // inside the explicit transaction or the group of implicit ones, which it begins when none
-    // is open. Raises 3027 on a read-only opening.
+    // is open. Raises 3027 on a read-only opening (erroSomenteLeitura).
     void escrever(const std::function<void()>& f);
 
     // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
@@ -81,12 +86,25 @@ class Sessao {
     // the read sees what they wrote) and this one commits its own when it is due.
     void antesDeLer();
     // Commits the pending groups of the openings this thread made through `estado` (every
-    // engine's when null), a failure leaving a group pending for a later try.
-    static void gravarGrupos(const EstadoMotor* estado);
+    // engine's when null); a busy file leaves a group pending for a later try. A group whose
+    // commit failed otherwise is lost: its failure is kept for the next statement or read of
+    // its opening, or raised here when `relatar` is true.
+    static void gravarGrupos(const EstadoMotor* estado, bool relatar);
+    // A catalog write put off until the next write of this session, the next read of the
+    // stored query definitions (gravarAdiadas) or the close; a later one with the same key
+    // replaces it. For what is set before every use (a pass-through definition's SQL and
+    // time-out), which would otherwise cost a write of the file per use.
+    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // Writes what was put off, in one transaction.
+    void gravarAdiadas();
 
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
+
+    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
+    // translation then gives its prefix conditions a range the index serves).
+    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
 
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
@@ -102,6 +120,9 @@ class Sessao {
     void fecharGrupoSeVencido();
     void definirGrupo(bool aberto);
     bool tentarGravarGrupo();
+    void gravarNoLugar();
+    // Raises, once, the failure of a group lost since the last report.
+    void relatarGrupoPerdido();
     static int esperarOcupado(void* sessao, int tentativas);
 
     std::shared_ptr<EstadoMotor> estado_;
@@ -109,15 +130,18 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;
     bool somenteLeitura_;
+    bool arquivoAccess_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;
     bool explicita_ = false;
     bool grupoAberto_ = false;
+    std::optional<base::Erro> grupoPerdido_;
     int instrucoesGrupo_ = 0;
     int ocupada_ = 0;  // depth of escrever calls running
     std::chrono::steady_clock::time_point inicioGrupo_;

@@ -50,10 +50,10 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
     if (!sucesso(rc)) {
         std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_DBC, h);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
-        std::vector<EntradaErro> lista = listaDeErros(
-            d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
-            EntradaErro{ConexaoOdbcFalhou,
-                        "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."});
+        std::vector<EntradaErro> lista =
+            listaDeErros(d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
+                         EntradaErro{ConexaoOdbcFalhou,
+                                     "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."});
         // No connection was made: a link failure here (08S01) is a refused connection.
         for (EntradaErro& e : lista)
             if (e.numero == ConexaoReiniciada) e.numero = ConexaoOdbcFalhou;
@@ -139,6 +139,59 @@ std::vector<std::vector<base::Valor>> Conexao::auxiliar(const std::string& sql, 
     SQLNumResultCols(h.get(), &colunas);
     if (colunas == 0) return {};
     return lerConjunto(h.get(), {}, [&] { falhar(h.get(), tipo); }).linhas;
+}
+
+namespace {
+// A PostgreSQL identifier in double quotes.
+std::string nomeCitado(const std::string& nome) {
+    std::string r = "\"";
+    for (char ch : nome) r += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return r + "\"";
+}
+}  // namespace
+
+std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, int32_t segundos) {
+    std::string sql;
+    std::string minusculo;
+    for (char ch : tabela) minusculo += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+    if (dialeto_ == Dialeto::PostgreSql) {
+        // Names are folded to lower case on the way to PostgreSQL, index names made "t.i".
+        sql =
+            "SELECT ic.relname, CAST(i.indisunique AS INT), CAST(i.indisprimary AS INT), "
+            "a.attname "
+            "FROM pg_catalog.pg_index i "
+            "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+            "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, ordem) "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+            "WHERE i.indrelid = to_regclass(" +
+            tsql::literal(nomeCitado(minusculo)) +
+            ") AND i.indexprs IS NULL ORDER BY ic.relname, k.ordem";
+    } else {
+        sql =
+            "SELECT i.name, CAST(i.is_unique AS INT), CAST(i.is_primary_key AS INT), c.name "
+            "FROM sys.indexes i "
+            "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
+            "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
+            "WHERE i.object_id = OBJECT_ID(N" +
+            tsql::literal(tabela) +
+            ") AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal";
+    }
+    std::vector<IndiceServidor> r;
+    const base::Regional& regional = base::Regional::brasileiro();
+    for (const auto& linha : auxiliar(sql, segundos, TipoInstrucao::Selecao)) {
+        std::string nome = linha[0].texto(regional);
+        if (dialeto_ == Dialeto::PostgreSql && nome.rfind(minusculo + ".", 0) == 0)
+            nome = nome.substr(minusculo.size() + 1);
+        if (r.empty() || r.back().nome != nome) {
+            IndiceServidor i;
+            i.nome = nome;
+            i.unico = linha[1].longo(regional) != 0;
+            i.primario = linha[2].longo(regional) != 0;
+            r.push_back(std::move(i));
+        }
+        r.back().colunas.push_back(linha[3].texto(regional));
+    }
+    return r;
 }
 
 Resultado Conexao::executar(const std::string& lote, const std::vector<base::Valor>& parametros,
@@ -227,6 +280,10 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         }
         case Acao::Servidor:
             break;
+    }
+    if (s.usaApoio && !apoioCriado_) {
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
+        apoioCriado_ = true;
     }
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {

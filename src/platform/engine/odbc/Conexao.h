@@ -36,6 +36,9 @@ class Conexao {
     Resultado executar(const std::string& lote, const std::vector<base::Valor>& parametros,
                        int32_t segundos);
 
+    // The indexes of table `tabela` (as a statement names it) on the server, by name.
+    std::vector<IndiceServidor> indicesDaTabela(const std::string& tabela, int32_t segundos);
+
     // True once a failure showed that the connection is gone.
     bool perdida() const { return perdida_; }
 
@@ -56,6 +59,7 @@ class Conexao {
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
+    bool apoioCriado_ = false;  // the helpers of tsql::sqlApoio exist in this session
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -21,6 +21,16 @@ struct Coluna {
     int32_t tamanho = 0;  // characters for Texto, bytes for the others
 };
 
+// An index of a server table: its name as the table's own (without the "table." that the
+// PostgreSQL translation puts in front), its key columns in order, and whether it is unique or
+// the primary key.
+struct IndiceServidor {
+    std::string nome;
+    std::vector<std::string> colunas;
+    bool unico = false;
+    bool primario = false;
+};
+
 struct ConjuntoLinhas {
     std::vector<Coluna> colunas;
     std::vector<std::vector<base::Valor>> linhas;  // one value per column, Null possible

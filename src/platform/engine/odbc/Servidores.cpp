@@ -64,6 +64,19 @@ std::vector<Coluna> Servidores::colunasDaTabela(const std::string& conexao,
     }
 }
 
+std::vector<IndiceServidor> Servidores::indicesDaTabela(const std::string& conexao,
+                                                        const std::string& tabela,
+                                                        int32_t segundos) {
+    std::string chave;
+    Conexao& c = obter(conexao, chave);
+    try {
+        return c.indicesDaTabela(tabela, segundos);
+    } catch (const ErroServidor&) {
+        if (c.perdida()) conexoes_.erase(chave);
+        throw;
+    }
+}
+
 Dialeto Servidores::dialeto(const std::string& conexao) {
     std::string chave;
     return obter(conexao, chave).dialeto();

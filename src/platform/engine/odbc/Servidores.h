@@ -64,6 +64,11 @@ class Servidores {
     std::vector<Coluna> colunasDaTabela(const std::string& conexao, const std::string& tabela,
                                         int32_t segundos);
 
+    // The indexes of that table (name, key columns, unique, primary), as a linked table keeps
+    // them. Raises ErroServidor as executar.
+    std::vector<IndiceServidor> indicesDaTabela(const std::string& conexao,
+                                                const std::string& tabela, int32_t segundos);
+
     // Which server the connect string reaches (connecting when needed).
     Dialeto dialeto(const std::string& conexao);
 

@@ -27,7 +27,8 @@ std::string literalTexto(std::string_view texto) {
     return r;
 }
 
-Analisador::Analisador(std::string_view sql) : fonte_(sql), tokens_(separarTokens(sql)) {}
+Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada)
+    : fonte_(sql), tokens_(separarTokens(sql)), colunaIndexada_(std::move(colunaIndexada)) {}
 
 const Token& Analisador::seguinte(size_t k) const {
     const size_t i = pos_ + k;

@@ -14,6 +14,14 @@
 
 namespace motor::sql {
 
+// A column as written: its SQLite reference, its name and the table it is qualified with ("" for
+// none).
+struct ReferenciaColuna {
+    std::string sql;
+    std::string nome;
+    std::string tabela;
+};
+
 // One translated expression.
 struct Expr {
     std::string sql;
@@ -27,11 +35,15 @@ struct Expr {
     // column can be written as an IN list.
     std::string colunaIgual;
     std::string valorIgual;
+    std::optional<std::string> texto;            // a text literal: its value
+    std::optional<ReferenciaColuna> referencia;  // a column reference
+    std::optional<ReferenciaColuna> esquerdaDe;  // LEFT(column, n), n a whole number
+    int tamanhoEsquerda = 0;                     // and its n
 };
 
 class Analisador {
   public:
-    explicit Analisador(std::string_view sql);
+    explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {});
 
     Instrucao instrucao();
     std::string expressaoIsolada();
@@ -79,6 +91,9 @@ class Analisador {
     Expr chamada(const Token& nome);
     std::vector<Expr> argumentos(const Token& nome);
     Expr referencia();
+    // " AND col >= 'prefixo' AND col < '...'" when `coluna` is an indexed text column of the
+    // statement's one table and `prefixo` a plain ASCII text; "" otherwise.
+    std::string faixaIndexada(const ReferenciaColuna& coluna, std::string_view prefixo) const;
     // An expression whose end must be followed by one of the clause words or symbols the caller
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
@@ -132,6 +147,7 @@ class Analisador {
     bool primeiraParte_ = false;  // reading the first SELECT of a UNION (it names the columns)
     std::vector<std::string> colunasDeData_;
     std::vector<std::string> tabelas_;
+    ColunaIndexada colunaIndexada_;
 };
 
 // Written after an operand to compare it with the engine's collation: " COLLATE JET".

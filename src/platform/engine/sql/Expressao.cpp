@@ -165,9 +165,19 @@ Expr Analisador::comparacao() {
             // as numbers, as the engine converts the text; a column keeps its own type.
             if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
             if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
+            std::string faixa;
+            if (op == "=") {
+                const Expr& esquerda = e.esquerdaDe ? e : d;
+                const Expr& texto = e.esquerdaDe ? d : e;
+                // LEFT(col, n) = 'p': p longer than n never matches; shorter, only col = p, which
+                // the same range holds.
+                if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
+                    texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
+                    faixa = faixaIndexada(*esquerda.esquerdaDe, *texto.texto);
+            }
             const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
-            Expr comparada =
-                condicao("(" + comoValor(e) + " " + op + " " + operandoComparado(d, e) + ")");
+            Expr comparada = condicao("(" + comoValor(e) + " " + op + " " +
+                                      operandoComparado(d, e) + faixa + ")");
             if (colunaIgualLiteral) {
                 comparada.colunaIgual = comoValor(e);
                 comparada.valorIgual = comoValor(d);
@@ -186,7 +196,15 @@ Expr Analisador::comparacao() {
         }
         if (aceitarPalavra("LIKE")) {
             Expr padrao = concatenacao();
-            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + "))");
+            std::string faixa;
+            if (!negado && e.referencia && padrao.texto) {
+                // What every match begins with: the pattern up to its first wildcard.
+                const std::string& p = *padrao.texto;
+                faixa = faixaIndexada(*e.referencia,
+                                      std::string_view(p).substr(0, p.find_first_of("*?#[")));
+            }
+            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
+                         faixa + ")");
         } else if (aceitarPalavra("BETWEEN")) {
             Expr de = concatenacao();
             if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
@@ -341,6 +359,7 @@ Expr Analisador::primario() {
             avancar();
             Expr e = valorSimples(literalTexto(t.texto));
             e.literal = true;
+            e.texto = t.texto;
             return e;
         }
         case TipoToken::Data: {
@@ -396,18 +415,45 @@ Expr Analisador::primario() {
 }
 
 Expr Analisador::referencia() {
-    std::string sql = identificador(lerNome(sintaxe::Expressao, "um nome"));
+    std::vector<std::string> nomes{lerNome(sintaxe::Expressao, "um nome")};
+    std::string sql = identificador(nomes.back());
     while (simbolo(".") || simbolo("!")) {
         avancar();
         if (simbolo("*")) {
             // t.* only stands in a select list, which reads it itself.
             falhar(sintaxe::Expressao, "", inicioClausula_);
         }
-        sql += "." + identificador(lerNome(sintaxe::Expressao, "um nome"));
+        nomes.push_back(lerNome(sintaxe::Expressao, "um nome"));
+        sql += "." + identificador(nomes.back());
     }
-    Expr e = valorSimples(std::move(sql));
+    Expr e = valorSimples(sql);
     e.coluna = true;
+    if (nomes.size() <= 2)
+        e.referencia = ReferenciaColuna{sql, nomes.back(), nomes.size() == 2 ? nomes[0] : ""};
     return e;
+}
+
+std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
+                                      std::string_view prefixo) const {
+    if (!colunaIndexada_ || prefixo.empty()) return {};
+    std::string tabela = coluna.tabela;
+    if (tabela.empty()) {
+        if (tabelas_.size() != 1) return {};
+        tabela = tabelas_[0];
+    }
+    for (char c : prefixo)
+        if (static_cast<unsigned char>(c) >= 0x7F || c == '\0') return {};
+    // Every text whose prefix equals `prefixo` in the engine's comparison sorts from `prefixo`
+    // up to the text whose last character sorts right after the prefix's last letter (letters
+    // sort by their upper-case form, and no character sorts as a lower-case ASCII letter).
+    std::string depois(prefixo);
+    char& ultimo = depois.back();
+    ultimo = static_cast<char>(ultimo >= 'a' && ultimo <= 'z' ? ultimo - 'a' + 'A' : ultimo) + 1;
+    if (ultimo == 0x7F) return {};
+    if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
+    if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    return " AND " + coluna.sql + " >= " + literalTexto(prefixo) + " AND " + coluna.sql + " < " +
+           literalTexto(depois);
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {
@@ -470,6 +516,10 @@ Expr Analisador::chamada(const Token& nome) {
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
+        e.esquerdaDe = args[0].referencia;
+        e.tamanhoEsquerda = std::stoi(args[1].sql);
+    }
     e.numerico = f->numerica;
     e.data = devolveData(n) || (n == "NZ" && args[0].data);
     return e;

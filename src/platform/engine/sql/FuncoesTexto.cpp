@@ -1,5 +1,6 @@
 // FuncoesTexto: the engine's text functions (LEFT, MID, INSTR, UCASE, CHR ...) and the text
 // operators & and + , counted in characters.
+#include <algorithm>
 #include <array>
 
 #include "base/Erro.h"
@@ -41,6 +42,17 @@ void left(Chamada& c) {
     if (c.nuloSeAlgumNulo()) return;
     const int32_t n = c.longo(1);
     if (n < 0) argumentoInvalido("LEFT");
+    // A text whose first n characters are plain ASCII (codes, NCMs): its first n bytes, taken
+    // where SQLite holds them.
+    if (sqlite3_value_type(c.bruto(0)) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(c.bruto(0)));
+        const auto k =
+            std::min(static_cast<size_t>(sqlite3_value_bytes(c.bruto(0))), static_cast<size_t>(n));
+        if (std::all_of(p, p + k, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+            c.resultadoTexto({p, k});
+            return;
+        }
+    }
     c.resultadoTexto(base::Left(c.texto(0), n));
 }
 

@@ -102,8 +102,21 @@ bool PadraoLike::aceita(const Elemento& e, char32_t maiuscula) const {
 }
 
 bool PadraoLike::corresponde(std::string_view texto) const {
-    std::vector<char32_t> s = caracteres(texto);
-    for (char32_t& c : s) c = base::MaiusculaDe(c);
+    // The upper-case forms of the text's characters, in a buffer kept between calls (a query
+    // matches every row); plain ASCII without the UTF-8 reading.
+    thread_local std::vector<char32_t> s;
+    s.clear();
+    for (size_t k = 0; k < texto.size();) {
+        const auto b = static_cast<unsigned char>(texto[k]);
+        if (b < 0x80) {
+            s.push_back(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+            ++k;
+            continue;
+        }
+        const base::CaractereUtf8 c = base::LerCaractere(texto, k);
+        s.push_back(base::MaiusculaDe(c.codigo));
+        k += c.bytes;
+    }
     const size_t n = s.size();
     const size_t m = elementos_.size();
     size_t i = 0;
@@ -140,6 +153,13 @@ void like(Chamada& c) {
     if (c.nuloSeAlgumNulo()) return;
     const auto* guardado = static_cast<const PadraoLike*>(sqlite3_get_auxdata(c.ctx(), 1));
     if (guardado != nullptr) {
+        // A text value is matched where SQLite holds it, without a copy.
+        if (sqlite3_value_type(c.bruto(0)) == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(c.bruto(0)));
+            const auto bytes = static_cast<size_t>(sqlite3_value_bytes(c.bruto(0)));
+            sqlite3_result_int(c.ctx(), guardado->corresponde({p, bytes}) ? 1 : 0);
+            return;
+        }
         sqlite3_result_int(c.ctx(), guardado->corresponde(c.texto(0)) ? 1 : 0);
         return;
     }

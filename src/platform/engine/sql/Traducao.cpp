@@ -5,8 +5,8 @@
 
 namespace motor::sql {
 
-Instrucao traduzir(std::string_view sqlAccess) {
-    return Analisador(sqlAccess).instrucao();
+Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada) {
+    return Analisador(sqlAccess, colunaIndexada).instrucao();
 }
 
 std::string traduzirExpressao(std::string_view expressaoAccess) {

@@ -127,6 +127,12 @@ struct AlterarTabela {
 using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, CriarIndice,
                                ApagarIndice, AlterarTabela>;
 
+// Tells the translation whether `coluna` of table `tabela` is a text column that an index of
+// the table begins with. A condition on a prefix of such a column (LEFT(col, n) = 'text',
+// col LIKE 'text*', the text plain ASCII) then also gets a range on the column, which the
+// index can serve; the condition itself stays, so the result is the same.
+using ColunaIndexada = std::function<bool(std::string_view tabela, std::string_view coluna)>;
+
 // Reads one Access SQL statement (an optional trailing ";" is accepted) and returns its
 // translation or its schema-change structure.
 // Fails with base::Erro carrying the engine's numbers and a Portuguese description that shows
@@ -140,7 +146,7 @@ using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, Cri
 // parentheses, sub-queries, unary operators and left-nested operator chains).
 // What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
-Instrucao traduzir(std::string_view sqlAccess);
+Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {});
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
 // Fails as `traduzir` does, with 3075 / 3085.

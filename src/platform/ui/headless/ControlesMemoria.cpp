@@ -15,6 +15,13 @@ void MenuSuspensoMemoria::mostrarNoPonteiro() {
     if (escolha_) escolha_();
 }
 
+std::optional<std::string> DialogoSalvarArquivoMemoria::mostrarSalvar(
+    const std::string& titulo, const std::string& filtro, const std::string& nomeInicial) {
+    exibicoes_.push_back({titulo, filtro, nomeInicial});
+    if (!usuario_) return std::nullopt;
+    return usuario_(nomeInicial);
+}
+
 void DialogoAbrirArquivoMemoria::mostrarAbrir() {
     exibicoes_.push_back({titulo_, filtro_, nome_});
     if (usuario_) usuario_(*this);

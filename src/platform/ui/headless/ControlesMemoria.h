@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/DialogoSalvarArquivo.h"
 #include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
@@ -137,6 +139,27 @@ class DialogoAbrirArquivoMemoria : public DialogoAbrirArquivo {
     std::string filtro_;
     std::string nome_;
     std::function<void(DialogoAbrirArquivoMemoria&)> usuario_;
+    std::vector<Exibicao> exibicoes_;
+};
+
+// The save-file dialog; `aoMostrar` plays the user, given the initial name and returning the
+// chosen path or nothing (cancelled). Without it the dialog is cancelled.
+class DialogoSalvarArquivoMemoria : public DialogoSalvarArquivo {
+  public:
+    struct Exibicao {
+        std::string titulo;
+        std::string filtro;
+        std::string nomeInicial;
+    };
+    using Usuario = std::function<std::optional<std::string>(const std::string& nomeInicial)>;
+
+    std::optional<std::string> mostrarSalvar(const std::string& titulo, const std::string& filtro,
+                                             const std::string& nomeInicial) override;
+    void aoMostrar(Usuario u) { usuario_ = std::move(u); }
+    const std::vector<Exibicao>& exibicoes() const { return exibicoes_; }
+
+  private:
+    Usuario usuario_;
     std::vector<Exibicao> exibicoes_;
 };
 

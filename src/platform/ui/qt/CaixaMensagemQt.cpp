@@ -1,6 +1,8 @@
 // CaixaMensagemQt: modal message boxes on QMessageBox.
 #include "platform/ui/qt/CaixaMensagemQt.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -34,13 +36,15 @@ struct BotaoCaixa {
     Resposta resposta;
 };
 
+// "&" marks the mnemonic: Alt+letter anywhere in the box, the bare letter while it has focus
+// (QMessageBox's own handling of its buttons' shortcuts).
 std::vector<BotaoCaixa> botoesDe(Botoes botoes) {
     switch (botoes) {
         case Botoes::SimNao:
-            return {{"Sim", QMessageBox::YesRole, Resposta::Sim},
-                    {"Não", QMessageBox::NoRole, Resposta::Nao}};
+            return {{"&Sim", QMessageBox::YesRole, Resposta::Sim},
+                    {"&Não", QMessageBox::NoRole, Resposta::Nao}};
         case Botoes::RepetirCancelar:
-            return {{"Repetir", QMessageBox::AcceptRole, Resposta::Repetir},
+            return {{"&Repetir", QMessageBox::AcceptRole, Resposta::Repetir},
                     {"Cancelar", QMessageBox::RejectRole, Resposta::Cancelar}};
         case Botoes::OK:
             break;
@@ -48,10 +52,42 @@ std::vector<BotaoCaixa> botoesDe(Botoes botoes) {
     return {{"OK", QMessageBox::AcceptRole, Resposta::OK}};
 }
 
+// A box whose buttons hold no cancel answer (Sim/Não): Escape and a close request are refused,
+// so only a button answers it.
+class CaixaQt : public QMessageBox {
+  public:
+    CaixaQt(QWidget* pai, bool semCancelar) : QMessageBox(pai), semCancelar_(semCancelar) {
+        Qt::WindowFlags flags =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if (!semCancelar) flags |= Qt::WindowCloseButtonHint;
+        setWindowFlags(flags);
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* evento) override {
+        if (semCancelar_ && evento->matches(QKeySequence::Cancel)) {
+            evento->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(evento);
+    }
+    void closeEvent(QCloseEvent* evento) override {
+        if (semCancelar_) {
+            evento->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(evento);
+    }
+
+  private:
+    bool semCancelar_;
+};
+
 }  // namespace
 
 Resposta CaixaMensagemQt::mostrar(const Mensagem& mensagem) {
-    QMessageBox caixa(pai_);
+    const bool semCancelar = mensagem.botoes == Botoes::SimNao;
+    CaixaQt caixa(pai_, semCancelar);
     caixa.setObjectName("caixaMensagem");
     caixa.setIcon(iconeQt(mensagem.icone));
     caixa.setWindowTitle(paraQt(mensagem.titulo.empty() ? tituloAplicacao_ : mensagem.titulo));
@@ -62,7 +98,7 @@ Resposta CaixaMensagemQt::mostrar(const Mensagem& mensagem) {
         criados.emplace_back(caixa.addButton(QString::fromUtf8(b.legenda), b.papel), b.resposta);
     const size_t padrao = std::min<size_t>(std::max(mensagem.botaoPadrao, 1), criados.size()) - 1;
     caixa.setDefaultButton(criados[padrao].first);
-    caixa.setEscapeButton(criados.back().first);
+    if (!semCancelar) caixa.setEscapeButton(criados.back().first);
     caixa.exec();
     for (const auto& [botao, resposta] : criados)
         if (caixa.clickedButton() == botao) return resposta;

@@ -14,8 +14,9 @@ class CaixaMensagemQt : public CaixaMensagem {
     CaixaMensagemQt(QWidget* pai, std::string tituloAplicacao)
         : pai_(pai), tituloAplicacao_(std::move(tituloAplicacao)) {}
 
-    // Returns the answer of the button pressed; closing the box answers as its last button
-    // (No, Cancel) or OK.
+    // Returns the answer of the button pressed. "&Sim", "&Não" and "&Repetir" carry mnemonics.
+    // Escape or closing the box answers OK in an OK box and Cancelar in a Repetir/Cancelar box;
+    // a Sim/Não box refuses both (it has no close button) and waits for a button.
     Resposta mostrar(const Mensagem& mensagem) override;
 
   private:

@@ -110,6 +110,22 @@ void DialogoAbrirArquivoQt::mostrarAbrir() {
         nome_ = deQt(dialogo.selectedFiles().front());
 }
 
+std::optional<std::string> DialogoSalvarArquivoQt::mostrarSalvar(const std::string& titulo,
+                                                                 const std::string& filtro,
+                                                                 const std::string& nomeInicial) {
+    QFileDialog dialogo(pai_, paraQt(titulo));
+    dialogo.setObjectName("dialogoSalvar");
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setNameFilters(filtrosQt(filtro));
+    const QFileInfo inicial(paraQt(nomeInicial));
+    dialogo.setDirectory(inicial.absolutePath());
+    dialogo.selectFile(inicial.fileName());
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return deQt(dialogo.selectedFiles().front());
+}
+
 void JanelaQt::definirPonteiroOcupado(bool sim) {
     if (sim == ocupado_) return;
     ocupado_ = sim;

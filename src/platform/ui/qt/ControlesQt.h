@@ -13,6 +13,7 @@
 
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
+#include "platform/ui/DialogoSalvarArquivo.h"
 #include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
@@ -132,6 +133,17 @@ class DialogoAbrirArquivoQt : public DialogoAbrirArquivo {
     std::string titulo_;
     std::string filtro_;
     std::string nome_;
+};
+
+// A modal save-file dialog over the window; asks before replacing a file.
+class DialogoSalvarArquivoQt : public DialogoSalvarArquivo {
+  public:
+    explicit DialogoSalvarArquivoQt(QWidget* pai) : pai_(pai) {}
+    std::optional<std::string> mostrarSalvar(const std::string& titulo, const std::string& filtro,
+                                             const std::string& nomeInicial) override;
+
+  private:
+    QWidget* pai_;
 };
 
 // Qt's name filters for the runtime's filter text.

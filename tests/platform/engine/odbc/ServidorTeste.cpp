@@ -8,15 +8,23 @@
 
 namespace motor::odbc::teste {
 
-std::string conexaoDoServidor() {
-    const char* c = std::getenv("MOTOR_ODBC_TESTE_CONEXAO");
+std::string senhaDoServidor() {
     const char* arquivo = std::getenv("MOTOR_ODBC_TESTE_SENHA_ARQUIVO");
-    if (!c || !*c || !arquivo || !*arquivo) return {};
+    if (!arquivo || !*arquivo) return {};
     std::ifstream in(arquivo);
     std::string senha;
     std::getline(in, senha);
-    if (senha.empty()) return {};
-    return std::string(c) + ";PWD=" + senha;
+    return senha;
+}
+
+std::string conexaoSemSenha() {
+    const char* c = std::getenv("MOTOR_ODBC_TESTE_CONEXAO");
+    return c && *c && !senhaDoServidor().empty() ? std::string(c) : std::string();
+}
+
+std::string conexaoDoServidor() {
+    const std::string c = conexaoSemSenha();
+    return c.empty() ? c : c + ";PWD=" + senhaDoServidor();
 }
 
 bool servidorEsperado() {
@@ -24,15 +32,14 @@ bool servidorEsperado() {
     return e && *e && std::string(e) != "0";
 }
 
-void ComServidor::SetUp() {
-    base_ = conexaoDoServidor();
-    if (base_.empty()) {
-        if (servidorEsperado()) {
-            FAIL() << "o servidor de teste é esperado, mas MOTOR_ODBC_TESTE_CONEXAO ou a senha "
-                      "não estão definidos";
-        }
-        GTEST_SKIP() << "sem servidor PostgreSQL de teste: rode scripts/testar.sh, ou "
-                        "eval \"$(scripts/servidor-postgresql.sh iniciar)\" antes dos testes";
+std::string EsquemaDeTeste::criar() {
+    base = conexaoDoServidor();
+    if (base.empty()) {
+        return servidorEsperado()
+                   ? "o servidor de teste é esperado, mas MOTOR_ODBC_TESTE_CONEXAO ou a senha "
+                     "não estão definidos"
+                   : "sem servidor PostgreSQL de teste: rode scripts/testar.sh, ou "
+                     "eval \"$(scripts/servidor-postgresql.sh iniciar)\" antes dos testes";
     }
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process id first: it must survive the cut to PostgreSQL's name length.
@@ -45,16 +52,17 @@ void ComServidor::SetUp() {
     }
     nome = nome.substr(0, 60);
     try {
-        servidores.executar(base_, "CREATE SCHEMA " + nome, 30);
+        servidores.executar(base, "CREATE SCHEMA " + nome, 30);
     } catch (const ErroServidor& e) {
-        FAIL() << "o servidor de teste não responde: " << e.entradas().front().descricao;
+        return "o servidor de teste não responde: " + e.entradas().front().descricao;
     }
     esquema = nome;
-    conexao = base_ + ";ConnSettings=SET search_path TO " + esquema;
+    conexao = base + ";ConnSettings=SET search_path TO " + esquema;
+    return {};
 }
 
-void ComServidor::TearDown() {
-    if (esquema.empty()) return;
+std::string EsquemaDeTeste::apagar() {
+    if (esquema.empty()) return {};
     // Transact-SQL drops a schema only when it is empty.
     try {
         servidores.fechar();
@@ -64,10 +72,22 @@ void ComServidor::TearDown() {
             servidores.executar(
                 conexao, "DROP TABLE [" + linha[0].texto(base::Regional::brasileiro()) + "]", 30);
         }
-        servidores.executar(base_, "DROP SCHEMA " + esquema, 30);
+        servidores.executar(base, "DROP SCHEMA " + esquema, 30);
+        esquema.clear();
     } catch (const base::Erro& e) {
-        ADD_FAILURE() << "o esquema " << esquema << " ficou no servidor: " << e.descricao();
+        return "o esquema " + esquema + " ficou no servidor: " + e.descricao();
     }
+    return {};
+}
+
+void ComServidor::SetUp() {
+    const std::string motivo = teste_.criar();
+    SEM_SERVIDOR_PULA_OU_FALHA(motivo);
+}
+
+void ComServidor::TearDown() {
+    const std::string sobra = teste_.apagar();
+    if (!sobra.empty()) ADD_FAILURE() << sobra;
 }
 
 Resultado ComServidor::rodar(const std::string& sql, int32_t segundos) {

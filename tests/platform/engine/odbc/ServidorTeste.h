@@ -13,9 +13,38 @@ namespace motor::odbc::teste {
 // The connect string ("ODBC;DSN=...;UID=...;PWD=...") of the test server, or "" when the
 // environment does not name one.
 std::string conexaoDoServidor();
+// The same without its PWD= item, and the password alone.
+std::string conexaoSemSenha();
+std::string senhaDoServidor();
 
 // True when the test run started the server (the tests must then fail, not skip, without it).
 bool servidorEsperado();
+
+// A schema of the running test's own on the test server, dropped with its tables at the end.
+class EsquemaDeTeste {
+  public:
+    // Creates it; "" on success, else why not (no server named, or the server did not answer).
+    std::string criar();
+    // Drops its tables and itself; "" on success, else what was left behind.
+    std::string apagar();
+
+    std::string base;     // the server's connect string
+    std::string conexao;  // the same, for the test's schema
+    std::string esquema;
+    Servidores servidores;
+};
+
+// Skips (or fails, when the server is expected) a test that has no server; `motivo` is what
+// EsquemaDeTeste::criar said. Use at the start of SetUp: ASSERT_NO_FATAL_FAILURE does not apply.
+#define SEM_SERVIDOR_PULA_OU_FALHA(motivo)                           \
+    do {                                                             \
+        if (!(motivo).empty()) {                                     \
+            if (::motor::odbc::teste::conexaoDoServidor().empty() && \
+                !::motor::odbc::teste::servidorEsperado())           \
+                GTEST_SKIP() << (motivo);                            \
+            FAIL() << (motivo);                                      \
+        }                                                            \
+    } while (false)
 
 // A fixture with a schema of its own: `conexao` reaches the server with that schema first in
 // the search path, so tables of one test never meet another's.
@@ -31,10 +60,11 @@ class ComServidor : public ::testing::Test {
     // The single value of the first row and column of `sql`.
     base::Valor valor(const std::string& sql);
 
-    std::string base_;    // the server's connect string
-    std::string conexao;  // the same, for the test's schema
-    std::string esquema;
-    Servidores servidores;
+    EsquemaDeTeste teste_;
+    std::string& base_ = teste_.base;
+    std::string& conexao = teste_.conexao;
+    std::string& esquema = teste_.esquema;
+    Servidores& servidores = teste_.servidores;
 };
 
 }  // namespace motor::odbc::teste

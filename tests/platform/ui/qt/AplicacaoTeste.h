@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -13,11 +14,13 @@ inline QApplication& aplicacaoQt() {
     return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// Runs `acao` on the next modal widget once it is shown (polling the event loop).
-inline void quandoModalAbrir(std::function<void(QWidget*)> acao) {
+// Runs `acao` on the next modal widget once it is shown (polling the event loop), other than
+// `exceto` while that one lives (a box still closing).
+inline void quandoModalAbrir(std::function<void(QWidget*)> acao, QPointer<QWidget> exceto = {}) {
     auto* relogio = new QTimer(&aplicacaoQt());  // owned by the application, deleted below
-    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(relogio, &QTimer::timeout, [relogio, acao, exceto] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != exceto.data()) {
             relogio->stop();
             relogio->deleteLater();
             acao(modal);

@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "NomeCaso.h"
 #include "base/Erro.h"
@@ -140,20 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoCaixa{ui::Botoes::OK, 1, {"OK"}, "OK", ui::Resposta::OK},
         CasoCaixa{
-            ui::Botoes::SimNao, 1, {"Sim", QString::fromUtf8("Não")}, "Sim", ui::Resposta::Sim},
+            ui::Botoes::SimNao, 1, {"&Sim", QString::fromUtf8("&Não")}, "&Sim", ui::Resposta::Sim},
         CasoCaixa{ui::Botoes::SimNao,
                   2,
-                  {"Sim", QString::fromUtf8("Não")},
-                  QString::fromUtf8("Não"),
+                  {"&Sim", QString::fromUtf8("&Não")},
+                  QString::fromUtf8("&Não"),
                   ui::Resposta::Nao},
         CasoCaixa{ui::Botoes::RepetirCancelar,
                   1,
-                  {"Repetir", "Cancelar"},
-                  "Repetir",
+                  {"&Repetir", "Cancelar"},
+                  "&Repetir",
                   ui::Resposta::Repetir},
         CasoCaixa{ui::Botoes::RepetirCancelar,
                   2,
-                  {"Repetir", "Cancelar"},
+                  {"&Repetir", "Cancelar"},
                   "Cancelar",
                   ui::Resposta::Cancelar}),
     [](const auto& info) {
@@ -161,6 +165,130 @@ INSTANTIATE_TEST_SUITE_P(
                                    info.param.legendaPadrao.toStdString(),
                                info.index);
     });
+
+// What the user does to an open box: a key (with its modifiers) or the title bar's close request.
+struct CasoTeclado {
+    const char* nome;
+    ui::Botoes botoes;
+    int padrao;
+    Qt::Key tecla;  // Qt::Key_unknown: a close request instead of a key
+    Qt::KeyboardModifiers modificadores;
+    std::optional<ui::Resposta> resposta;  // nothing: the box stays open
+};
+
+void PrintTo(const CasoTeclado& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class CaixaQtTeclado : public ::testing::TestWithParam<CasoTeclado> {};
+
+TEST_P(CaixaQtTeclado, MnemonicosEscapeEFechar) {
+    teste::aplicacaoQt();
+    const CasoTeclado& caso = GetParam();
+    ui::CaixaMensagemQt caixa(nullptr, "Alterar cClassTrib");
+    bool continuouAberta = false;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        auto* m = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(m, nullptr);
+        if (caso.tecla == Qt::Key_unknown)
+            m->close();
+        else
+            QTest::keyClick(m->windowHandle(), caso.tecla, caso.modificadores);
+        if (caso.resposta) return;
+        // The box must still be open well after a mnemonic's animated click would have ended.
+        QTimer::singleShot(400, m, [&continuouAberta, m] {
+            continuouAberta = QApplication::activeModalWidget() == m && m->isVisible();
+            m->defaultButton()->click();
+        });
+    });
+    const ui::Resposta resposta =
+        caixa.mostrar({"Texto", ui::Icone::Pergunta, caso.botoes, caso.padrao, "Título"});
+    if (caso.resposta) {
+        EXPECT_EQ(resposta, *caso.resposta);
+    } else {
+        EXPECT_TRUE(continuouAberta);
+        EXPECT_EQ(resposta, caso.padrao == 2 ? ui::Resposta::Nao : ui::Resposta::Sim);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Teclas, CaixaQtTeclado,
+    ::testing::Values(
+        CasoTeclado{"SimNao_AltS", ui::Botoes::SimNao, 2, Qt::Key_S, Qt::AltModifier,
+                    ui::Resposta::Sim},
+        CasoTeclado{"SimNao_S", ui::Botoes::SimNao, 2, Qt::Key_S, {}, ui::Resposta::Sim},
+        CasoTeclado{"SimNao_AltN", ui::Botoes::SimNao, 1, Qt::Key_N, Qt::AltModifier,
+                    ui::Resposta::Nao},
+        CasoTeclado{"SimNao_N", ui::Botoes::SimNao, 1, Qt::Key_N, {}, ui::Resposta::Nao},
+        CasoTeclado{"SimNao_Escape_nada", ui::Botoes::SimNao, 1, Qt::Key_Escape, {}, {}},
+        CasoTeclado{"SimNao_Escape_padraoNao_nada", ui::Botoes::SimNao, 2, Qt::Key_Escape, {}, {}},
+        CasoTeclado{"SimNao_fechar_nada", ui::Botoes::SimNao, 2, Qt::Key_unknown, {}, {}},
+        CasoTeclado{"SimNao_AltR_nada", ui::Botoes::SimNao, 2, Qt::Key_R, Qt::AltModifier, {}},
+        CasoTeclado{"RepetirCancelar_AltR", ui::Botoes::RepetirCancelar, 2, Qt::Key_R,
+                    Qt::AltModifier, ui::Resposta::Repetir},
+        CasoTeclado{"RepetirCancelar_R",
+                    ui::Botoes::RepetirCancelar,
+                    2,
+                    Qt::Key_R,
+                    {},
+                    ui::Resposta::Repetir},
+        CasoTeclado{"RepetirCancelar_Escape",
+                    ui::Botoes::RepetirCancelar,
+                    1,
+                    Qt::Key_Escape,
+                    {},
+                    ui::Resposta::Cancelar},
+        CasoTeclado{"RepetirCancelar_fechar",
+                    ui::Botoes::RepetirCancelar,
+                    1,
+                    Qt::Key_unknown,
+                    {},
+                    ui::Resposta::Cancelar},
+        CasoTeclado{"OK_Escape", ui::Botoes::OK, 1, Qt::Key_Escape, {}, ui::Resposta::OK},
+        CasoTeclado{"OK_fechar", ui::Botoes::OK, 1, Qt::Key_unknown, {}, ui::Resposta::OK}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Mnemonics only on Sim, Não and Repetir; the close button only where a cancel answer exists;
+// the title in the title bar.
+TEST(CaixaQtAtalhos, AtalhosBotaoFecharETitulo) {
+    teste::aplicacaoQt();
+    struct Caso {
+        ui::Botoes botoes;
+        std::vector<std::pair<QString, QKeySequence>> atalhos;
+        bool botaoFechar;
+    };
+    const Caso casos[] = {
+        {ui::Botoes::SimNao,
+         {{"&Sim", QKeySequence(Qt::ALT | Qt::Key_S)},
+          {QString::fromUtf8("&Não"), QKeySequence(Qt::ALT | Qt::Key_N)}},
+         false},
+        {ui::Botoes::RepetirCancelar,
+         {{"&Repetir", QKeySequence(Qt::ALT | Qt::Key_R)}, {"Cancelar", QKeySequence()}},
+         true},
+        {ui::Botoes::OK, {{"OK", QKeySequence()}}, true},
+    };
+    for (const Caso& caso : casos) {
+        ui::CaixaMensagemQt caixa(nullptr, "Alterar cClassTrib");
+        std::vector<std::pair<QString, QKeySequence>> atalhos;
+        Qt::WindowFlags flags;
+        QString titulo;
+        teste::quandoModalAbrir([&](QWidget* modal) {
+            auto* m = qobject_cast<QMessageBox*>(modal);
+            for (auto* b : m->buttons()) atalhos.emplace_back(b->text(), b->shortcut());
+            flags = m->windowFlags();
+            titulo = m->windowTitle();
+            m->defaultButton()->click();
+        });
+        caixa.mostrar({"Texto", ui::Icone::Nenhum, caso.botoes, 1, ""});
+        std::sort(atalhos.begin(), atalhos.end());
+        auto esperados = caso.atalhos;
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(atalhos, esperados);
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), caso.botaoFechar);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(titulo, "Alterar cClassTrib");
+    }
+}
 
 TEST(CaixaQtTitulo, TituloProprioEIconeDeErro) {
     teste::aplicacaoQt();

@@ -1,9 +1,9 @@
-// Csv: reading and writing the console's CSV.
-#include "tools/basedados/Csv.h"
+// Csv: reading and writing the Brazilian CSV.
+#include "common/Csv.h"
 
 #include "base/Erro.h"
 
-namespace basedados {
+namespace comum {
 
 bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro) {
     registro.clear();
@@ -73,4 +73,4 @@ std::string linhaCsv(const std::vector<std::string>& campos) {
     return r;
 }
 
-}  // namespace basedados
+}  // namespace comum

@@ -1,6 +1,7 @@
-// Csv: the Brazilian CSV convention of the console: fields separated by semicolons, quoted when
-// they hold a semicolon, a quote or a line break (a quote inside doubled); numbers and dates in
-// their regional text form. An empty unquoted field is Null, "" is an empty text.
+// Csv: the Brazilian CSV convention of the console, the journal of update runs and the exported
+// query: fields separated by semicolons, quoted when they hold a semicolon, a quote or a line
+// break (a quote inside doubled); numbers and dates in their regional text form. An empty
+// unquoted field is Null, "" is an empty text.
 #pragma once
 
 #include <istream>
@@ -11,7 +12,7 @@
 #include "base/Regional.h"
 #include "base/Valor.h"
 
-namespace basedados {
+namespace comum {
 
 // One field read: nothing for Null (an empty unquoted field), else its text.
 using CampoCsv = std::optional<std::string>;
@@ -29,4 +30,4 @@ std::string linhaCsv(const std::vector<std::string>& campos);
 // A text as a field (quoted when it must be).
 std::string textoCsv(const std::string& texto);
 
-}  // namespace basedados
+}  // namespace comum

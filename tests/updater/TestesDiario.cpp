@@ -1,0 +1,402 @@
+// Tests of the journal of update runs, its undo (window and engine), the export of what a run
+// would change, and a run killed half-way.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <tuple>
+
+#include "common/Csv.h"
+#include "updater/ConverteFixture.h"
+#include "updater/Desfazer.h"
+#include "updater/Diario.h"
+
+namespace {
+
+using ui::Resposta;
+
+// A product's code and three dates as text ("<NULL>" for NULL).
+using Estado = std::map<std::string, std::vector<std::string>>;
+
+// A line of the journal or of the export, as compared between the two.
+using Mudanca = std::tuple<std::string, std::string, std::string, std::string>;  // rule, key,
+                                                                                 // old, new
+
+class Diario : public teste::ConverteFixture {
+  protected:
+    void SetUp() override {
+        ConverteFixture::SetUp();
+        sistema.definirAgora(base::DataSerial{46374.75});  // 18/12/2026 18:00
+    }
+
+    // Products of several rules: NULL and other codes, a code already right, a key with an
+    // apostrophe, two rows for one NCM (87 and 88), no NCM, and dates already set on some.
+    void criarProdutos() {
+        criarBanco({{"A1", "02011000", std::nullopt, "PICANHA"},
+                    {"A2", "02011000", "200003", "ALCATRA"},
+                    {"A3", "02011000", "", "MAMINHA"},
+                    {"O'BRIEN", "02012010", "123456", "FRALDINHA; BOVINA"},
+                    {"Q1", "04061090", "200003", "QUEIJO RICOTA FRESCA"},
+                    {"Q2", "04061090", "000001", "QUEIJO MINAS"},
+                    {"N1", std::nullopt, std::nullopt, "SEM NCM"},
+                    {"F1", "96190000", "999999", "FRALDA INFANTIL"}});
+        sql("UPDATE TABELA_PRO SET DATA_ATUALIZADO = CVDATE('05/03/2024 10:30:15'), DATA_QVR = "
+            "CVDATE('06/03/2024'), DATA_WEB = NULL WHERE CODIGO IN ('A1', 'O''BRIEN', 'Q1')");
+    }
+
+    void sql(const std::string& instrucao) {
+        auto banco = motor.OpenDatabase(caminhoBanco(), false, false,
+                                        std::string(";pwd=") + teste::SenhaTeste);
+        banco->Execute(instrucao);
+        banco->Close();
+    }
+
+    Estado estado() {
+        auto banco = motor.OpenDatabase(caminhoBanco(), false, true,
+                                        std::string(";pwd=") + teste::SenhaTeste);
+        auto rs = banco->OpenRecordset(
+            "SELECT CODIGO, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO",
+            motor::dbOpenSnapshot);
+        Estado e;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            auto& linha = e[rs->Fields("CODIGO").Value().texto(sistema.regional())];
+            for (const char* campo : {"CCLASSTRIB", "DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
+                const base::Valor& v = rs->Fields(campo).Value();
+                linha.push_back(v.eNulo() ? "<NULL>" : v.texto(sistema.regional()));
+            }
+        }
+        rs->Close();
+        banco->Close();
+        return e;
+    }
+
+    std::string pastaDiario() const { return (pasta / "diario-cclasstrib").string(); }
+
+    std::vector<std::string> diarios() const {
+        std::vector<std::string> nomes;
+        std::error_code erro;
+        for (const auto& a : std::filesystem::directory_iterator(pastaDiario(), erro))
+            nomes.push_back(a.path().filename().string());
+        std::sort(nomes.begin(), nomes.end());
+        return nomes;
+    }
+
+    void atualizar(const std::vector<int>& linhas) {
+        marcarSomente(linhas);
+        h.caixa.responder(Resposta::Sim);
+        h.cmdAtualizar.clicar();
+    }
+
+    void desfazer(Resposta resposta) {
+        h.caixa.limpar();
+        h.caixa.responder(resposta);
+        h.mnu_Desfazer_Atualizacao.escolher();
+    }
+
+    static std::vector<Mudanca> mudancasDoDiario(const std::string& caminho) {
+        std::vector<Mudanca> m;
+        for (const auto& l : atualizador::lerDiario(caminho, base::Regional::brasileiro()))
+            m.emplace_back(l.regra, l.codigo,
+                           l.cClassTribAnterior.eNulo()
+                               ? "<NULL>"
+                               : l.cClassTribAnterior.texto(base::Regional::brasileiro()),
+                           l.cClassTribNovo);
+        std::sort(m.begin(), m.end());
+        return m;
+    }
+};
+
+const std::vector<int> Regras = {1, 2, 87, 88, 319};
+
+TEST_F(Diario, AtualizacaoRegistraOsProdutosAlteradosComOsValoresAnteriores) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    const Estado depois = estado();
+    const auto nomes = diarios();
+    ASSERT_EQ(nomes, std::vector<std::string>{"cclasstrib-20261218-180000-01.csv"});
+    const auto linhas = atualizador::lerDiario(pastaDiario() + "/" + nomes[0], sistema.regional());
+
+    // Every product whose row changed is in the journal, and no other.
+    std::set<std::string> alterados, registrados;
+    for (const auto& [codigo, valores] : depois)
+        if (valores != antes.at(codigo)) alterados.insert(codigo);
+    for (const auto& l : linhas) registrados.insert(l.codigo);
+    EXPECT_EQ(registrados, alterados);
+    EXPECT_EQ(alterados, (std::set<std::string>{"A1", "A3", "O'BRIEN", "Q1", "Q2", "F1"}));
+
+    // Each product's first line holds what it had before the run; Q1 passes through 000001.
+    std::map<std::string, const atualizador::LinhaDiario*> primeira;
+    for (const auto& l : linhas) primeira.emplace(l.codigo, &l);
+    for (const auto& [codigo, l] : primeira) {
+        SCOPED_TRACE(codigo);
+        const auto& valores = antes.at(codigo);
+        const base::Valor* anteriores[] = {&l->cClassTribAnterior, &l->dataAtualizadoAnterior,
+                                           &l->dataQvrAnterior, &l->dataWebAnterior};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(anteriores[i]->eNulo() ? "<NULL>" : anteriores[i]->texto(sistema.regional()),
+                      valores[i]);
+    }
+    ASSERT_EQ(linhas.size(), 7u);  // Q1 twice: row 87, then row 88
+    EXPECT_EQ(linhas[3].codigo, "Q1");
+    EXPECT_EQ(linhas[3].cClassTribNovo, "000001");
+    EXPECT_EQ(linhas[3].regra, "04061090 -> 000001 | CHEESE, RICOTA, QUEIJO QUARK");
+    EXPECT_EQ(linhas[3].ncm, base::Valor("04061090"));
+    EXPECT_EQ(linhas[4].codigo, "Q1");
+    EXPECT_EQ(linhas[4].cClassTribAnterior, base::Valor("000001"));
+    EXPECT_EQ(linhas[4].dataAtualizadoAnterior, base::Valor(base::DataSerial{46374}));
+
+    // A spreadsheet's file: UTF-8 mark, header, ";" and CR LF, quotes where a field needs them.
+    std::ifstream arquivo(pastaDiario() + "/" + nomes[0], std::ios::binary);
+    std::string cabecalho, primeiraLinha;
+    std::getline(arquivo, cabecalho);
+    std::getline(arquivo, primeiraLinha);
+    EXPECT_EQ(cabecalho,
+              "\xEF\xBB\xBF"
+              "CODIGO;NCM;CCLASSTRIB_ANTERIOR;DATA_ATUALIZADO_ANTERIOR;DATA_QVR_ANTERIOR;"
+              "DATA_WEB_ANTERIOR;CCLASSTRIB_NOVO;REGRA\r");
+    EXPECT_EQ(primeiraLinha,
+              "A1;02011000;;05/03/2024 10:30:15;06/03/2024;;200003;02011000 -> 200003\r");
+}
+
+TEST_F(Diario, ExecucaoSemAlteracaoOuConsultaNaoCriaDiario) {
+    criarProdutos();
+    iniciar();
+    atualizar({5});  // no product of that NCM
+    marcarSomente({1});
+    h.cmdConsultar.clicar();
+    EXPECT_TRUE(diarios().empty());
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(
+        h.caixa.mostradas()[0].texto,
+        "Nenhuma atualização foi registrada no diário.\r\n\r\nPasta do diário: " + pastaDiario());
+}
+
+TEST_F(Diario, PastaDoDiarioPelaConfiguracao) {
+    const auto outra = pasta / "outra pasta" / "diarios";
+    sistema.definirVariavelAmbiente("TALVO_PASTA_DIARIO", outra.string());
+    criarProdutos();
+    iniciar();
+    atualizar({1});
+    EXPECT_TRUE(diarios().empty());
+    EXPECT_TRUE(atualizador::ultimoDiario(outra.string()).has_value());
+}
+
+TEST_F(Diario, PastaDoDiarioImpossivelInterrompeAntesDeAlterar) {
+    criarProdutos();
+    std::ofstream(pastaDiario()) << "um arquivo no lugar da pasta";
+    const Estado antes = estado();
+    iniciar();
+    atualizar({1});
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro 75 - ", 0), 0u)
+        << ultimaMensagem().texto;
+    EXPECT_NE(ultimaMensagem().texto.find("Converte.pAtualizar"), std::string::npos);
+    EXPECT_EQ(estado(), antes);
+}
+
+TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    sql("UPDATE TABELA_PRO SET CCLASSTRIB = '555555' WHERE CODIGO = 'F1'");  // changed since
+    const Estado alterado = estado();
+
+    desfazer(Resposta::Nao);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    const ui::Mensagem& pergunta = h.caixa.mostradas()[0];
+    EXPECT_EQ(pergunta.botoes, ui::Botoes::SimNao);
+    EXPECT_EQ(pergunta.botaoPadrao, 2);
+    EXPECT_EQ(pergunta.icone, ui::Icone::Pergunta);
+    EXPECT_EQ(pergunta.texto.rfind("A última atualização alterou 7 produto(s) (diário "
+                                   "cclasstrib-20261218-180000-01.csv).",
+                                   0),
+              0u)
+        << pergunta.texto;
+    EXPECT_EQ(estado(), alterado);
+
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Atualização desfeita.\r\n\r\n6 produto(s) "
+                                              "restaurado(s).\r\n1 produto(s) mantido(s) porque "
+                                              "o cClassTrib foi alterado depois da atualização.",
+                                              ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
+    Estado esperado = antes;
+    esperado["F1"] = alterado.at("F1");
+    EXPECT_EQ(estado(), esperado);
+    EXPECT_EQ(diarios(), std::vector<std::string>{"cclasstrib-20261218-180000-01-desfeito.csv"});
+
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(ultimaMensagem().texto,
+              "A última atualização já foi desfeita.\r\n\r\nDiário: "
+              "cclasstrib-20261218-180000-01-desfeito.csv");
+    EXPECT_EQ(estado(), esperado);
+}
+
+TEST_F(Diario, DesfazSomenteAUltimaDeDuasAtualizacoes) {
+    criarProdutos();
+    iniciar();
+    atualizar({1});
+    const Estado entre = estado();
+    sistema.definirAgora(base::DataSerial{46374.75});  // the same second: the next number
+    atualizar({2, 319});
+    EXPECT_EQ(diarios(), (std::vector<std::string>{"cclasstrib-20261218-180000-01.csv",
+                                                   "cclasstrib-20261218-180000-02.csv"}));
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(estado(), entre);
+    EXPECT_EQ(diarios(), (std::vector<std::string>{"cclasstrib-20261218-180000-01.csv",
+                                                   "cclasstrib-20261218-180000-02-desfeito.csv"}));
+}
+
+TEST_F(Diario, DesfazerPeloMotorComoOConsole) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    const auto caminho = *atualizador::ultimoDiario(pastaDiario());
+    dados::LiberarCamadaDados();
+    motor::DBEngine console;  // another program's engine, as the console's
+    console.DefinirRegional(sistema.regional());
+    auto banco = console.OpenDatabase(caminhoBanco(), false, false,
+                                      std::string(";pwd=") + teste::SenhaTeste);
+    const auto r = atualizador::desfazerDiario(
+        caminho, sistema.regional(), atualizador::restaurarNoBanco(*banco, sistema.regional()));
+    atualizador::marcarDesfeito(caminho);
+    banco->Close();
+    EXPECT_EQ(r.restaurados, 7);
+    EXPECT_EQ(r.mantidos, 0);
+    EXPECT_EQ(estado(), antes);
+    EXPECT_THROW(
+        atualizador::desfazerDiario(atualizador::caminhoDesfeito(caminho), sistema.regional(),
+                                    [](const atualizador::LinhaDiario&) { return true; }),
+        base::Erro);
+}
+
+TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
+    criarProdutos();
+    iniciar();
+    marcarSomente(Regras);
+    const Estado antes = estado();
+    const std::string destino = (pasta / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    ASSERT_EQ(h.dlgExportar.exibicoes().size(), 1u);
+    EXPECT_EQ(h.dlgExportar.exibicoes()[0].titulo, "Exportar a consulta");
+    EXPECT_EQ(h.dlgExportar.exibicoes()[0].nomeInicial,
+              pasta.string() + "/consulta-cclasstrib-20261218.csv");
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Consulta exportada.\r\n\r\n7 produto(s)", 0), 0u)
+        << ultimaMensagem().texto;
+    EXPECT_EQ(estado(), antes);  // nothing written to the database
+
+    std::ifstream arquivo(destino, std::ios::binary);
+    std::vector<comum::CampoCsv> campos;
+    ASSERT_TRUE(comum::lerRegistro(arquivo, campos));
+    EXPECT_EQ(campos[0],
+              "\xEF\xBB\xBF"
+              "CODIGO");
+    std::vector<Mudanca> exportadas;
+    std::vector<std::string> regrasNaOrdem;
+    while (comum::lerRegistro(arquivo, campos)) {
+        ASSERT_EQ(campos.size(), 6u);
+        exportadas.emplace_back(*campos[5], *campos[0], campos[3].value_or("<NULL>"), *campos[4]);
+        if (regrasNaOrdem.empty() || regrasNaOrdem.back() != *campos[5])
+            regrasNaOrdem.push_back(*campos[5]);
+        if (*campos[0] == "O'BRIEN") {
+            EXPECT_EQ(campos[1], "FRALDINHA; BOVINA");
+        }
+    }
+    EXPECT_EQ(regrasNaOrdem,
+              (std::vector<std::string>{"02011000 -> 200003", "02012010 -> 200003",
+                                        "04061090 -> 000001 | CHEESE, RICOTA, QUEIJO QUARK",
+                                        "04061090 -> 200003", "96190000 -> 200035 | FR, FRALDA"}));
+    std::sort(exportadas.begin(), exportadas.end());
+
+    atualizar(Regras);
+    EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
+}
+
+TEST_F(Diario, ExportacaoCanceladaNadaGrava) {
+    criarProdutos();
+    iniciar();
+    h.mnu_Exportar_Consulta.escolher();  // the dialog is cancelled
+    EXPECT_EQ(h.dlgExportar.exibicoes().size(), 1u);
+    EXPECT_TRUE(h.caixa.mostradas().empty());
+}
+
+// A run killed with SIGKILL half-way: every product changed in the file is in the journal, and
+// undoing it gives back exactly what they held.
+TEST_F(Diario, ExecucaoInterrompidaPorSigkillEDesfeita) {
+    constexpr int Quantos = 4000;
+    std::vector<demo::Produto> produtos;
+    for (int i = 0; i < Quantos; ++i)
+        produtos.push_back(
+            {"P" + std::to_string(i), "02011000",
+             i % 3 ? std::optional<std::string>("12345" + std::to_string(i % 10)) : std::nullopt,
+             "PRODUTO " + std::to_string(i)});
+    {
+        auto banco =
+            demo::criarBancoTalvo(motor, caminhoBanco(), std::string(";pwd=") + teste::SenhaTeste);
+        banco->BeginTrans();
+        demo::inserirProdutos(*banco, produtos);
+        banco->CommitTrans();
+        banco->Close();
+    }
+    const Estado antes = estado();
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        iniciar();
+        atualizar({1});
+        _exit(0);
+    }
+    // Killed once the journal holds half the products: by then the engine has committed some
+    // of their changes (its groups close after 1000 statements at most) and not all.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool morto = false;
+    while (!morto && std::chrono::steady_clock::now() < limite) {
+        const auto caminho = atualizador::ultimoDiario(pastaDiario());
+        struct stat info {};
+        if (caminho && stat(caminho->c_str(), &info) == 0 && info.st_size > Quantos / 2 * 45) {
+            kill(filho, SIGKILL);
+            morto = true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    int situacao = 0;
+    waitpid(filho, &situacao, 0);
+    ASSERT_TRUE(morto);
+    ASSERT_TRUE(WIFSIGNALED(situacao));
+
+    const auto caminho = *atualizador::ultimoDiario(pastaDiario());
+    const auto linhas = atualizador::lerDiario(caminho, sistema.regional());
+    const Estado cortado = estado();
+    std::set<std::string> alterados, registrados;
+    for (const auto& [codigo, valores] : cortado)
+        if (valores != antes.at(codigo)) alterados.insert(codigo);
+    for (const auto& l : linhas) registrados.insert(l.codigo);
+    std::cout << "interrompida: " << linhas.size() << " linhas no diário, " << alterados.size()
+              << " de " << Quantos << " produtos alterados no arquivo" << std::endl;
+    EXPECT_GT(alterados.size(), 0u);
+    EXPECT_LT(alterados.size(), static_cast<size_t>(Quantos - Quantos / 10));  // cut half-way
+    EXPECT_TRUE(
+        std::includes(registrados.begin(), registrados.end(), alterados.begin(), alterados.end()));
+
+    iniciar();
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(estado(), antes);
+    const std::string esperado = "Atualização desfeita.\r\n\r\n" +
+                                 std::to_string(alterados.size()) + " produto(s) restaurado(s).";
+    EXPECT_EQ(ultimaMensagem().texto.rfind(esperado, 0), 0u) << ultimaMensagem().texto;
+}
+
+}  // namespace
