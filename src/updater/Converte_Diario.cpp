@@ -116,6 +116,8 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& an
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
     diario->registrar(linha);
+    // A server commits each UPDATE at once: the line is on the disk before it is sent.
+    if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) diario->sincronizar();
     // What the product holds once its UPDATE ran, for a later rule of the run that changes it
     // again.
     const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
