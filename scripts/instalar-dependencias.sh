@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pacotes=(
-    cmake ninja-build g++ pkg-config clang-format
+    cmake ninja-build g++ pkg-config clang-format clang-14 libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libsodium-dev mdbtools-dev mdbtools
     unixodbc unixodbc-dev odbc-postgresql tdsodbc postgresql

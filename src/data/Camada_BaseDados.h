@@ -379,6 +379,11 @@ class Camada_BaseDados {
     std::string vBancoOriginal_Local;
     std::string vBancoCopia_Local;
     std::string vBancoCopia_Conexao;
+    // The shared file's mark when this opening copied it: the refresh of the links writes
+    // the copy back only over a file that still has it.
+    std::optional<motor::MarcaArquivo> marcaOriginal_;
+    // How many times in a row the refresh of the links was redone on a fresh copy.
+    int refeitasVinculos_ = 0;
 
     // The error being handled, from the handler's catch until Erro_Limpar.
     std::optional<base::Erro> erroPendente_;

@@ -155,6 +155,16 @@ TEST_F(CamadaServidor, ComandoComoAccessNoVinculoContaAsLinhas) {
     EXPECT_NE(caixa.mostradas()[0].texto.find("TABELA_LOG"), std::string::npos);
 }
 
+TEST_F(CamadaServidor, EditarUpdateComoAccessNoVinculo) {
+    camada().EDITAR_CampoValor("NOME", base::Valor(std::string("O'Hara")), 0);
+    camada().EDITAR_CampoValor("CODIGO", base::Valor(int32_t{20}), 1);
+    camada().EDITAR_Executar_UPDATE("TABELA_CLI", "NOME = 'ANA'", true, true);
+    EXPECT_EQ(camada().RegistrosAfetados, 1);
+    EXPECT_EQ(valor("SELECT NOME FROM TABELA_CLI WHERE CODIGO = 20"),
+              base::Valor(std::string("O'Hara")));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_CLI"), base::Valor(int32_t{3}));
+}
+
 TEST_F(CamadaServidor, InspecaoDeIndicesRespondePeloVinculo) {
     EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "PK_CLI"));
     EXPECT_TRUE(camada().Existe_Indice("tabela_cli", "ix_nome"));

@@ -100,7 +100,34 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
     try {
         BancoDados->Close();
         BancoDados.reset();
-        sistema_.copiarArquivo(vBancoCopia_Local, vBancoOriginal_Local);
+        // Written back only over a shared file that no one changed since the copy: what
+        // another workstation wrote meanwhile would be lost. A copy this opening did not make
+        // (one kept because it was in use) has no mark and is written back as it is.
+        std::optional<motor::MarcaArquivo> nova;
+        if (marcaOriginal_)
+            nova = motor_.DevolverBanco(vBancoCopia_Local, vBancoOriginal_Local, *marcaOriginal_);
+        else
+            nova = motor_.CopiarBanco(vBancoCopia_Local, vBancoOriginal_Local);
+        if (!nova) {
+            // Changed since the copy: a fresh copy of it, and the refresh again on that one,
+            // a few times at most when the other workstations keep writing.
+            constexpr int kRefeitas = 3;
+            if (++refeitasVinculos_ > kRefeitas) {
+                refeitasVinculos_ = 0;
+                std::string local = vBancoCopia_Local;
+                BASE_Definir(local, BancoDados_Senha, true, true, true, false, false, false);
+                throw base::Erro(motor::erro::RegistroBloqueado,
+                                 "A base de dados foi alterada por outra estação durante a "
+                                 "atualização dos vínculos.",
+                                 kRotina);
+            }
+            std::string original = vBancoOriginal_Local;
+            BASE_Definir(original, BancoDados_Senha, true, true, false, false, false, false);
+            Est_Tabela_AtualizarVinculos();
+            return;
+        }
+        refeitasVinculos_ = 0;
+        marcaOriginal_ = nova;
         std::string local = vBancoCopia_Local;
         BASE_Definir(local, BancoDados_Senha, true, true, true, false, false, false);
     } catch (const base::Erro& e) {

@@ -2,6 +2,7 @@
 #include "platform/engine/DBEngine.h"
 
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/Copia.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Sessao.h"
 
@@ -39,6 +40,18 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, boo
         auto sessao = detalhe::abrirArquivo(estado_, caminho, exclusivo, somenteLeitura, conexao);
         return std::make_unique<Database>(std::move(sessao));
     });
+}
+
+MarcaArquivo DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {
+    return detalhe::comRegistro(*estado_,
+                                [&] { return detalhe::copiarBanco(*estado_, origem, destino); });
+}
+
+std::optional<MarcaArquivo> DBEngine::DevolverBanco(const std::string& copia,
+                                                    const std::string& original,
+                                                    const MarcaArquivo& marca) {
+    return detalhe::comRegistro(
+        *estado_, [&] { return detalhe::devolverBanco(*estado_, copia, original, marca); });
 }
 
 std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,

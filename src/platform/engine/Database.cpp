@@ -64,18 +64,23 @@ void Database::Execute(const std::string& sql, int) {
                 if (auto conexao = sessao_->conexaoDaTabela(t))
                     detalhe::verificarConexaoConsulta(t, *conexao);
             if (detalhe::nomeiaVinculos(*sessao_, consulta->tabelas)) {
-                afetadas = detalhe::executarSobreVinculos(sessao_, *consulta);
+                afetadas = detalhe::executarSobreVinculos(sessao_, sql, *consulta);
             } else {
-                sessao_->escrever([&] {
-                    detalhe::Instrucao s(c, consulta->sql);
-                    s.executar();
-                    afetadas = sqlite3_changes(c);
+                // Past the busy time-out: the desktop engine's 3218 for a data change.
+                detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+                    sessao_->escrever([&] {
+                        detalhe::Instrucao s(c, consulta->sql);
+                        s.executar();
+                        afetadas = sqlite3_changes(c);
+                    });
                 });
             }
             sessao_->registrosAfetados = afetadas;
             return;
         }
-        sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
+        detalhe::ocupadoComo(erro::TabelaBloqueada, detalhe::tabelaDaInstrucao(instrucao), [&] {
+            sessao_->escrever([&] { detalhe::executarDdl(c, instrucao); });
+        });
         tabelas_->Refresh();
     });
 }

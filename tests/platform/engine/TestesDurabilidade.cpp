@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "Apoio.h"
@@ -125,21 +126,51 @@ INSTANTIATE_TEST_SUITE_P(Casos, JornalPendente, ::testing::Values(false, true),
                              return std::string(info.param ? "SomenteLeitura" : "Escrita");
                          });
 
+// Another process holding the file past the busy time-out: a data change fails with 3218 (a
+// locked record) and a schema change with 3211 (the table in use, named), the numbers the
+// desktop engine gives and the layer treats as busy; once the file is free each one runs.
 TEST_F(Durabilidade, BaseOcupadaDaONumeroDeBloqueio) {
     auto db = criar();
     executar(*db, {"CREATE TABLE T (N LONG)"});
     motor.DefinirTempoEspera(100);
     auto outra = motor.OpenDatabase(pasta / "Talvo.mdb");
-    sqlite3* bruta = nullptr;
-    ASSERT_EQ(sqlite3_open((pasta / "Talvo.mdb").c_str(), &bruta), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(bruta, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(numeroDoErro([&] { outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError); }),
-              3260);
-    EXPECT_EQ(motor.Errors()(0).Number(), 3260);
-    sqlite3_exec(bruta, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(bruta);
-    outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
-    EXPECT_EQ(outra->RecordsAffected(), 1);
+    struct Caso {
+        const char* nome;
+        std::function<void()> mudar;
+        int32_t numero;
+    };
+    const Caso casos[] = {
+        {"INSERT", [&] { outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError); }, 3218},
+        {"UPDATE", [&] { outra->Execute("UPDATE T SET N = 2", dbFailOnError); }, 3218},
+        {"ALTER TABLE", [&] { outra->Execute("ALTER TABLE T ADD COLUMN A LONG", dbFailOnError); },
+         3211},
+        {"CREATE INDEX", [&] { outra->Execute("CREATE INDEX IX ON T (N)", dbFailOnError); }, 3211},
+        {"CREATE TABLE", [&] { outra->Execute("CREATE TABLE U (N LONG)", dbFailOnError); }, 3211},
+        {"Fields.Append",
+         [&] {
+             TableDef& t = outra->TableDefs()("T");
+             t.Fields().Append(t.CreateField("B", TipoCampo::Longo));
+         },
+         3211},
+        {"TableDefs.Delete", [&] { outra->TableDefs().Delete("U"); }, 3211},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sqlite3* bruta = nullptr;
+        ASSERT_EQ(sqlite3_open((pasta / "Talvo.mdb").c_str(), &bruta), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(bruta, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(numeroDoErro(c.mudar), c.numero);
+        EXPECT_EQ(motor.Errors()(0).Number(), c.numero);
+        if (c.numero == 3211) {
+            const std::string d = motor.Errors()(0).Description();
+            EXPECT_TRUE(d.find("'T'") != std::string::npos || d.find("'U'") != std::string::npos)
+                << d;
+        }
+        sqlite3_exec(bruta, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(bruta);
+        EXPECT_EQ(numeroDoErro(c.mudar), 0);
+        motor.Idle();  // its group committed, the file is free for the next case
+    }
 }
 
 // The raw count of rows of T, as another program reading the file sees it.

@@ -62,11 +62,12 @@ LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql);
 // `tabelas` gives the fields' types of the columns taken straight from a table.
 std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite);
 
-// The rows of the SELECT `sqlSqlite` over `tabelas`, some of them server links read into
-// copies first. A `dynaset` over one link whose result shows every field of the link's key can
-// be edited: its changes, new rows and deletions go to the server by that key.
+// The rows of the SELECT `sqlAccess` (translated as `sqlSqlite`) over `tabelas`, some of them
+// server links read into copies first. A `dynaset` over one link whose result shows every field of
+// the link's key can be edited: its changes, new rows and deletions go to the server by that key.
 std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
                                               const std::vector<std::string>& tabelas,
+                                              std::string_view sqlAccess,
                                               const std::string& sqlSqlite, bool dynaset);
 
 // The rows of a local table by their keys: table-type (`tipoTabela`) or a dynaset.

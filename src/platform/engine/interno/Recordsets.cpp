@@ -66,8 +66,8 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     if (nomeiaVinculos(*sessao, consulta->tabelas))
         return std::make_unique<Recordset>(
             sessao,
-            linhasDeVinculos(sessao, consulta->tabelas, consulta->sql, kind == dbOpenDynaset), nome,
-            kind);
+            linhasDeVinculos(sessao, consulta->tabelas, sql, consulta->sql, kind == dbOpenDynaset),
+            nome, kind);
     return std::make_unique<Recordset>(sessao, linhasDeConsulta(c, consulta->sql), nome, kind);
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                     origem, kind);
             return std::make_unique<Recordset>(
                 sessao,
-                linhasDeVinculos(sessao, {tabela->nome},
+                linhasDeVinculos(sessao, {tabela->nome}, "",
                                  "SELECT * FROM " + citar(tabela->nome) + " ORDER BY rowid", true),
                 origem, kind);
         }

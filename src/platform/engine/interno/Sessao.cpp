@@ -102,7 +102,8 @@ void Sessao::fechar() {
     bloqueio_.reset();
 }
 
-void Sessao::adiar(const std::string& chave, std::function<void(sqlite3*)> escrita) {
+void Sessao::adiar(const std::string& chave,
+                   std::function<void(sqlite3*, const Segredos&)> escrita) {
     for (auto& [k, e] : adiadas_) {
         if (k == chave) {
             e = std::move(escrita);
@@ -118,7 +119,7 @@ void Sessao::gravarAdiadas() {
     adiadas_.clear();
     sqlite3* c = db();
     escrever([&] {
-        for (auto& [chave, escrita] : adiadas) escrita(c);
+        for (auto& [chave, escrita] : adiadas) escrita(c, segredos_);
     });
 }
 

@@ -95,8 +95,9 @@ class Sessao {
     // A catalog write put off until the next write of this session, the next read of the
     // stored query definitions (gravarAdiadas) or the close; a later one with the same key
     // replaces it. For what is set before every use (a pass-through definition's SQL and
-    // time-out), which would otherwise cost a write of the file per use.
-    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // time-out), which would otherwise cost a write of the file per use. `escrita` gets the
+    // key of the file's secrets as they are when it runs.
+    void adiar(const std::string& chave, std::function<void(sqlite3*, const Segredos&)> escrita);
     // Writes what was put off, in one transaction.
     void gravarAdiadas();
 
@@ -132,7 +133,7 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
-    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*, const Segredos&)>>> adiadas_;
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;

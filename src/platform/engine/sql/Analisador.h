@@ -80,6 +80,10 @@ class Analisador {
     Expr conjuncao();
     Expr negacaoLogica();
     Expr comparacao();
+    // One step of comparacao: `e` compared by the operator at the current token; `e` with the
+    // LIKE, BETWEEN, IN or IS that follows it, or nothing when none does.
+    Expr comparacaoBinaria(Expr e);
+    std::optional<Expr> predicado(const Expr& e, int& passos);
     Expr concatenacao();
     Expr soma();
     Expr modulo();
@@ -134,6 +138,11 @@ class Analisador {
     Instrucao remocao();
     AlterarTabela alterarTabela();
     DefinicaoCampo definicaoCampo(std::vector<Restricao>& restricoes, int32_t numeroErro);
+    // The steps of definicaoCampo after the type word: the size in parentheses, one number of
+    // it, and the NULL, DEFAULT and constraint clauses. `inicio` is where the statement begins.
+    void tamanhoDoCampo(DefinicaoCampo& c, size_t inicio, int32_t numeroErro);
+    int32_t numeroDoTamanho(const DefinicaoCampo& c, size_t inicio, int32_t minimo, int32_t maximo);
+    void clausulasDoCampo(DefinicaoCampo& c, std::vector<Restricao>& restricoes, size_t inicio);
     Restricao restricaoDeTabela(std::string nome, int32_t numeroErro);
     std::vector<std::string> listaDeCampos(int32_t numeroErro);
 

@@ -280,14 +280,14 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                     } else {
                         // Columns or results of unknown type: the helper operator joins texts,
                         // adds days to a date and adds numbers, as SQL Server's + does.
-                        por(comApoio("OPERATOR(pg_temp.+)"));
+                        por("OPERATOR(pg_temp.+)");
                     }
                     ++i;
                 } else if (t.texto == "-" && i > ini && terminaOperando(t_[i - 1])) {
                     bool numeros = especies.back() == Especie::Numero && i + 1 < fim &&
                                    t_[i + 1].tipo == TipoToken::Numero;
                     // A date minus days needs the helper; numbers alone do not.
-                    por(numeros ? "-" : comApoio("OPERATOR(pg_temp.-)"));
+                    por(numeros ? "-" : "OPERATOR(pg_temp.-)");
                     ++i;
                 } else if (t.texto == "~") {
                     size_t f = fimDoOperando(i + 1, fim);
@@ -310,7 +310,7 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                     bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
                     if (igualdade && !catalogo && especies.back() == Especie::Texto &&
                         pecas.back().front() == '\'')
-                        pecas.back() += comApoio(" COLLATE pg_temp.motor_ci");
+                        pecas.back() += " COLLATE pg_temp.motor_ci";
                     por(t.texto);
                     ++i;
                     if (especies[especies.size() - 2] == Especie::Numero && i < fim &&
@@ -320,8 +320,7 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                         i = f;
                     } else if (igualdade && !catalogo && i < fim &&
                                t_[i].tipo == TipoToken::Texto && !pareceNumero(t_[i].texto)) {
-                        por(literal(t_[i].texto) + comApoio(" COLLATE pg_temp.motor_ci"),
-                            Especie::Texto);
+                        por(literal(t_[i].texto) + " COLLATE pg_temp.motor_ci", Especie::Texto);
                         ++i;
                     }
                 } else if (t.texto == "^") {
