@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -251,6 +252,31 @@ TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
     db->Close();
     EXPECT_EQ(linhasNoDisco(pasta / "Talvo.mdb"), 2) << "1 and 3, without the failed 2";
 }
+
+// Bytes 18 and 19 of a SQLite file: 1 for the rollback journal, 2 once WAL was used.
+std::pair<int, int> marcaDoJornal(const std::string& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    char cabecalho[20] = {};
+    f.read(cabecalho, sizeof cabecalho);
+    return {cabecalho[18], cabecalho[19]};
+}
+
+class SemMarcaWal : public TesteMotor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SemMarcaWal, ArquivoEscritoNuncaLevaAMarcaDoWal) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    criar()->Close();
+    {
+        auto db = motor.OpenDatabase(arquivo, GetParam());
+        executar(*db, {"CREATE TABLE T (N LONG)", "INSERT INTO T (N) VALUES (1)"});
+        EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "while open";
+    }
+    EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "once closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SemMarcaWal, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Exclusivo" : "Compartilhado");
+});
 
 TEST_F(Durabilidade, RecordsetAbertoNaoSeguraOArquivo) {
     auto db = criar();

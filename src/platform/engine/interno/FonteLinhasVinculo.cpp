@@ -22,7 +22,7 @@ class LinhasDeVinculos : public FonteLinhas {
         LeituraLocal l;
         {
             CopiasDeVinculos copias(sessao_, tabelas, sqlAccess);
-            l = lerConsultaLocal(sessao_->db(), sqlSqlite);
+            l = lerConsultaLocal(*sessao_, sqlSqlite);
             if (dynaset && tabelas.size() == 1 && copias.vinculo(tabelas[0]) != nullptr)
                 vinculo_ = *copias.vinculo(tabelas[0]);
         }

@@ -36,6 +36,7 @@ struct Expr {
     std::string colunaIgual;
     std::string valorIgual;
     std::optional<std::string> texto;            // a text literal: its value
+    size_t ordemTexto = 0;                       // and its place among the literals, from 1
     std::optional<ReferenciaColuna> referencia;  // a column reference
     std::optional<ReferenciaColuna> esquerdaDe;  // LEFT(column, n), n a whole number
     int tamanhoEsquerda = 0;                     // and its n
@@ -43,7 +44,9 @@ struct Expr {
 
 class Analisador {
   public:
-    explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {});
+    // `parametrizar`: the text literals of a data change become parameters (traduzirComParametros).
+    explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {},
+                        bool parametrizar = false);
 
     Instrucao instrucao();
     std::string expressaoIsolada();
@@ -97,7 +100,9 @@ class Analisador {
     Expr referencia();
     // " AND col >= 'prefixo' AND col < '...'" when `coluna` is an indexed text column of the
     // statement's one table and `prefixo` a plain ASCII text; "" otherwise.
-    std::string faixaIndexada(const ReferenciaColuna& coluna, std::string_view prefixo) const;
+    // A literal's value shaped it: its place is recorded in textosFixos_.
+    std::string faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
+                              std::string_view prefixo);
     // An expression whose end must be followed by one of the clause words or symbols the caller
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
@@ -157,6 +162,9 @@ class Analisador {
     std::vector<std::string> colunasDeData_;
     std::vector<std::string> tabelas_;
     ColunaIndexada colunaIndexada_;
+    bool parametrizar_ = false;
+    std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
+    std::vector<size_t> textosFixos_;
 };
 
 // Written after an operand to compare it with the engine's collation: " COLLATE JET".

@@ -186,7 +186,7 @@ Expr Analisador::comparacaoBinaria(Expr e) {
         // same range holds.
         if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
             texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
-            faixa = faixaIndexada(*esquerda.esquerdaDe, *texto.texto);
+            faixa = faixaIndexada(*esquerda.esquerdaDe, texto, *texto.texto);
     }
     const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
     Expr comparada =
@@ -214,7 +214,7 @@ std::optional<Expr> Analisador::predicado(const Expr& e, int& passos) {
         if (!negado && e.referencia && padrao.texto) {
             // What every match begins with: the pattern up to its first wildcard.
             const std::string& p = *padrao.texto;
-            faixa = faixaIndexada(*e.referencia,
+            faixa = faixaIndexada(*e.referencia, padrao,
                                   std::string_view(p).substr(0, p.find_first_of("*?#[")));
         }
         return condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
@@ -369,10 +369,13 @@ Expr Analisador::primario() {
             return e;
         }
         case TipoToken::Texto: {
+            const size_t ordem = ordemTexto_[pos_];
             avancar();
-            Expr e = valorSimples(literalTexto(t.texto));
+            Expr e =
+                valorSimples(parametrizar_ ? "?" + std::to_string(ordem) : literalTexto(t.texto));
             e.literal = true;
             e.texto = t.texto;
+            e.ordemTexto = ordem;
             return e;
         }
         case TipoToken::Data: {
@@ -446,8 +449,8 @@ Expr Analisador::referencia() {
     return e;
 }
 
-std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
-                                      std::string_view prefixo) const {
+std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
+                                      std::string_view prefixo) {
     if (!colunaIndexada_ || prefixo.empty()) return {};
     std::string tabela = coluna.tabela;
     if (tabela.empty()) {
@@ -465,6 +468,7 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
     if (ultimo == 0x7F) return {};
     if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
     if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    textosFixos_.push_back(literal.ordemTexto - 1);
     return " AND " + coluna.sql + " >= " + literalTexto(prefixo) + " AND " + coluna.sql + " < " +
            literalTexto(depois);
 }
