@@ -16,7 +16,7 @@ namespace atualizador {
 namespace {
 
 // `restaurar` through the data layer, so that it runs on either kind of database: one UPDATE
-// of the product's key whose condition also asks for the run's code.
+// of the product's key whose condition also asks for one of the codes the run gave it.
 RestaurarProduto restaurarPelaCamada(dados::Camada_BaseDados& camada, const base::Regional& r) {
     return [&camada, &r](const ProdutoDiario& produto) {
         const LinhaDiario& antes = produto.primeira;
