@@ -16,24 +16,23 @@ namespace atualizador {
 namespace {
 
 // `restaurar` through the data layer, so that it runs on either kind of database: one UPDATE
-// of the product's key whose condition also asks for the run's code.
+// of the product's key whose condition also asks for one of the codes the run gave it.
 RestaurarProduto restaurarPelaCamada(dados::Camada_BaseDados& camada, const base::Regional& r) {
-    return [&camada, &r](const LinhaDiario& linha) {
-        camada.EDITAR_CampoValor("cClassTrib", linha.cClassTribAnterior, dados::tipo_valor::Texto);
+    return [&camada, &r](const ProdutoDiario& produto) {
+        const LinhaDiario& antes = produto.primeira;
+        camada.EDITAR_CampoValor("cClassTrib", antes.cClassTribAnterior, dados::tipo_valor::Texto);
         const std::pair<const char*, const base::Valor*> datas[] = {
-            {"DATA_ATUALIZADO", &linha.dataAtualizadoAnterior},
-            {"DATA_QVR", &linha.dataQvrAnterior},
-            {"DATA_WEB", &linha.dataWebAnterior}};
+            {"DATA_ATUALIZADO", &antes.dataAtualizadoAnterior},
+            {"DATA_QVR", &antes.dataQvrAnterior},
+            {"DATA_WEB", &antes.dataWebAnterior}};
         for (const auto& [campo, valor] : datas) {
             // A date with a time of day is written with it.
             const bool comHora = !valor->eNulo() && std::fmod(valor->data(r).dias, 1.0) != 0.0;
             camada.EDITAR_CampoValor(
                 campo, *valor, comHora ? dados::tipo_valor::DataHora : dados::tipo_valor::Data);
         }
-        camada.EDITAR_Executar_UPDATE("TABELA_PRO",
-                                      "Codigo = " + literalSql(linha.codigo) +
-                                          " AND CCLASSTRIB = " + literalSql(linha.cClassTribNovo),
-                                      true, false, dados::tempo::Curto);
+        camada.EDITAR_Executar_UPDATE("TABELA_PRO", condicaoDoProduto(produto), true, false,
+                                      dados::tempo::Curto);
         return camada.RegistrosAfetados > 0;
     };
 }
@@ -116,6 +115,8 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& an
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
     diario->registrar(linha);
+    // A server commits each UPDATE at once: the line is on the disk before it is sent.
+    if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) diario->sincronizar();
     // What the product holds once its UPDATE ran, for a later rule of the run that changes it
     // again.
     const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
@@ -141,9 +142,9 @@ void Converte::mnu_Desfazer_Atualizacao_Click() {
                  ui::Icone::Aviso, ui::Botoes::OK, 1, ""});
             return;
         }
-        const auto linhas = lerDiario(*caminho, sistema_.regional());
+        const auto produtos = produtosDoDiario(lerDiario(*caminho, sistema_.regional()));
         const std::string pergunta =
-            "A última atualização alterou " + std::to_string(linhas.size()) +
+            "A última atualização alterou " + std::to_string(produtos.size()) +
             " produto(s) (diário " + nomeDoArquivo(*caminho) +
             ").\r\n\r\nVocê deseja desfazer essa atualização? Cada produto volta a ter o "
             "cClassTrib e as datas que tinha antes dela; os produtos cujo cClassTrib foi "

@@ -106,6 +106,11 @@ class DBEngine {
     // Idle, and then raises the failure of any group lost now or not yet reported: what the
     // program calls before a message box, which must never report changes that are not on disk.
     void GravarPendentes();
+    // Sets what runs before every commit of this engine's database files (a group of implicit
+    // transactions or CommitTrans): what must be on disk before the changes are (a run's
+    // journal). An error it raises leaves the changes uncommitted: a group is then lost and
+    // reported as a failed commit is. An empty function removes it.
+    void AntesDeGravar(std::function<void()> acao);
 
     // The entries of the last failure.
     const motor::Errors& Errors() const;

@@ -299,10 +299,10 @@ TEST_F(ConverteViewTeste, MenuDesfazAUltimaAtualizacao) {
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 4; }, 10000));
     EXPECT_TRUE(
-        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 3 produto(s)")))
+        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 2 produto(s)")))
         << textos[2].toStdString();
     EXPECT_TRUE(textos[3].startsWith(
-        QString::fromUtf8("Atualização desfeita.\r\n\r\n3 produto(s) restaurado(s).")))
+        QString::fromUtf8("Atualização desfeita.\r\n\r\n2 produto(s) restaurado(s).")))
         << textos[3].toStdString();
     EXPECT_EQ(codigo(), "<NULL>");
 }

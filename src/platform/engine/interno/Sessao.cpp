@@ -186,10 +186,12 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
 }
 
 // A group begun before another program deleted or moved the file would be committed into that
-// file; it is rolled back and the move raised instead.
+// file; it is rolled back and the move raised instead. What must reach the disk before the
+// group (antesDeGravar) goes there first; its failure rolls the group back as well.
 void Sessao::gravarNoLugar() {
     try {
         exigirNoLugar(conexao_.get());
+        if (estado_->antesDeGravar) estado_->antesDeGravar();
     } catch (...) {
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         definirGrupo(false);
@@ -293,6 +295,7 @@ void Sessao::confirmarTransacao() {
     if (!explicita_) throw erroMotor(erro::SemTransacao);
     sqlite3* c = db();
     try {
+        if (estado_->antesDeGravar) estado_->antesDeGravar();
         executarSql(c, "COMMIT");
     } catch (...) {
         explicita_ = sqlite3_get_autocommit(c) == 0;
