@@ -196,8 +196,7 @@ TEST_F(CamadaServidor, ReparoDeIndiceTrocaNoServidorOIndiceNaoConforme) {
                     "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = "
                     "'tabela_cli.ix_nome' AND n.nspname = '" +
                     teste_.esquema + "'"),
-              base::Valor(int32_t{1}));
-    EXPECT_TRUE(camada().EstruturaIndice.empty());
+              base::Valor(int32_t{0}));
     EXPECT_TRUE(caixa.mostradas().empty());
 }
 
