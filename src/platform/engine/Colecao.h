@@ -1,5 +1,6 @@
-// Colecao: the collection of named objects behind Fields and Indexes: lookups by position and
-// by name without regard to case, and the owner's say on Append and Delete.
+// Colecao: the collection of named objects behind Fields, Indexes, TableDefs and QueryDefs:
+// lookups by position and by name without regard to case, and the owner's say on Append and
+// Delete.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,16 @@ namespace motor::detalhe {
 base::Erro erroNaColecao(int32_t numero, const std::string& item);
 bool mesmoNome(std::string_view a, std::string_view b);
 
-// T offers nomeItem() and ligar(Dono::Item*); Dono offers verificarValido(),
-// antesDeAcrescentar(const T&), antesDeExcluir(const T&) (each raising to refuse) and
+// Who stores an appended item and drops a deleted one: the collection itself, after the
+// owner's say, or the owner, whose items are rows of the catalog and who checks in its own order.
+enum class Guarda { colecao, dono };
+
+// T offers nomeItem() and ligar(the owner of the items); Dono offers verificarValido() and
 // registrar(const base::Erro&) (the error into the engine's list), and donoDosItensDe(Dono*)
-// gives the owner of the items.
-template <class T, class Dono, int32_t ErroNomeRepetido>
+// gives the owner of the items. With Guarda::colecao, Dono offers antesDeAcrescentar(const T&)
+// and antesDeExcluir(const T&) (each raising to refuse); with Guarda::dono, it offers
+// acrescentar(std::unique_ptr<T>) and excluir(std::string_view), which do the whole work.
+template <class T, class Dono, int32_t ErroNomeRepetido, Guarda guarda = Guarda::colecao>
 class Colecao {
   public:
     Colecao() = default;
@@ -53,19 +59,30 @@ class Colecao {
     }
 
     T& Append(std::unique_ptr<T> item) {
-        if (!item) falhar(3001, "nenhum objeto");
-        verificar();
-        if (procurar(item->nomeItem()) != nullptr) falhar(ErroNomeRepetido, item->nomeItem());
-        if (dono_ != nullptr) dono_->antesDeAcrescentar(*item);
-        acrescentarSemAviso(std::move(item));
-        return *itens_.back();
+        if constexpr (guarda == Guarda::dono) {
+            verificar();
+            return dono_->acrescentar(std::move(item));
+        } else {
+            if (!item) falhar(3001, "nenhum objeto");
+            verificar();
+            if (procurar(item->nomeItem()) != nullptr) falhar(ErroNomeRepetido, item->nomeItem());
+            if (dono_ != nullptr) dono_->antesDeAcrescentar(*item);
+            acrescentarSemAviso(std::move(item));
+            return *itens_.back();
+        }
     }
     void Delete(std::string_view nome) {
-        T& item = (*this)(nome);
-        if (dono_ != nullptr) dono_->antesDeExcluir(item);
-        excluidos_.push_back(extrair(&item));
+        if constexpr (guarda == Guarda::dono) {
+            verificar();
+            dono_->excluir(nome);
+        } else {
+            T& item = (*this)(nome);
+            if (dono_ != nullptr) dono_->antesDeExcluir(item);
+            descartar(&item);
+        }
     }
-    // Nothing to reload: the collection always reflects the catalog.
+    // Nothing to reload: the collection always reflects the catalog (an owner that keeps the
+    // catalog's rows gives its own Refresh).
     void Refresh() const { verificar(); }
 
     auto begin() const { return itens_.begin(); }
@@ -91,6 +108,8 @@ class Colecao {
         }
         return nullptr;
     }
+    // Takes an item out and keeps it aside, so that old references stay usable.
+    void descartar(T* item) { excluidos_.push_back(extrair(item)); }
     // The items now; those left out are kept aside, so that old references stay usable.
     void substituir(std::vector<std::unique_ptr<T>> itens) {
         for (auto& antigo : itens_) excluidos_.push_back(std::move(antigo));

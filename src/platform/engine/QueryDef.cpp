@@ -160,6 +160,7 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
 // QueryDefs.
 
 QueryDefs::QueryDefs(std::shared_ptr<detalhe::Sessao> sessao) : sessao_(std::move(sessao)) {
+    ligar(this);
     Refresh();
 }
 
@@ -169,34 +170,11 @@ void QueryDefs::verificarValido() const {
     if (!sessao_ || !sessao_->aberta()) throw erroMotor(erro::ObjetoInvalido);
 }
 
-int32_t QueryDefs::Count() const {
-    verificarValido();
-    return static_cast<int32_t>(itens_.size());
+void QueryDefs::registrar(const base::Erro& erro) const {
+    sessao_->registrar(erro);
 }
 
-QueryDef& QueryDefs::operator()(int32_t indice) const {
-    verificarValido();
-    if (indice < 0 || indice >= static_cast<int32_t>(itens_.size()))
-        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::to_string(indice)));
-    return *itens_[static_cast<size_t>(indice)];
-}
-
-QueryDef* QueryDefs::procurar(std::string_view nome) const {
-    for (const auto& q : itens_)
-        if (base::IguaisSemCaixa(q->nome_, nome)) return q.get();
-    return nullptr;
-}
-
-QueryDef& QueryDefs::operator()(std::string_view nome) const {
-    verificarValido();
-    QueryDef* q = procurar(nome);
-    if (q == nullptr)
-        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::string(nome)));
-    return *q;
-}
-
-QueryDef& QueryDefs::Append(std::unique_ptr<QueryDef> consulta) {
-    verificarValido();
+QueryDef& QueryDefs::acrescentar(std::unique_ptr<QueryDef> consulta) {
     return detalhe::comRegistro(sessao_->estado(), [&]() -> QueryDef& {
         if (!consulta || consulta->sessao_) throw erroMotor(erro::ArgumentoInvalido);
         if (consulta->nome_.empty())
@@ -205,8 +183,9 @@ QueryDef& QueryDefs::Append(std::unique_ptr<QueryDef> consulta) {
             throw erroMotor(erro::ObjetoJaExiste, consulta->nome_);
         consulta->ligar(sessao_);
         consulta->gravar(consulta->nome_);
-        itens_.push_back(std::move(consulta));
-        return *itens_.back();
+        QueryDef& nova = *consulta;
+        acrescentarSemAviso(std::move(consulta));
+        return nova;
     });
 }
 
@@ -214,21 +193,14 @@ QueryDef& QueryDefs::criar(const std::string& nome, const std::string& sql) {
     return Append(std::make_unique<QueryDef>(nome, sql));
 }
 
-void QueryDefs::Delete(std::string_view nome) {
-    verificarValido();
+void QueryDefs::excluir(std::string_view nome) {
     detalhe::comRegistro(sessao_->estado(), [&] {
         QueryDef* q = procurar(nome);
         if (q == nullptr) throw erroMotor(erro::ItemNaoEncontrado, std::string(nome));
         sqlite3* c = sessao_->db();
         sessao_->escrever([&] { detalhe::catalogo::apagarConsulta(c, q->nome_); });
-        for (auto it = itens_.begin(); it != itens_.end(); ++it) {
-            if (it->get() == q) {
-                q->invalidar();
-                excluidos_.push_back(std::move(*it));
-                itens_.erase(it);
-                break;
-            }
-        }
+        q->invalidar();
+        descartar(q);
     });
 }
 
@@ -238,14 +210,7 @@ void QueryDefs::Refresh() {
     sessao_->antesDeLer();
     std::vector<std::unique_ptr<QueryDef>> novos;
     for (auto& d : detalhe::catalogo::lerConsultas(sessao_->db())) {
-        std::unique_ptr<QueryDef> q;
-        for (auto it = itens_.begin(); it != itens_.end(); ++it) {
-            if (base::IguaisSemCaixa((*it)->nome_, d.nome)) {
-                q = std::move(*it);
-                itens_.erase(it);
-                break;
-            }
-        }
+        std::unique_ptr<QueryDef> q = extrair(procurar(d.nome));
         if (!q)
             q = std::make_unique<QueryDef>(sessao_, d.nome, d.sql, d.conexao, d.retornaRegistros,
                                            d.tempoOdbc);
@@ -256,15 +221,12 @@ void QueryDefs::Refresh() {
         q->tempoOdbc_ = d.tempoOdbc;
         novos.push_back(std::move(q));
     }
-    for (auto& removida : itens_) {
-        removida->invalidar();
-        excluidos_.push_back(std::move(removida));
-    }
-    itens_ = std::move(novos);
+    for (const auto& removida : *this) removida->invalidar();
+    substituir(std::move(novos));
 }
 
 void QueryDefs::invalidar() {
-    for (auto& q : itens_) q->invalidar();
+    for (const auto& q : *this) q->invalidar();
 }
 
 }  // namespace motor

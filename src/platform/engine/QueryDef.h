@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Colecao.h"
+#include "platform/engine/Erros.h"
+
 namespace motor {
 
 namespace detalhe {
@@ -56,6 +59,7 @@ class QueryDef {
     }
     void verificarValido() const;
     void ligar(std::shared_ptr<detalhe::Sessao> sessao) { sessao_ = std::move(sessao); }
+    const std::string& nomeItem() const { return nome_; }
 
   private:
     friend class QueryDefs;
@@ -72,26 +76,14 @@ class QueryDef {
 };
 
 // The stored query definitions, in name order.
-class QueryDefs {
+class QueryDefs
+    : public detalhe::Colecao<QueryDef, QueryDefs, erro::ObjetoJaExiste, detalhe::Guarda::dono> {
   public:
-    QueryDefs(const QueryDefs&) = delete;
-    QueryDefs& operator=(const QueryDefs&) = delete;
-
-    int32_t Count() const;
-    // By position from 0, or by name without regard to case; 3265 when there is none.
-    QueryDef& operator()(int32_t indice) const;
-    QueryDef& operator()(std::string_view nome) const;
-    QueryDef* procurar(std::string_view nome) const;
-    // Stores a definition made with the QueryDef constructor and returns it (3012 when the
-    // name is taken, 3001 for an empty name).
-    QueryDef& Append(std::unique_ptr<QueryDef> consulta);
-    // Deletes the definition of that name from the file (3265 when absent).
-    void Delete(std::string_view nome);
-    // Reloads the list from the file.
+    // Lookups by position from 0, or by name without regard to case; 3265 when there is none.
+    // Append stores a definition made with the QueryDef constructor and returns it (3012 when
+    // the name is taken, 3001 for an empty name). Delete deletes the definition of that name
+    // from the file (3265 when absent). Refresh reloads the list from the file.
     void Refresh();
-
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
 
     // Engine use.
     explicit QueryDefs(std::shared_ptr<detalhe::Sessao> sessao);
@@ -100,11 +92,16 @@ class QueryDefs {
     void invalidar();
 
   private:
+    friend class detalhe::Colecao<QueryDef, QueryDefs, erro::ObjetoJaExiste, detalhe::Guarda::dono>;
+    friend std::shared_ptr<detalhe::Sessao> donoDosItensDe(QueryDefs* dono) {
+        return dono->sessao_;
+    }
     void verificarValido() const;
+    void registrar(const base::Erro& erro) const;
+    QueryDef& acrescentar(std::unique_ptr<QueryDef> consulta);
+    void excluir(std::string_view nome);
 
     std::shared_ptr<detalhe::Sessao> sessao_;
-    std::vector<std::unique_ptr<QueryDef>> itens_;
-    std::vector<std::unique_ptr<QueryDef>> excluidos_;
 };
 
 }  // namespace motor

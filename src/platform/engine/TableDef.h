@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Erros.h"
 #include "platform/engine/Field.h"
 #include "platform/engine/Index.h"
 
@@ -71,7 +72,7 @@ class TableDef final : private detalhe::DonoCampo,
     // Engine use.
     TableDef(std::shared_ptr<detalhe::Sessao> sessao, std::string nome);
     bool gravada() const { return gravada_; }
-    const std::string& nomeInterno() const { return nome_; }
+    const std::string& nomeItem() const { return nome_; }
     void marcarGravada() { gravada_ = true; }
     void invalidar() { sessao_.reset(); }
     void verificarValido() const override;
@@ -112,33 +113,20 @@ class TableDef final : private detalhe::DonoCampo,
 };
 
 // The table definitions of a database: its local tables and its links, in name order.
-class TableDefs {
+class TableDefs
+    : public detalhe::Colecao<TableDef, TableDefs, erro::TabelaJaExiste, detalhe::Guarda::dono> {
   public:
-    TableDefs(const TableDefs&) = delete;
-    TableDefs& operator=(const TableDefs&) = delete;
-
-    // Raise 3420 once the database is closed.
-    int32_t Count() const;
-    // By position from 0, or by name without regard to case; 3265 when there is none.
-    TableDef& operator()(int32_t indice) const;
-    TableDef& operator()(std::string_view nome) const;
-    TableDef* procurar(std::string_view nome) const;
-
-    // Stores a new definition and returns it: a local table is created with its fields and
-    // indexes (3264 without fields; 3010 when the name is taken); a link is stored with its
-    // connect text and source table, and a server link ("ODBC;...") caches the server table's
-    // fields and indexes (3011 when the server has no such table; a server that cannot be reached
-    // leaves the link stored without fields, for RefreshLink to read).
-    TableDef& Append(std::unique_ptr<TableDef> tabela);
-    // Drops the table (or removes the link) of that name: 3265 when absent. A reference to the
-    // deleted definition raises 3420 afterwards.
-    void Delete(std::string_view nome);
-    // Reloads the list from the file (tables another program created appear; references to
-    // definitions that still exist stay valid).
+    // Every call raises 3420 once the database is closed. Lookups by position from 0, or by
+    // name without regard to case; 3265 when there is none. Append stores a new definition and
+    // returns it: a local table is created with its fields and indexes (3264 without fields; 3010
+    // when the name is taken); a link is stored with its connect text and source table, and a
+    // server link ("ODBC;...") caches the server table's fields and indexes (3011 when the server
+    // has no such table; a server that cannot be reached leaves the link stored without fields, for
+    // RefreshLink to read). Delete drops the table (or removes the link) of that name: 3265 when
+    // absent. A reference to the deleted definition raises 3420 afterwards. Refresh reloads the
+    // list from the file (tables another program created appear; references to definitions that
+    // still exist stay valid).
     void Refresh();
-
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
 
     // Engine use.
     explicit TableDefs(std::shared_ptr<detalhe::Sessao> sessao);
@@ -146,11 +134,16 @@ class TableDefs {
     void invalidar();
 
   private:
+    friend class detalhe::Colecao<TableDef, TableDefs, erro::TabelaJaExiste, detalhe::Guarda::dono>;
+    friend std::shared_ptr<detalhe::Sessao> donoDosItensDe(TableDefs* dono) {
+        return dono->sessao_;
+    }
     void verificarValido() const;
+    void registrar(const base::Erro& erro) const;
+    TableDef& acrescentar(std::unique_ptr<TableDef> tabela);
+    void excluir(std::string_view nome);
 
     std::shared_ptr<detalhe::Sessao> sessao_;
-    std::vector<std::unique_ptr<TableDef>> itens_;
-    std::vector<std::unique_ptr<TableDef>> excluidos_;  // kept so that old references fail cleanly
 };
 
 }  // namespace motor

@@ -15,6 +15,7 @@ namespace motor {
 using detalhe::erroMotor;
 
 TableDefs::TableDefs(std::shared_ptr<detalhe::Sessao> sessao) : sessao_(std::move(sessao)) {
+    ligar(this);
     Refresh();
 }
 
@@ -24,34 +25,11 @@ void TableDefs::verificarValido() const {
     if (!sessao_ || !sessao_->aberta()) throw erroMotor(erro::ObjetoInvalido);
 }
 
-int32_t TableDefs::Count() const {
-    verificarValido();
-    return static_cast<int32_t>(itens_.size());
+void TableDefs::registrar(const base::Erro& erro) const {
+    sessao_->registrar(erro);
 }
 
-TableDef& TableDefs::operator()(int32_t indice) const {
-    verificarValido();
-    if (indice < 0 || indice >= static_cast<int32_t>(itens_.size()))
-        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::to_string(indice)));
-    return *itens_[static_cast<size_t>(indice)];
-}
-
-TableDef* TableDefs::procurar(std::string_view nome) const {
-    for (const auto& t : itens_)
-        if (base::IguaisSemCaixa(t->nomeInterno(), nome)) return t.get();
-    return nullptr;
-}
-
-TableDef& TableDefs::operator()(std::string_view nome) const {
-    verificarValido();
-    TableDef* t = procurar(nome);
-    if (t == nullptr)
-        throw sessao_->registrar(erroMotor(erro::ItemNaoEncontrado, std::string(nome)));
-    return *t;
-}
-
-TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
-    verificarValido();
+TableDef& TableDefs::acrescentar(std::unique_ptr<TableDef> tabela) {
     return detalhe::comRegistro(sessao_->estado(), [&]() -> TableDef& {
         if (!tabela) throw erroMotor(erro::ArgumentoInvalido);
         if (tabela->gravada())
@@ -78,20 +56,19 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
         tabela->ligar(sessao_);
         tabela->carregar(*detalhe::catalogo::lerTabela(c, def.nome));
         tabela->marcarGravada();
-        itens_.push_back(std::move(tabela));
-        TableDef* nova = itens_.back().get();
+        TableDef& nova = *tabela;
+        acrescentarSemAviso(std::move(tabela));
         Refresh();
-        return *nova;
+        return nova;
     });
 }
 
-void TableDefs::Delete(std::string_view nome) {
-    verificarValido();
+void TableDefs::excluir(std::string_view nome) {
     detalhe::comRegistro(sessao_->estado(), [&] {
         TableDef* t = procurar(nome);
         if (t == nullptr) throw erroMotor(erro::ItemNaoEncontrado, std::string(nome));
         sqlite3* c = sessao_->db();
-        std::string exato = t->nomeInterno();
+        std::string exato = t->nomeItem();
         detalhe::ocupadoComo(erro::TabelaBloqueada, exato, [&] {
             sessao_->escrever([&] { detalhe::esquema::apagarTabela(c, exato); });
         });
@@ -107,14 +84,7 @@ void TableDefs::Refresh() {
     for (const std::string& nome : detalhe::catalogo::nomesTabelas(c)) {
         auto def = detalhe::catalogo::lerTabela(c, nome);
         if (!def) continue;
-        std::unique_ptr<TableDef> t;
-        for (auto it = itens_.begin(); it != itens_.end(); ++it) {
-            if (base::IguaisSemCaixa((*it)->nomeInterno(), nome)) {
-                t = std::move(*it);
-                itens_.erase(it);
-                break;
-            }
-        }
+        std::unique_ptr<TableDef> t = extrair(procurar(nome));
         if (!t) {
             t = std::make_unique<TableDef>(sessao_, nome);
             t->marcarGravada();
@@ -122,15 +92,12 @@ void TableDefs::Refresh() {
         t->carregar(*def);
         novos.push_back(std::move(t));
     }
-    for (auto& removida : itens_) {
-        removida->invalidar();
-        excluidos_.push_back(std::move(removida));
-    }
-    itens_ = std::move(novos);
+    for (const auto& removida : *this) removida->invalidar();
+    substituir(std::move(novos));
 }
 
 void TableDefs::invalidar() {
-    for (auto& t : itens_) t->invalidar();
+    for (const auto& t : *this) t->invalidar();
 }
 
 }  // namespace motor
