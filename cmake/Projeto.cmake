@@ -32,18 +32,19 @@ function(projeto_testes nome)
 endfunction()
 
 # projeto_subpastas([pasta...]): add_subdirectory for each named sub-folder of the current folder,
-# in the order given, that has a CMakeLists.txt; with no names, every such sub-folder in name
-# order.
+# in the order given; with no names, every sub-folder that has a CMakeLists.txt, in name order.
 function(projeto_subpastas)
     set(pastas ${ARGN})
     if(NOT pastas)
-        file(GLOB pastas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
-             ${CMAKE_CURRENT_SOURCE_DIR}/*)
+        file(GLOB listas RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+             ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+        foreach(lista ${listas})
+            get_filename_component(pasta ${lista} DIRECTORY)
+            list(APPEND pastas ${pasta})
+        endforeach()
         list(SORT pastas)
     endif()
     foreach(pasta ${pastas})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/CMakeLists.txt)
-            add_subdirectory(${pasta})
-        endif()
+        add_subdirectory(${pasta})
     endforeach()
 endfunction()

@@ -439,14 +439,19 @@ class Camada_BaseDados {
     // raises base::Erro. Nothing on Access or without a database.
     void Est_Tabela_AtualizarVinculos();
     // Removes, through a run of a deletion with IgnorarErro, the first existing index that
-    // stands in the way of a queued index creation (other properties than those queued); the
-    // queued index changes are dropped then and vMensagem tells which index went. Nothing
-    // changes when none stands in the way. Shows its own failures; raises no base::Erro.
+    // stands in the way of a queued index creation (other properties than those queued) and
+    // creates the queued one in its place, the other queued index changes dropped, and
+    // vMensagem tells which index went. On Access the old index stays when the new one cannot
+    // be built (the failure is shown, the queue kept). Nothing changes when none stands in
+    // the way. Shows its own failures; raises no base::Erro.
     void Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(std::string& vMensagem);
 
   private:
     // One run of ESTRUTURA_Executar (Camada_BaseDados_EstruturaExecutar.cpp).
     class ExecucaoEstrutura;
+    // Tries, in a transaction it always rolls back, to drop the entry's index and create it
+    // as queued; raises the failure when the new index cannot take the old one's place.
+    void provarTrocaDeIndice(const Camada_BaseDados_Estrutura& entrada);
     // Drops the primary index of the table named after " ON " in vInstrucao; True when done,
     // False (silently) when there is no such table, no primary index or the drop fails.
     bool pExcluirIndicePrimario(const std::string& vInstrucao);

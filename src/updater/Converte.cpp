@@ -5,8 +5,7 @@
 
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
-#include "platform/engine/odbc/ItensConexao.h"
-#include "updater/Configuracao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "updater/RegrasEmbutidas.h"
 
 namespace atualizador {
@@ -52,15 +51,15 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
 }
 
 void Converte::Form_Load() {
-    sPastaAtual = sistema_.pastaAtual();
-    if (!sPastaAtual.empty() && sPastaAtual.back() == '/') sPastaAtual.pop_back();
-    sPastaSistema = sPastaAtual;
+    sPastaAtual_ = sistema_.pastaAtual();
+    if (!sPastaAtual_.empty() && sPastaAtual_.back() == '/') sPastaAtual_.pop_back();
+    sPastaSistema_ = sPastaAtual_;
     bProcessando_ = false;
-    sSenhaConexao =
+    sSenhaConexao_ =
         ";pwd=" + motor::odbc::ValorConexao(sistema_.variavelAmbiente("TALVO_SENHA").value_or(""));
     c_.lbVersao.definirTexto(textoVersao(sistema_.versao()));
     // What the data layer will be made of when the window first needs it.
-    dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema, ""});
+    dados::InstalarCamadaDados({sistema_, c_.caixa, motor_, sPastaSistema_, ""});
 }
 
 void Converte::lstTabelas_Click() {

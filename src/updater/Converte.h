@@ -86,6 +86,13 @@ class Converte {
 
     bool bProcessando() const { return bProcessando_; }
     bool bRecarregarLista() const { return bRecarregarLista_; }
+    // The window's settings, made by Form_Load: the current folder at start-up without a
+    // trailing separator ("/" becomes ""), the folder where companion files are looked for (a
+    // copy of it), and ";pwd=" with the database password (the TALVO_SENHA setting; never shown
+    // or logged, wiped by Form_Unload).
+    const std::string& sPastaAtual() const { return sPastaAtual_; }
+    const std::string& sPastaSistema() const { return sPastaSistema_; }
+    const std::string& sSenhaConexao() const { return sSenhaConexao_; }
 
   private:
     // "Ocorreu o erro N - descrição" and the routine's name, in an OK box without an icon.
@@ -108,6 +115,11 @@ class Converte {
     motor::DBEngine& motor_;
     bool bProcessando_ = false;
     bool bRecarregarLista_ = false;
+    std::string sPastaAtual_;
+    std::string sPastaSistema_;
+    std::string sSenhaConexao_;
+    // The SQL text of the start-up load.
+    std::string sSQL_;
 };
 
 // " Versão 11.02.002" for version 11.2.2.

@@ -1,12 +1,13 @@
 // Converte: the first activation, the unload, and the load step (version gate, rule list,
 // pre-checking of the rules whose NCM occurs among the products).
+#include <sodium.h>
+
 #include <optional>
 #include <vector>
 
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "data/connection/RegistroErros.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/LinhaRegra.h"
 
@@ -15,7 +16,7 @@ namespace atualizador {
 void Converte::Form_Activate() {
     c_.Label2.definirTexto("Carregando lista de NCMs e CEST, aguarde...");
     std::string local = "Talvo.mdb";
-    dados::CamadaDados()->BASE_Definir(local, sSenhaConexao, false, true, false, false, false,
+    dados::CamadaDados()->BASE_Definir(local, sSenhaConexao_, false, true, false, false, false,
                                        false);
     pCarregarNCMsTalvo(true);
     c_.Label2.definirTexto("Clique em Iniciar para atualizar os produtos.");
@@ -27,7 +28,9 @@ void Converte::Form_Unload() {
     } catch (const base::Erro&) {
         // Unloading ignores its errors.
     }
-    sistema_.encerrar();
+    sodium_memzero(sSenhaConexao_.data(), sSenhaConexao_.size());
+    sSenhaConexao_.clear();
+    sistema_.encerrar(0);
 }
 
 void Converte::encerrarComErro(const std::string& texto) {
@@ -36,15 +39,15 @@ void Converte::encerrarComErro(const std::string& texto) {
     } catch (const base::Erro&) {
         // Errors while ending are ignored.
     }
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/) {
     try {
         auto camada = dados::CamadaDados();
-        sSQL = "SELECT VERSAO FROM TABELA_CONFIG";
+        sSQL_ = "SELECT VERSAO FROM TABELA_CONFIG";
         auto rs =
-            exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
+            exigirRecordset(camada->CONSULTA_Carregar(sSQL_, false, true, dados::tempo::Consulta));
         if (rs->Eof()) {
             rs->Close();
             encerrarComErro("Este banco de dados não é válido!");
@@ -61,8 +64,8 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
 
         pCarregaLista();
 
-        sSQL = "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM";
-        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL, false, true, dados::tempo::Consulta));
+        sSQL_ = "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM";
+        rs = exigirRecordset(camada->CONSULTA_Carregar(sSQL_, false, true, dados::tempo::Consulta));
         if (!rs->Eof()) {
             // The groups are read once; each rule then walks them from the first, stopping
             // at its first match, as a walk of the recordset would.

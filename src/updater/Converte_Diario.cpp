@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "data/CamadaDados.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
 #include "updater/Diario.h"
@@ -42,7 +41,7 @@ std::string nomeDoArquivo(const std::string& caminho) {
 }  // namespace
 
 std::string Converte::pastaDoDiario() const {
-    return pastaDiarios(sistema_, sPastaSistema);
+    return pastaDiarios(sistema_, sPastaSistema_);
 }
 
 void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,

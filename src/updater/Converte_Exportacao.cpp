@@ -9,7 +9,6 @@
 #include "base/Texto.h"
 #include "common/Csv.h"
 #include "data/CamadaDados.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/LinhaRegra.h"
 
@@ -40,7 +39,7 @@ void Converte::mnu_Exportar_Consulta_Click() {
         if (bRecarregarLista_) pCarregarNCMsTalvo(false);
         const auto destino =
             c_.dlgExportar.mostrarSalvar("Exportar a consulta", "Arquivo CSV |*.csv",
-                                         sPastaSistema + "/" + nomeInicial(sistema_.agora()));
+                                         sPastaSistema_ + "/" + nomeInicial(sistema_.agora()));
         if (!destino) return;
         c_.janela.definirPonteiroOcupado(true);
         auto camada = dados::CamadaDados();

@@ -1,7 +1,6 @@
 // Converte: the hidden command that picks the NCM list file and keeps its path.
 #include "base/Texto.h"
 #include "common/Rotinas.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 
 namespace atualizador {
@@ -14,7 +13,7 @@ void Converte::imgAbrir_Click() {
         if (base::Trim(nome).empty()) nome = "ListaNCM.txt";
         c_.CD.definirFiltro("Arquivo TXT |*.txt");
         // From the second use on the box holds a full path, which is offered as it is.
-        c_.CD.definirNomeArquivo(nome.front() == '/' ? nome : sPastaSistema + "/" + nome);
+        c_.CD.definirNomeArquivo(nome.front() == '/' ? nome : sPastaSistema_ + "/" + nome);
         c_.CD.mostrarAbrir();
         if (comum::Rotinas(sistema_).ExisteArquivo(c_.CD.nomeArquivo())) {
             c_.txtBanco.definirTexto(c_.CD.nomeArquivo());
@@ -26,7 +25,7 @@ void Converte::imgAbrir_Click() {
     }
     try {
         // The root folder is kept as the empty text; restoring it means "/".
-        sistema_.definirPastaAtual(sPastaAtual.empty() ? "/" : sPastaAtual);
+        sistema_.definirPastaAtual(sPastaAtual_.empty() ? "/" : sPastaAtual_);
     } catch (const base::Erro&) {
         // A folder that cannot be restored ends the command silently.
     }

@@ -227,6 +227,7 @@ TEST_P(FalhaAbertura, MensagemComLinhaEFimDoPrograma) {
         EXPECT_EQ(lerArquivo(caminho), antes) << "a abertura que falha não muda o arquivo";
     }
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
     ASSERT_EQ(caixa.mostradas().size(), 1u);
     const ui::Mensagem& m = caixa.mostradas()[0];
     EXPECT_EQ(m.icone, ui::Icone::Erro);

@@ -234,6 +234,7 @@ TEST_F(CopiaLocal, ConfiguracaoPeloServidorNaLinha860SemServidorEncerra) {
     ASSERT_GE(m.texto.size(), meio.size());
     EXPECT_EQ(m.texto.substr(m.texto.size() - meio.size()), meio) << m.texto;
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
 
     // The pass-through definition was stored in the copy, not in the shared file.
     motor::DBEngine outro;
@@ -287,6 +288,7 @@ TEST_P(FalhaNaCopia, MensagemComALinhaDoPassoEFim) {
     EXPECT_THROW(camada().BASE_Definir(local, kSenha, false, copiar, tenho, false, false, false),
                  os::ProgramaEncerrado);
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
     ASSERT_EQ(caixa.mostradas().size(), 1u);
     const ui::Mensagem& m = caixa.mostradas()[0];
     EXPECT_EQ(m.icone, ui::Icone::Erro);

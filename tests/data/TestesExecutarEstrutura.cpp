@@ -10,6 +10,7 @@
 
 #include "data/BaseTeste.h"
 #include "data/schema/InstrucoesEstrutura.h"
+#include "platform/os/Apoio.h"
 
 namespace testes_dados {
 namespace {
@@ -289,6 +290,23 @@ TEST_F(Execucao, ValorPadraoPreencheOsNulos) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE QTD = 7"), "4");
     c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('4')");
     EXPECT_EQ(valor("SELECT QTD FROM TABELA_PRO WHERE CODIGO = '4'"), "7");
+}
+
+// A new primary index that cannot be built (NCM repeats) leaves the old primary index in
+// place: the table never ends without its primary key; the failure reaches the run.
+TEST_F(Execucao, IndicePrimarioNovoQueFalhaDeixaOAntigo) {
+    abrirBanco(Config::Local);
+    c().Est_Indice_Criar("TABELA_PRO", "NCM", "PK_NCM", true, true);
+    c().ESTRUTURA_Executar(false);
+    EXPECT_EQ(c().ErroNumero, motor::erro::ChaveDuplicada);
+    EXPECT_TRUE(c().Existe_Indice_PrimarioExclusivo("TABELA_PRO", "PK"));
+    EXPECT_FALSE(c().Existe_Indice("TABELA_PRO", "PK_NCM"));
+    EXPECT_EQ(::teste::numeroDoErro([&] {
+                  c().BancoDados->Execute("INSERT INTO TABELA_PRO (CODIGO) VALUES ('1')",
+                                          motor::dbFailOnError);
+              }),
+              motor::erro::ChaveDuplicada);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO"), "3");
 }
 
 TEST_F(Execucao, ErroNaoToleradoParaARodadaEGuardaAsFilas) {

@@ -85,6 +85,7 @@ TEST_F(TrocaSenha, VersaoAntigaIniciaOConversorEEncerra) {
     criarBanco(arquivo(), Config::Local, "'6.5'", "1", std::string(";pwd=") + kAntiga1);
     instalarConversor();
     EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
+    EXPECT_EQ(sistema.estadoEncerrar(), 0) << "the hand-off to the converter is no failure";
     ASSERT_EQ(sistema.programasIniciados().size(), 1u);
     EXPECT_EQ(sistema.programasIniciados()[0],
               (std::vector<std::string>{conversor(), pasta() + "/sistema/"}));
@@ -95,6 +96,7 @@ TEST_F(TrocaSenha, VersaoAntigaIniciaOConversorEEncerra) {
 TEST_F(TrocaSenha, SemConversorMostraEEncerra) {
     criarBanco(arquivo(), Config::Local, "'6.5'", "1", std::string(";pwd=") + kAntiga2);
     EXPECT_THROW(abrirTrocando(), os::ProgramaEncerrado);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
     EXPECT_TRUE(sistema.programasIniciados().empty());
     ASSERT_EQ(caixa.mostradas().size(), 1u);
     EXPECT_EQ(caixa.mostradas()[0],
@@ -110,6 +112,7 @@ TEST_F(TrocaSenha, NenhumaSenhaServeMostraVersao9) {
               (ui::Mensagem{"A base de dados do Talvo não se encontra na versão 9!",
                             ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
 }
 
 TEST_F(TrocaSenha, ConfigSemLinhaNadaMudaEFalhaNaLinha310) {

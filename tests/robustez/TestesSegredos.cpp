@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "robustez/apoio/Banco.h"
 #include "robustez/apoio/Quedas.h"
 #include "tools/demo/BancoTalvo.h"

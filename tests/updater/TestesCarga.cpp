@@ -17,6 +17,7 @@ TEST_F(Carga, SemLinhaNaConfiguracaoBancoInvalidoEEncerra) {
     EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Este banco de dados não é válido!", ui::Icone::Erro,
                                               ui::Botoes::OK, 1, ""}));
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
     EXPECT_EQ(h.lstTabelas.quantidade(), 0);
 }
 
@@ -48,6 +49,7 @@ TEST_P(PortaoVersao, SoAVersao11Passa) {
                                 ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
         EXPECT_EQ(h.caixa.mostradas().size(), 1u);
         EXPECT_EQ(sistema.vezesEncerrar(), 1);
+        EXPECT_EQ(sistema.estadoEncerrar(), 1);
         EXPECT_EQ(h.lstTabelas.quantidade(), 0);
         EXPECT_EQ(h.Label2.historico(),
                   std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde..."});
@@ -113,16 +115,20 @@ TEST_F(Carga, SemTabelaDeProdutosErroEEncerra) {
                             ui::Icone::Erro, ui::Botoes::OK, 1, ""}));
     EXPECT_EQ(h.caixa.mostradas().size(), 1u);
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
     EXPECT_EQ(h.Label2.historico(),
               std::vector<std::string>{"Carregando lista de NCMs e CEST, aguarde..."});
 }
 
-TEST_F(Carga, DescarregarLiberaACamadaEEncerra) {
+TEST_F(Carga, DescarregarLiberaACamadaApagaASenhaEEncerra) {
     criarBanco({});
     iniciar();
+    ASSERT_NE(janela->sSenhaConexao(), "");
     EXPECT_THROW(janela->Form_Unload(), os::ProgramaEncerrado);
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 0);
     EXPECT_FALSE(std::filesystem::exists(pasta / "Talvo.ldb"));
+    EXPECT_EQ(janela->sSenhaConexao(), "");
 }
 
 }  // namespace

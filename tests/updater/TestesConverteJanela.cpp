@@ -5,7 +5,6 @@
 
 #include "data/CamadaDados.h"
 #include "platform/os/SistemaControlado.h"
-#include "updater/Configuracao.h"
 #include "updater/Converte.h"
 #include "updater/JanelaHeadless.h"
 
@@ -54,9 +53,9 @@ TEST_F(ConverteJanela, CarregarDefineAsConfiguracoesEAVersao) {
     sistema.definirVariavelAmbiente("TALVO_SENHA", "ABCDEFGH");
     sistema.definirPrograma({"Alterar cClassTrib", "AlterarCClassTrib", {11, 2, 2}});
     janela->Form_Load();
-    EXPECT_EQ(atualizador::sPastaAtual, sistema.pastaAtual());
-    EXPECT_EQ(atualizador::sPastaSistema, atualizador::sPastaAtual);
-    EXPECT_EQ(atualizador::sSenhaConexao, ";pwd=ABCDEFGH");
+    EXPECT_EQ(janela->sPastaAtual(), sistema.pastaAtual());
+    EXPECT_EQ(janela->sPastaSistema(), janela->sPastaAtual());
+    EXPECT_EQ(janela->sSenhaConexao(), ";pwd=ABCDEFGH");
     EXPECT_EQ(h.lbVersao.texto(), " Versão 11.02.002");
     EXPECT_FALSE(janela->bProcessando());
     EXPECT_FALSE(h.cmdAtualizar.habilitado());
@@ -69,9 +68,9 @@ TEST_F(ConverteJanela, NaRaizAPastaAtualFicaVaziaESemSenhaSoOPrefixo) {
     sistema.definirVariavelAmbiente("TALVO_SENHA", std::nullopt);
     sistema.definirPrograma({"Alterar cClassTrib", "AlterarCClassTrib", {3, 14, 7}});
     janela->Form_Load();
-    EXPECT_EQ(atualizador::sPastaAtual, "");
-    EXPECT_EQ(atualizador::sPastaSistema, "");
-    EXPECT_EQ(atualizador::sSenhaConexao, ";pwd=");
+    EXPECT_EQ(janela->sPastaAtual(), "");
+    EXPECT_EQ(janela->sPastaSistema(), "");
+    EXPECT_EQ(janela->sSenhaConexao(), ";pwd=");
     EXPECT_EQ(h.lbVersao.texto(), " Versão 3.14.007");
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -335,7 +336,7 @@ TEST_F(Diario, ExportacaoCanceladaNadaGrava) {
 // A run killed with SIGKILL half-way: every product changed in the file is in the journal, and
 // undoing it gives back exactly what they held.
 TEST_F(Diario, ExecucaoInterrompidaPorSigkillEDesfeita) {
-    constexpr int Quantos = 3000;
+    constexpr int Quantos = 4000;
     std::vector<demo::Produto> produtos;
     for (int i = 0; i < Quantos; ++i)
         produtos.push_back(
@@ -358,13 +359,14 @@ TEST_F(Diario, ExecucaoInterrompidaPorSigkillEDesfeita) {
         atualizar({1});
         _exit(0);
     }
-    // Killed once the journal holds a few hundred lines.
+    // Killed once the journal holds half the products: by then the engine has committed some
+    // of their changes (its groups close after 1000 statements at most) and not all.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool morto = false;
     while (!morto && std::chrono::steady_clock::now() < limite) {
         const auto caminho = atualizador::ultimoDiario(pastaDiario());
         struct stat info {};
-        if (caminho && stat(caminho->c_str(), &info) == 0 && info.st_size > 300 * 40) {
+        if (caminho && stat(caminho->c_str(), &info) == 0 && info.st_size > Quantos / 2 * 45) {
             kill(filho, SIGKILL);
             morto = true;
         }
@@ -382,6 +384,8 @@ TEST_F(Diario, ExecucaoInterrompidaPorSigkillEDesfeita) {
     for (const auto& [codigo, valores] : cortado)
         if (valores != antes.at(codigo)) alterados.insert(codigo);
     for (const auto& l : linhas) registrados.insert(l.codigo);
+    std::cout << "interrompida: " << linhas.size() << " linhas no diário, " << alterados.size()
+              << " de " << Quantos << " produtos alterados no arquivo" << std::endl;
     EXPECT_GT(alterados.size(), 0u);
     EXPECT_LT(alterados.size(), static_cast<size_t>(Quantos - Quantos / 10));  // cut half-way
     EXPECT_TRUE(

@@ -11,7 +11,6 @@
 #include "common/Csv.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/odbc/ErroServidor.h"
-#include "platform/engine/odbc/ItensConexao.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Vinculos.h"
 #include "updater/Desfazer.h"

@@ -11,7 +11,7 @@
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
 

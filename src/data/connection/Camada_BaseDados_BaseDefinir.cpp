@@ -203,7 +203,7 @@ class Camada_BaseDados::Abertura {
             texto += std::string(kQuebra) + "(Base de dados = " + vLocal_ + ")";
             c_.Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});
         }
-        c_.sistema_.encerrar();
+        c_.sistema_.encerrar(1);
     }
 
     Camada_BaseDados& c_;

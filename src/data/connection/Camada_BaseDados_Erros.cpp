@@ -84,7 +84,7 @@ int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRot
         registrar();
         caixa_.mostrar({ErroDescricao + kQuebra + kQuebra + "O programa será encerrado!",
                         ui::Icone::Erro, ui::Botoes::OK, 1, "A T E N Ç Ã O"});
-        sistema_.encerrar();
+        sistema_.encerrar(1);
     }
     if (vMostrarErro) {
         registrar();

@@ -3,7 +3,7 @@
 #include "data/CamadaDados.h"
 #include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace dados {
 
@@ -25,7 +25,7 @@ std::string Camada_BaseDados::senhaAnterior(const char* variavel) const {
 
 void Camada_BaseDados::mostrarEEncerrar(const std::string& texto) {
     caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
-    sistema_.encerrar();
+    sistema_.encerrar(1);
 }
 
 void Camada_BaseDados::pTrocarSenha(const std::string& vLocal, const std::string& vSenha) {
@@ -93,7 +93,8 @@ void Camada_BaseDados::Atualizar_6x7(std::string& vBase) {
         if (base::InStr(vBase, "/") == 0) vBase = sPastaSistema_ + "/" + vBase;
         LiberarCamadaDados();
         const std::string conversor = sPastaSistema_ + "/" + "Dlls/" + "AtualizaDB6x7.DLL";
-        if (rotinas_.ExisteArquivo(conversor)) {
+        const bool haConversor = rotinas_.ExisteArquivo(conversor);
+        if (haConversor) {
             // Path and database as separate arguments: nothing is parsed from a command line.
             sistema_.iniciarPrograma({conversor, vBase});
         } else {
@@ -103,7 +104,8 @@ void Camada_BaseDados::Atualizar_6x7(std::string& vBase) {
                             1,
                             {}});
         }
-        sistema_.encerrar();
+        // Handing the file to the converter is the end of this program's work, not a failure.
+        sistema_.encerrar(haConversor ? 0 : 1);
     } catch (const base::Erro& e) {
         caixa_.mostrar({"Error n°:" + std::to_string(e.numero()) + " (" + e.descricao() +
                             ") em Camada_BaseDados.Atualizar_6x7",

@@ -108,20 +108,22 @@ class Camada_BaseDados::ExecucaoEstrutura {
         }
     }
 
-    // The run's error policy: a primary index in the way is dropped and the action tried
-    // again; a busy database asks Retry/Cancel; an error that means the change is in place,
-    // or any error of an entry with IgnorarErro, is let pass; any other is reported and stops.
+    // The run's error policy: a primary index in the way is swapped for the new one (both in
+    // one transaction, so the old stays unless the new is in place); a busy database asks
+    // Retry/Cancel; an error that means the change is in place, or any error of an entry with
+    // IgnorarErro, is let pass; any other is reported and stops.
     Desfecho tentar(const std::function<void()>& acao) {
         try {
-            acao();
+            try {
+                acao();
+            } catch (const base::Erro& e) {
+                if (e.numero() != motor::erro::ChavePrimariaJaExiste) throw;
+                trocarIndicePrimario(acao, e);
+            }
             return Desfecho::Seguir;
         } catch (const base::Erro& e) {
             const auto [numero, descricao] = numeroEDescricao(e);
             erroAnotado_ = numero;
-            if (e.numero() == motor::erro::ChavePrimariaJaExiste &&
-                c_.pExcluirIndicePrimario(instrucao_)) {
-                return tentar(acao);
-            }
             if (EOcupadoEstrutura(c_.TipoBancoDados, numero)) {
                 const ui::Resposta resposta = c_.caixa_.mostrar(
                     {kOcupada, ui::Icone::Erro, ui::Botoes::RepetirCancelar, 1, {}});
@@ -132,6 +134,21 @@ class Camada_BaseDados::ExecucaoEstrutura {
             relatar(numero, descricao);
             return Desfecho::Parar;
         }
+    }
+
+    // Drops the table's primary index and runs the failed creation again, in one transaction.
+    // Raises the repeated creation's error, or `original` when there is no primary index.
+    void trocarIndicePrimario(const std::function<void()>& acao, const base::Erro& original) {
+        motor::Database& db = c_.banco();
+        db.BeginTrans();
+        try {
+            if (!c_.pExcluirIndicePrimario(instrucao_)) throw original;
+            acao();
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        db.CommitTrans();
     }
 
     // On SQL Server the server's own error heads the engine's list; a failure that did not

@@ -1,11 +1,36 @@
 // Index conformity repair: an existing index that stands in the way of a queued index
-// creation is removed through a schema-change run.
+// creation is replaced by it through a schema-change run, once the new one is known to fit.
 #include <string>
 
 #include "base/Valor.h"
 #include "data/Camada_BaseDados.h"
+#include "data/schema/InstrucoesEstrutura.h"
 
 namespace dados {
+
+void Camada_BaseDados::provarTrocaDeIndice(const Camada_BaseDados_Estrutura& entrada) {
+    motor::Database& db = banco();
+    db.BeginTrans();
+    try {
+        db.Execute("DROP INDEX " + entrada.Indice + " ON " + entrada.Tabela, motor::dbFailOnError);
+        for (const AcaoEstrutura& acao :
+             AcoesEstrutura(PassoEstrutura::CriarIndice, entrada, {0, sistema_.regional()})) {
+            try {
+                db.Execute(acao.texto, motor::dbFailOnError);
+            } catch (const base::Erro& e) {
+                // As the run does: a new primary index takes the place of the table's own.
+                if (e.numero() != motor::erro::ChavePrimariaJaExiste ||
+                    !pExcluirIndicePrimario(acao.texto))
+                    throw;
+                db.Execute(acao.texto, motor::dbFailOnError);
+            }
+        }
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    db.Rollback();
+}
 
 void Camada_BaseDados::Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(
     std::string& vMensagem) {
@@ -24,8 +49,13 @@ void Camada_BaseDados::Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando
                                             unico, ignoraNulos)) {
                 continue;
             }
+            // The old index goes only when the new one can take its place: on Access the swap
+            // is tried first in a transaction that is always rolled back, and its failure (a
+            // key that repeats) ends the routine with the old index and the queue as they were.
+            if (!eSqlServer()) provarTrocaDeIndice(entrada);
             EstruturaIndice = {};
             Est_Indice_Deletar(entrada.Tabela, entrada.Indice, true);
+            EstruturaIndice.push_back(entrada);
             ESTRUTURA_Executar(false);
             vMensagem = "Deletar Índice não conforme. (" + entrada.Tabela + "." + entrada.Indice +
                         ") - {Unique: " + base::Valor(unico).texto(r) +

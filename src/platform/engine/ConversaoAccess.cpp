@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/interno/Abertura.h"
 #include "platform/engine/interno/CargaAccess.h"
-#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor {
 
@@ -66,25 +64,12 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
         if (!formato)
             throw detalhe::erroMotor(erro::FormatoNaoReconhecido,
                                      origem + " (não é um arquivo do Access)");
-        std::string senha = odbc::SenhaDaConexao(conexao);
-        detalhe::ArquivoMdb arquivo(origem, *formato, senha);
         ArquivoParcial parcial(destino);
-        ResumoConversao resumo;
-        {
-            detalhe::ConexaoSqlite c = detalhe::conectar(parcial.caminho(), SQLITE_OPEN_READWRITE);
-            detalhe::configurar(c.get(), *estado_, false);
-            detalhe::executarSql(c.get(), "BEGIN IMMEDIATE");
-            resumo.linhas = detalhe::carregarAccess(c.get(), arquivo,
-                                                    [&](const std::string& tabela, int64_t linhas) {
-                                                        ++resumo.tabelas;
-                                                        if (progresso) progresso(tabela, linhas);
-                                                    });
-            if (arquivo.temSenha())
-                detalhe::catalogo::gravarPropriedade(c.get(), "senha", detalhe::hashSenha(senha));
-            detalhe::executarSql(c.get(), "COMMIT");
-        }
+        auto carga =
+            detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
+                                     parcial.caminho(), progresso);
         parcial.entregar(destino);
-        return resumo;
+        return ResumoConversao{carga.tabelas, carga.linhas};
     });
 }
 

@@ -1,4 +1,5 @@
-// QueryDef and QueryDefs: stored query definitions, written to the catalog on every change.
+// QueryDef and QueryDefs: stored query definitions, written to the catalog on every change (a
+// pass-through definition's SQL and time-out a little later: gravarOuAdiar).
 #include "platform/engine/QueryDef.h"
 
 #include "base/Texto.h"
@@ -52,6 +53,20 @@ void QueryDef::gravar(const std::string& anterior) {
     });
 }
 
+void QueryDef::gravarOuAdiar() {
+    if (!sessao_ || sessao_->somenteLeitura() || !detalhe::conexaoOdbc(conexao_)) {
+        gravar(nome_);
+        return;
+    }
+    // A pass-through definition's SQL and time-out are set before every use: they reach the
+    // file with the session's next write, the next read of the definitions, or the close.
+    verificarValido();
+    detalhe::DefinicaoConsulta d{nome_, sql_, sessao_->segredos().proteger(conexao_),
+                                 retornaRegistros_, tempoOdbc_};
+    sessao_->adiar("consulta:" + base::UCase(nome_),
+                   [d](sqlite3* c) { detalhe::catalogo::gravarConsulta(c, d.nome, d); });
+}
+
 const std::string& QueryDef::Name() const {
     verificarValido();
     return nome_;
@@ -79,7 +94,7 @@ const std::string& QueryDef::SQL() const {
 void QueryDef::SQL(const std::string& sql) {
     verificarValido();
     sql_ = sql;
-    gravar(nome_);
+    gravarOuAdiar();
 }
 
 const std::string& QueryDef::Connect() const {
@@ -112,7 +127,7 @@ int32_t QueryDef::ODBCTimeout() const {
 void QueryDef::ODBCTimeout(int32_t segundos) {
     verificarValido();
     tempoOdbc_ = segundos;
-    gravar(nome_);
+    gravarOuAdiar();
 }
 
 std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
@@ -120,9 +135,20 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
     if (!sessao_) throw erroMotor(erro::OperacaoInvalida, "A consulta não foi acrescentada.");
     return detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->antesDeLer();
-        if (detalhe::conexaoOdbc(conexao_))
-            return detalhe::abrirPassagem(sessao_, nome_, conexao_, sql_, retornaRegistros_,
-                                          tempoOdbc_, tipo);
+        if (detalhe::conexaoOdbc(conexao_)) {
+            try {
+                return detalhe::abrirPassagem(sessao_, nome_, conexao_, sql_, retornaRegistros_,
+                                              tempoOdbc_, tipo);
+            } catch (const base::Erro&) {
+                // The statement that failed is kept in the file, for whoever looks into it.
+                try {
+                    sessao_->gravarAdiadas();
+                } catch (const base::Erro&) {
+                    // The server's failure is the one to report.
+                }
+                throw;
+            }
+        }
         detalhe::verificarConexaoConsulta(nome_, conexao_);
         return detalhe::abrirRecordset(sessao_, sql_, nome_, tipo, opcoes);
     });
@@ -205,6 +231,7 @@ void QueryDefs::Delete(std::string_view nome) {
 
 void QueryDefs::Refresh() {
     verificarValido();
+    sessao_->gravarAdiadas();
     sessao_->antesDeLer();
     std::vector<std::unique_ptr<QueryDef>> novos;
     for (auto& d : detalhe::catalogo::lerConsultas(sessao_->db())) {

@@ -60,6 +60,7 @@ class QueryDef {
   private:
     friend class QueryDefs;
     void gravar(const std::string& anterior);
+    void gravarOuAdiar();
 
     std::shared_ptr<detalhe::Sessao> sessao_;
     std::string nome_;

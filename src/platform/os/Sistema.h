@@ -81,8 +81,9 @@ class Sistema {
     virtual std::string nomeExecutavel() const = 0;  // without extension
     virtual Versao versao() const = 0;
 
-    // Ends the process at once; never returns.
-    [[noreturn]] virtual void encerrar() = 0;
+    // Ends the process at once with exit status `estado` (0 for a normal end, 1 when the
+    // program ends on an error); never returns.
+    [[noreturn]] virtual void encerrar(int estado) = 0;
 };
 
 }  // namespace os

@@ -122,8 +122,9 @@ float SistemaControlado::rnd() {
     return valor;
 }
 
-void SistemaControlado::encerrar() {
+void SistemaControlado::encerrar(int estado) {
     ++vezesEncerrar_;
+    estadoEncerrar_ = estado;
     throw ProgramaEncerrado{};
 }
 

@@ -49,6 +49,7 @@ class SistemaControlado : public SistemaLinux {
     const std::vector<std::vector<std::string>>& programasIniciados() const { return iniciados_; }
     int vezesProcessarEventos() const { return vezesEventos_; }
     int vezesEncerrar() const { return vezesEncerrar_; }
+    int estadoEncerrar() const { return estadoEncerrar_; }  // of the last encerrar
 
     // --- the services -------------------------------------------------------------------
     std::optional<std::string> variavelAmbiente(const std::string& nome) const override;
@@ -65,8 +66,8 @@ class SistemaControlado : public SistemaLinux {
     base::DataSerial agora() const override { return agora_; }
     double segundosMonotonicos() const override;
     float rnd() override;
-    // Counts the call and throws ProgramaEncerrado.
-    [[noreturn]] void encerrar() override;
+    // Counts the call, keeps the status and throws ProgramaEncerrado.
+    [[noreturn]] void encerrar(int estado) override;
 
   private:
     bool aberto(const std::string& caminho) const;
@@ -83,6 +84,7 @@ class SistemaControlado : public SistemaLinux {
     std::vector<std::vector<std::string>> iniciados_;
     int vezesEventos_ = 0;
     int vezesEncerrar_ = 0;
+    int estadoEncerrar_ = 0;
 };
 
 }  // namespace os

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -68,6 +69,13 @@ void SistemaLinux::iniciarPrograma(const std::vector<std::string>& argumentos) {
     argv.reserve(argumentos.size() + 1);
     for (const auto& argumento : argumentos) argv.push_back(const_cast<char*>(argumento.c_str()));
     argv.push_back(nullptr);
+    // The started program gets this environment without the database passwords (TALVO_SENHA
+    // and the older and demo ones): nothing this program starts needs them.
+    std::vector<char*> ambiente;
+    for (char** v = environ; *v != nullptr; ++v) {
+        if (std::string_view(*v).rfind("TALVO_SENHA", 0) != 0) ambiente.push_back(*v);
+    }
+    ambiente.push_back(nullptr);
 
     // The new program starts with no signal blocked, whatever this thread blocks.
     posix_spawnattr_t atributos;
@@ -77,7 +85,8 @@ void SistemaLinux::iniciarPrograma(const std::vector<std::string>& argumentos) {
     posix_spawnattr_setsigmask(&atributos, &nenhum);
     posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK);
     pid_t filho = 0;
-    const int falha = ::posix_spawn(&filho, argv[0], nullptr, &atributos, argv.data(), environ);
+    const int falha =
+        ::posix_spawn(&filho, argv[0], nullptr, &atributos, argv.data(), ambiente.data());
     posix_spawnattr_destroy(&atributos);
     if (falha != 0) {
         const std::string& programa = argumentos.front();
@@ -143,10 +152,10 @@ Versao SistemaLinux::versao() const {
     return programa_.versao;
 }
 
-void SistemaLinux::encerrar() {
+void SistemaLinux::encerrar(int estado) {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(0);
+    std::_Exit(estado);
 }
 
 std::unique_ptr<Sistema> criarSistema(InformacaoPrograma programa, base::Regional regional) {

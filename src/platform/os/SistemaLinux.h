@@ -75,7 +75,7 @@ class SistemaLinux : public Sistema {
     Versao versao() const override;
 
     // Flushes the standard streams and ends the process with code 0, running no handlers.
-    [[noreturn]] void encerrar() override;
+    [[noreturn]] void encerrar(int estado) override;
 
   protected:
     InformacaoPrograma programa_;

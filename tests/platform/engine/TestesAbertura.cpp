@@ -5,7 +5,7 @@
 
 #include "Apoio.h"
 #include "platform/engine/interno/Senha.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::teste {
 namespace {

@@ -512,12 +512,13 @@ TEST_P(DanoJet, DaUmErroClaro) {
 INSTANTIATE_TEST_SUITE_P(Jet, DanoJet, ::testing::ValuesIn(danos), nomeDoCaso<CasoDano>);
 
 // Bytes changed at random in the data and definition pages: the opening ends, with the rows
-// or with a clear error, and never brings the process down.
+// or with a clear error, and never brings the process down. Among these rounds are files that
+// make the library crash or allocate without end (round 47 does the latter).
 TEST_F(TesteMotor, BytesTrocadosAoAcasoNaoDerrubamAAbertura) {
     std::string original = ::teste::ler(pastaJet + "/testV2000.mdb");
     uint32_t estado = 12345;
     auto proximo = [&] { return estado = estado * 1103515245u + 12345u; };
-    for (int rodada = 0; rodada < 40; ++rodada) {
+    for (int rodada = 0; rodada < 60; ++rodada) {
         std::string bytes = original;
         for (int i = 0; i < 20; ++i) {
             size_t p = 4096 + proximo() % (bytes.size() - 4096);

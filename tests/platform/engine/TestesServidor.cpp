@@ -1,6 +1,7 @@
 // Pass-through query definitions and ODBC linked tables against the test server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -80,6 +81,48 @@ TEST_F(Servidor, PassagemDoLoteDaCamadaDevolveOsRegistrosAfetados) {
     EXPECT_EQ(rs->Fields(0).Name(), "RegistroAfetados");
     EXPECT_EQ(texto(*rs, "registroafetados"), "2");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_PRO WHERE NOME = 'X'"), base::Valor(int32_t{2}));
+}
+
+// The SQL and time-out set before every use of a pass-through definition do not write the file
+// each time: they reach it with the close (or the next other write), and at once when the
+// statement fails, so that the file shows what failed.
+TEST_F(Servidor, PassagemUsadaMuitasVezesNaoEscreveOArquivoACadaUso) {
+    QueryDef& q = passagem("ConsultaExecutar", "SELECT 0 AS N");
+    const std::string arquivo = pasta / "Talvo.mdb";
+    auto estado = [&] {
+        std::string r;
+        for (const char* sufixo : {"", "-journal", "-wal"}) {
+            std::error_code erro;
+            const auto quando = std::filesystem::last_write_time(arquivo + sufixo, erro);
+            r += std::to_string(erro ? -1 : quando.time_since_epoch().count()) + ":" +
+                 std::to_string(std::filesystem::exists(arquivo + sufixo)
+                                    ? std::filesystem::file_size(arquivo + sufixo)
+                                    : 0) +
+                 " ";
+        }
+        return r;
+    };
+    const std::string antes = estado();
+    for (int i = 1; i <= 5; ++i) {
+        q.SQL(" SET NOCOUNT ON \r\n UPDATE TABELA_PRO SET NOME = 'N" + std::to_string(i) +
+              "' WHERE CODIGO = 1 \r\n SELECT @@RowCount AS RegistroAfetados ");
+        q.ODBCTimeout(i);
+        EXPECT_EQ(texto(*q.OpenRecordset(), "RegistroAfetados"), "1");
+    }
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(valor("SELECT NOME FROM TABELA_PRO WHERE CODIGO = 1"), base::Valor("N5"));
+    EXPECT_EQ(db->OpenRecordset("ConsultaExecutar")->Fields(0).Name(), "RegistroAfetados");
+    db->Close();
+    db = motor.OpenDatabase(arquivo);
+    EXPECT_NE(db->QueryDefs()("ConsultaExecutar").SQL().find("'N5'"), std::string::npos);
+    EXPECT_EQ(db->QueryDefs()("ConsultaExecutar").ODBCTimeout(), 5);
+
+    QueryDef& r = db->QueryDefs()("ConsultaExecutar");
+    r.SQL("SELECT * FROM TABELA_QUE_NAO_HA");
+    EXPECT_EQ(numeroDoErro([&] { r.OpenRecordset(); }), erro::ChamadaOdbcFalhou);
+    motor::DBEngine outro;
+    EXPECT_EQ(outro.OpenDatabase(arquivo)->QueryDefs()("ConsultaExecutar").SQL(),
+              "SELECT * FROM TABELA_QUE_NAO_HA");
 }
 
 TEST_F(Servidor, PassagemQueFalhaDeixaOsErrosDoServidorEDepois3146) {

@@ -338,5 +338,24 @@ TEST_F(Vinculos, OutroUsuarioAlterouALinhaDa3197) {
     EXPECT_EQ(numeroDoErro([&] { rs->Update(); }), erro::AlteradoPorOutro);
 }
 
+// A row that another connection holds locked: past the engine's busy time-out the write gives
+// the lock number 3218 and changes nothing; once the lock is gone the same write goes through.
+TEST_F(Vinculos, LinhaBloqueadaPorOutraConexaoDa3218) {
+    motor.DefinirTempoEspera(300);
+    auto rs = db->OpenRecordset("SELECT * FROM TABELA_VINC WHERE CODIGO = 3", dbOpenDynaset,
+                                dbSeeChanges);
+    rodar("BEGIN TRAN");
+    rodar("UPDATE PRODUTOS SET PRECO = 13 WHERE CODIGO = 3");
+    rs->Edit();
+    rs->Fields("QTD").Value(base::Valor(int32_t{30}));
+    EXPECT_EQ(numeroDoErro([&] { rs->Update(); }), erro::RegistroBloqueado);
+    EXPECT_EQ(numeroDoErro(
+                  [&] { db->Execute("DELETE FROM TABELA_VINC WHERE CODIGO = 3", dbFailOnError); }),
+              erro::RegistroBloqueado);
+    rodar("ROLLBACK TRAN");
+    rs->Update();
+    EXPECT_EQ(valor("SELECT QTD FROM PRODUTOS WHERE CODIGO = 3"), base::Valor(int32_t{30}));
+}
+
 }  // namespace
 }  // namespace motor::teste

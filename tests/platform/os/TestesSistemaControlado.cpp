@@ -127,8 +127,9 @@ TEST(SistemaControlado, ContaEventosERodaOProcessador) {
 
 TEST(SistemaControlado, EncerrarLancaProgramaEncerrado) {
     os::SistemaControlado sistema;
-    EXPECT_THROW(sistema.encerrar(), os::ProgramaEncerrado);
+    EXPECT_THROW(sistema.encerrar(1), os::ProgramaEncerrado);
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
+    EXPECT_EQ(sistema.estadoEncerrar(), 1);
 }
 
 }  // namespace

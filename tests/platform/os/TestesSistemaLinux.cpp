@@ -206,6 +206,24 @@ TEST(SistemaLinux, IniciaProgramaComOsArgumentosIntactos) {
     EXPECT_EQ(filhosDesteProcesso(), 0);
 }
 
+// A started program gets the environment without the database passwords.
+TEST(SistemaLinux, ProgramaIniciadoNaoRecebeAsSenhas) {
+    teste::PastaTemporaria pasta;
+    auto sistema = novoSistema();
+    const std::vector<std::string> senhas = {"TALVO_SENHA", "TALVO_SENHA_ANTERIOR_1",
+                                             "TALVO_SENHA_ANTERIOR_2", "TALVO_SENHA_DEMO"};
+    for (const std::string& nome : senhas) ::setenv(nome.c_str(), "SegredoDoAmbiente", 1);
+    ::setenv("TALVO_OUTRA_COISA", "fica", 1);
+    sistema.iniciarPrograma(
+        {"/bin/sh", "-c", "env > \"$0.parcial\" && mv \"$0.parcial\" \"$0\"", pasta / "ambiente"});
+    const std::string ambiente = esperarArquivo(pasta / "ambiente");
+    for (const std::string& nome : senhas) ::unsetenv(nome.c_str());
+    ::unsetenv("TALVO_OUTRA_COISA");
+    EXPECT_EQ(ambiente.find("SegredoDoAmbiente"), std::string::npos) << ambiente;
+    EXPECT_NE(ambiente.find("TALVO_OUTRA_COISA=fica\n"), std::string::npos) << ambiente;
+    EXPECT_NE(ambiente.find("PATH="), std::string::npos) << ambiente;
+}
+
 TEST(SistemaLinux, ProgramaQueNaoExisteNaoIniciaEODizEmPortugues) {
     teste::PastaTemporaria pasta;
     auto sistema = novoSistema();
@@ -232,13 +250,16 @@ TEST(SistemaLinux, ProgramaQueNaoExisteNaoIniciaEODizEmPortugues) {
 
 TEST(SistemaLinuxMorte, EncerrarTerminaJaSemRodarOsManipuladoresDeSaida) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::atexit([] { std::fputs("manipulador de saída\n", stderr); });
-            std::fputs("antes do fim\n", stderr);
-            novoSistema().encerrar();
-        },
-        ::testing::ExitedWithCode(0), "^antes do fim\n$");
+    // The status given is the process's exit status: 1 when the program ends on an error.
+    for (const int estado : {0, 1}) {
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::fputs("manipulador de saída\n", stderr); });
+                std::fputs("antes do fim\n", stderr);
+                novoSistema().encerrar(estado);
+            },
+            ::testing::ExitedWithCode(estado), "^antes do fim\n$");
+    }
 }
 
 }  // namespace

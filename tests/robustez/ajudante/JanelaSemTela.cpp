@@ -21,7 +21,7 @@
 #include "base/Datas.h"
 #include "data/CamadaDados.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/os/SistemaLinux.h"
 #include "robustez/ajudante/VfsFalhas.h"
 #include "updater/Converte.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Colacao.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"

@@ -16,7 +16,7 @@
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Senha.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {

@@ -61,7 +61,10 @@ class LinhasDeVinculos : public FonteLinhas {
         auto p = static_cast<size_t>(posicao);
         if (excluidas_[p]) throw erroMotor(erro::RegistroExcluido);
         auto n = novos(valores);
-        atualizarNoServidor(*sessao_, *vinculo_, antigos(linhas_[p]), n);
+        {
+            EsperaDeBloqueio espera(*sessao_, *vinculo_);
+            atualizarNoServidor(*sessao_, *vinculo_, antigos(linhas_[p]), n);
+        }
         // Every column that shows an assigned field shows its new value.
         for (size_t j = 0; j < campos_.size(); ++j)
             if (campoDaColuna_[j] < n.size() && n[campoDaColuna_[j]])
@@ -70,7 +73,10 @@ class LinhasDeVinculos : public FonteLinhas {
 
     int64_t inserir(const ValoresNovos& valores) override {
         auto n = novos(valores);
-        inserirNoServidor(*sessao_, *vinculo_, n);
+        {
+            EsperaDeBloqueio espera(*sessao_, *vinculo_);
+            inserirNoServidor(*sessao_, *vinculo_, n);
+        }
         std::vector<base::Valor> nova(campos_.size(), base::Valor::nulo());
         std::vector<base::Valor> doVinculo(vinculo_->def.campos.size(), base::Valor::nulo());
         for (size_t k = 0; k < n.size(); ++k)
@@ -100,6 +106,7 @@ class LinhasDeVinculos : public FonteLinhas {
     void excluir(int64_t posicao) override {
         auto p = static_cast<size_t>(posicao);
         if (excluidas_[p]) throw erroMotor(erro::RegistroExcluido);
+        EsperaDeBloqueio espera(*sessao_, *vinculo_);
         excluirNoServidor(*sessao_, *vinculo_, antigos(linhas_[p]));
         excluidas_[p] = true;
     }

@@ -3,6 +3,7 @@
 
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -98,6 +99,39 @@ DefinicaoCampo campoDe(const MdbColumn* coluna, VersaoJet versao) {
     return f;
 }
 
+uint32_t inteiro32(const unsigned char* p) {
+    uint32_t n = 0;
+    std::memcpy(&n, p, sizeof n);
+    return n;
+}
+
+// The bytes a value of the type takes in its row at least (a memo or OLE value: its header).
+int larguraMinima(int tipoMdb) {
+    switch (tipoMdb) {
+        case MDB_BYTE:
+            return 1;
+        case MDB_INT:
+            return 2;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+        case MDB_FLOAT:
+            return 4;
+        case MDB_MONEY:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+            return 8;
+        case MDB_REPID:
+            return 16;
+        case MDB_NUMERIC:
+            return 17;
+        case MDB_MEMO:
+        case MDB_OLE:
+            return MDB_MEMO_OVERHEAD;
+        default:
+            return 0;
+    }
+}
+
 struct TextoMdb {
     explicit TextoMdb(char* t) : texto(t) {}
     ~TextoMdb() { g_free(texto); }
@@ -132,7 +166,6 @@ ArquivoMdb::ArquivoMdb(const std::string& caminho, const FormatoJet& formato,
     if (mdb_->mdb == nullptr ||
         mdb_->mdb->fmt->pg_size != static_cast<ssize_t>(formato_.tamanhoPagina))
         danificado(caminho_);
-    mdb_set_bind_size(mdb_->mdb, MDB_BIND_SIZE);
     GPtrArray* catalogo = mdb_read_catalog(mdb_->mdb, MDB_TABLE);
     if (catalogo == nullptr) danificado(caminho_);
     for (unsigned i = 0; i < mdb_->mdb->num_catalog; ++i) {
@@ -210,9 +243,8 @@ void ArquivoMdb::lerLinhas(const DefinicaoTabela& tabela,
             }
             if (campo.is_null) continue;
             int largura = campo.siz;
-            if (campo.start < 0 || largura < 0 ||
-                static_cast<size_t>(campo.start) + static_cast<size_t>(largura) > pagina ||
-                (coluna->is_fixed && largura < mdb_col_fixed_size(coluna)))
+            if (campo.start < 0 || largura < larguraMinima(coluna->col_type) ||
+                static_cast<size_t>(campo.start) + static_cast<size_t>(largura) > pagina)
                 danificado(caminho_);
             unsigned char* p = mdb->pg_buf + campo.start;
             switch (coluna->col_type) {
@@ -277,9 +309,17 @@ void ArquivoMdb::lerLinhas(const DefinicaoTabela& tabela,
                 }
                 default: {
                     // Text, memo and replication ids: the library decodes the code page or the
-                    // Unicode compression, and follows a memo's pages.
+                    // Unicode compression, and follows a memo's pages. It writes the text into
+                    // a buffer of its bind size, so that size is made to hold the whole value
+                    // (a character takes at most 3 bytes of UTF-8 for each byte stored).
                     v.tipo = CelulaMdb::Tipo::Texto;
                     if (campo.siz == 0) break;
+                    size_t guardados = static_cast<size_t>(campo.siz);
+                    if (coluna->col_type == MDB_MEMO) {
+                        guardados = inteiro32(p) & 0x3fffffffu;
+                        if (guardados > dados_.size()) danificado(caminho_);
+                    }
+                    mdb_set_bind_size(mdb, std::max<size_t>(MDB_BIND_SIZE, 3 * guardados + 16));
                     TextoMdb texto(mdb_col_to_string(mdb, mdb->pg_buf, campo.start,
                                                      coluna->col_type, campo.siz));
                     if (texto.texto != nullptr) v.texto = texto.texto;

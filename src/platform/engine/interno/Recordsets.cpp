@@ -110,6 +110,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
         return std::make_unique<Recordset>(
             sessao, linhasDeTabela(sessao, std::move(*tabela), kind == dbOpenTable), origem, kind);
     }
+    sessao->gravarAdiadas();
     for (const auto& q : catalogo::lerConsultas(c)) {
         if (!base::IguaisSemCaixa(q.nome, origem)) continue;
         std::string conexao = sessao->segredos().abrir(q.conexao);

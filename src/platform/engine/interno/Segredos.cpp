@@ -6,7 +6,7 @@
 #include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
 

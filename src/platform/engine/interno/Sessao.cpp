@@ -83,6 +83,11 @@ void Sessao::verificarAberta() const {
 
 void Sessao::fechar() {
     if (!conexao_) return;
+    try {
+        gravarAdiadas();
+    } catch (const base::Erro&) {
+        // Closing goes on: what was put off is set again before its next use.
+    }
     conexaoTabela_.reset();
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
@@ -97,6 +102,26 @@ void Sessao::fechar() {
     bloqueio_.reset();
 }
 
+void Sessao::adiar(const std::string& chave, std::function<void(sqlite3*)> escrita) {
+    for (auto& [k, e] : adiadas_) {
+        if (k == chave) {
+            e = std::move(escrita);
+            return;
+        }
+    }
+    adiadas_.emplace_back(chave, std::move(escrita));
+}
+
+void Sessao::gravarAdiadas() {
+    if (adiadas_.empty()) return;
+    auto adiadas = std::move(adiadas_);
+    adiadas_.clear();
+    sqlite3* c = db();
+    escrever([&] {
+        for (auto& [chave, escrita] : adiadas) escrita(c);
+    });
+}
+
 void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
     if (!s) s = std::make_unique<Instrucao>(db(), sql);
     s->reiniciar();
@@ -107,6 +132,7 @@ void Sessao::escrever(const std::function<void()>& f) {
     db();
     if (somenteLeitura_) throw erroSomenteLeitura();
     relatarGrupoPerdido();
+    gravarAdiadas();
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {

@@ -90,6 +90,13 @@ class Sessao {
     // commit failed otherwise is lost: its failure is kept for the next statement or read of
     // its opening, or raised here when `relatar` is true.
     static void gravarGrupos(const EstadoMotor* estado, bool relatar);
+    // A catalog write put off until the next write of this session, the next read of the
+    // stored query definitions (gravarAdiadas) or the close; a later one with the same key
+    // replaces it. For what is set before every use (a pass-through definition's SQL and
+    // time-out), which would otherwise cost a write of the file per use.
+    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // Writes what was put off, in one transaction.
+    void gravarAdiadas();
 
     // The connect text of table `nome` ("" for a local table), nothing when no table has that
     // name. Read with a statement kept prepared, since every Execute asks.
@@ -123,6 +130,7 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
     bool exclusivo_;

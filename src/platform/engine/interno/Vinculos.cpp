@@ -17,6 +17,8 @@ namespace {
 
 // How long one statement of a link's reading or writing may take on the server.
 constexpr int32_t TempoVinculo = 60;
+// SQL Server's number for a lock wait that ran out (SET LOCK_TIMEOUT).
+constexpr int32_t BloqueioEsgotado = 1222;
 
 // A name as Transact-SQL brackets it.
 std::string colchetes(std::string_view nome) {
@@ -77,14 +79,37 @@ std::vector<size_t> posicoesDaChave(const Vinculo& v) {
     return r;
 }
 
+// A write to a link's server table. A row that another connection holds locked past the
+// engine's busy time-out is the engine's 3218, as a locked row of a local table.
 int32_t executarNoServidor(Sessao& sessao, const Vinculo& v, const std::string& sql,
                            const std::vector<base::Valor>& parametros) {
-    return sessao.estado()
-        .servidores.executar(v.conexao, sql, parametros, TempoVinculo)
-        .registrosAfetados;
+    try {
+        return sessao.estado()
+            .servidores.executar(v.conexao, sql, parametros, TempoVinculo)
+            .registrosAfetados;
+    } catch (const odbc::ErroServidor& e) {
+        if (!e.entradas().empty() && e.entradas().front().numero == BloqueioEsgotado)
+            throw erroMotor(erro::RegistroBloqueado, v.def.nome);
+        throw;
+    }
 }
 
 }  // namespace
+
+EsperaDeBloqueio::EsperaDeBloqueio(Sessao& sessao, const Vinculo& v)
+    : sessao_(sessao), conexao_(v.conexao) {
+    sessao_.estado().servidores.executar(
+        conexao_, "SET LOCK_TIMEOUT " + std::to_string(std::max(sessao_.estado().esperaMs, 1)),
+        TempoVinculo);
+}
+
+EsperaDeBloqueio::~EsperaDeBloqueio() {
+    try {
+        sessao_.estado().servidores.executar(conexao_, "SET LOCK_TIMEOUT -1", TempoVinculo);
+    } catch (const base::Erro&) {
+        // A connection that is gone takes its setting with it.
+    }
+}
 
 const DefinicaoIndice* Vinculo::chave() const {
     for (const auto& i : def.indices)
@@ -296,6 +321,7 @@ void CopiasDeVinculos::gravarAlteracoes(std::string_view nome) {
     if (escritas.empty() && !excluiu) return;
     if (v.chave() == nullptr) throw erroMotor(erro::ConsultaNaoAtualizavel, v.def.nome);
     auto& servidores = sessao_->estado().servidores;
+    EsperaDeBloqueio espera(*sessao_, v);
     servidores.executar(v.conexao, "BEGIN TRAN", TempoVinculo);
     try {
         for (size_t i = 0; i < ficou.size(); ++i)

@@ -46,6 +46,20 @@ int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao,
 // The server rows of a link, mapped to its fields; raises the server's errors.
 std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v);
 
+// While it lives, the server connection of `v` waits for another connection's locks only as
+// long as the engine's busy time-out; a write that waits longer raises 3218.
+class EsperaDeBloqueio {
+  public:
+    EsperaDeBloqueio(Sessao& sessao, const Vinculo& v);
+    ~EsperaDeBloqueio();
+    EsperaDeBloqueio(const EsperaDeBloqueio&) = delete;
+    EsperaDeBloqueio& operator=(const EsperaDeBloqueio&) = delete;
+
+  private:
+    Sessao& sessao_;
+    std::string conexao_;
+};
+
 // Writes to the server table of `v`: the assigned fields (`novos`, nullopt: not assigned) of the
 // row whose fields held `antigos`, found by the link's key (3073 without one). Raises 3197 when
 // no row has those keys any more or another user changed the fields being written, and the

@@ -50,10 +50,10 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
     if (!sucesso(rc)) {
         std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_DBC, h);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
-        std::vector<EntradaErro> lista = listaDeErros(
-            d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
-            EntradaErro{ConexaoOdbcFalhou,
-                        "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."});
+        std::vector<EntradaErro> lista =
+            listaDeErros(d, Dialeto::SqlServer, TipoInstrucao::Outra, false,
+                         EntradaErro{ConexaoOdbcFalhou,
+                                     "ODBC--falha na conexão com '" + nomeDaConexao(texto) + "'."});
         // No connection was made: a link failure here (08S01) is a refused connection.
         for (EntradaErro& e : lista)
             if (e.numero == ConexaoReiniciada) e.numero = ConexaoOdbcFalhou;
@@ -280,6 +280,10 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         }
         case Acao::Servidor:
             break;
+    }
+    if (s.usaApoio && !apoioCriado_) {
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
+        apoioCriado_ = true;
     }
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {

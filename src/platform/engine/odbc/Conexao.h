@@ -59,6 +59,7 @@ class Conexao {
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
+    bool apoioCriado_ = false;  // the helpers of tsql::sqlApoio exist in this session
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

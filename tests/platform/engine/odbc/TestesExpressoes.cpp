@@ -103,6 +103,72 @@ TEST_F(Expressoes, CadaExpressaoDaOValorDoSqlServer) {
     }
 }
 
+// What callers of the layer write in pass-through text: ISDATE, + and - between columns and
+// function results (texts joined, numbers added, days added to a date), ISNULL inside
+// expressions, and = / <> on texts without regard to case.
+// F holds NOME 'Ana', SOBRENOME 'Silva', OBS Null, QTD 3, D 05/03/2024 14:07:09 and TXT
+// '2024-03-05 10:00'.
+const Caso formas[] = {
+    {"ISDATE('12/18/2026')", "1"},
+    {"ISDATE('18/12/2026')", "0"},
+    {"ISDATE('2026-02-30')", "0"},
+    {"ISDATE(TXT)", "1"},
+    {"ISDATE(SOBRENOME)", "0"},
+    {"ISDATE(OBS)", "0"},
+    {"NOME + SOBRENOME", "AnaSilva"},
+    {"NOME + ' ' + SOBRENOME", "Ana Silva"},
+    {"ISNULL(OBS, '') + ISNULL(NOME, '')", "Ana"},
+    {"ISNULL(OBS, NOME) + SOBRENOME", "AnaSilva"},
+    {"ISNULL(OBS, 'sem') + '!'", "sem!"},
+    {"ISNULL(QTD, 0) + 1", "4"},
+    {"QTD + QTD - 1", "5"},
+    {"(QTD - 1) * 2", "4"},
+    {"V - 0.5", "1234"},
+    {"D + 1", "06/03/2024 14:07:09"},
+    {"D - 5", "29/02/2024 14:07:09"},
+    {"D + 0.5", "06/03/2024 02:07:09"},
+    {"DATEADD(DAY, 1, D) - 1", "05/03/2024 14:07:09"},
+    {"ISNULL(D, GETDATE()) + 2", "07/03/2024 14:07:09"},
+    {"CASE WHEN NOME = 'ANA' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NOME <> 'ana' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN 'SILVA' = SOBRENOME THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NOME = 'Âna' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN UPPER(NOME) != 'ana' THEN 1 ELSE 0 END", "0"},
+};
+
+TEST_F(Expressoes, FormasQueOsChamadoresEscrevemRodamNoServidor) {
+    rodar(
+        "CREATE TABLE F (NOME NVARCHAR(20), SOBRENOME VARCHAR(20), OBS NVARCHAR(20), QTD INT, "
+        "V MONEY, D DATETIME, TXT NVARCHAR(20))");
+    rodar(
+        "INSERT INTO F (NOME, SOBRENOME, QTD, V, D, TXT) VALUES ('Ana', 'Silva', 3, 1234.5, "
+        "'2024/03/05 14:07:09', '2024-03-05 10:00')");
+    for (const Caso& c : formas) {
+        SCOPED_TRACE(c.expressao);
+        EXPECT_EQ(comoTexto(valor(std::string("SELECT ") + c.expressao + " AS R FROM F")),
+                  c.esperado);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM F WHERE NOME = 'ANA' AND SOBRENOME <> 'SOUZA'"),
+              base::Valor(int32_t{1}));
+    Resultado r = rodar("UPDATE F SET QTD = QTD + 1, NOME = NOME + '!' WHERE SOBRENOME = 'SILVA'");
+    EXPECT_EQ(r.registrosAfetados, 1);
+    EXPECT_EQ(valor("SELECT NOME + CONVERT(VARCHAR, QTD) FROM F"), base::Valor("Ana!4"));
+}
+
+TEST_F(Expressoes, ColunaAtribuidaDuasVezesDa264) {
+    rodar("CREATE TABLE F (NOME NVARCHAR(20), QTD INT)");
+    for (const char* sql : {"UPDATE F SET QTD = 1, NOME = 'a', qtd = 2",
+                            "UPDATE F SET F.QTD = 1, [Qtd] = 2 WHERE NOME = 'x'",
+                            "INSERT INTO F (NOME, QTD, [nome]) VALUES ('a', 1, 'b')"}) {
+        SCOPED_TRACE(sql);
+        ErroServidor e = falha(sql);
+        ASSERT_FALSE(e.entradas().empty());
+        EXPECT_EQ(e.entradas().front().numero, 264);
+        EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM F"), base::Valor(int32_t{0}));
+}
+
 TEST_F(Expressoes, ColunasTrazemOsNomesComoAInstrucaoOsEscreveETiposDoMotor) {
     rodar(
         "CREATE TABLE TABELA_PRO (CODIGO NVARCHAR(14), PRECO MONEY, QTD INT, ATIVO BIT, "

@@ -105,7 +105,7 @@ TEST_F(Lotes, RowCountSobrevivesEntreLotesDaMesmaConexao) {
 }
 
 TEST_F(Lotes, FormaQueNaoSeTraduzFalhaAntesDeRodarQualquerInstrucao) {
-    for (std::string lote : {"DECLARE @x INT", "SELECT ISDATE('2024/01/01')", "SET DATEFORMAT dmy",
+    for (std::string lote : {"DECLARE @x INT", "PRINT 'x'", "SET DATEFORMAT dmy",
                              "SELECT TOP 10 PERCENT * FROM TABELA_PRO",
                              "SELECT CONVERT(VARCHAR, 1, 999)", "SELECT 'sem fim"}) {
         SCOPED_TRACE(lote);

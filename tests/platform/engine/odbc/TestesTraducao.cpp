@@ -47,10 +47,9 @@ TEST(Traducao, LoteSeparadoPorLinhasQueComecamInstrucoes) {
 TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
     for (std::string lote :
          {"DECLARE @x INT", "SET NOCOUNT ON UPDATE T SET A = 1", "SET LANGUAGE", "SELECT @v",
-          "SELECT @@SPID", "SELECT ISDATE(A)", "CREATE TABLE T (A XML)",
-          "EXEC SP_RENAME @objname = 'a', 'b'", "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim",
-          "SELECT PATINDEX(A, B)", "SELECT DATEPART(SEMANA, D)",
-          "UPDATE T SET A = U.A FROM T JOIN U ON T.ID = U.ID",
+          "SELECT @@SPID", "CREATE TABLE T (A XML)", "EXEC SP_RENAME @objname = 'a', 'b'",
+          "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim", "SELECT PATINDEX(A, B)",
+          "SELECT DATEPART(SEMANA, D)", "UPDATE T SET A = U.A FROM T JOIN U ON T.ID = U.ID",
           "DELETE T FROM T JOIN U ON T.ID = U.ID", "ALTER TABLE T ADD A FLOAT(M)",
           "CREATE TABLE T (A VARCHAR(N))", "SELECT CONVERT(VARCHAR(10), D, 99999999999)",
           "SELECT CONVERT(VARCHAR(10), D, 1.5E3)"}) {

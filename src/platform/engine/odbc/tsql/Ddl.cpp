@@ -3,6 +3,8 @@
 // inserts and clustered indexes.
 #include "platform/engine/odbc/tsql/Ddl.h"
 
+#include "platform/engine/odbc/Diagnosticos.h"
+
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
 namespace motor::odbc::tsql {
@@ -380,10 +382,56 @@ void definir(Tradutor& tr, size_t i, size_t fim, std::set<std::string>& identida
         return;
     }
     if (e(tr[i], "LOCK_TIMEOUT") && i + 1 < fim) {
-        paraServidor(s, "SET lock_timeout = " + tr.trecho(i + 1, fim));
+        // SQL Server's -1 (wait for ever) is PostgreSQL's 0.
+        bool sempre = i + 2 < fim && eSimbolo(tr[i + 1], "-") && tr[i + 2].texto == "1";
+        paraServidor(s,
+                     "SET lock_timeout = " + (sempre ? std::string("0") : tr.trecho(i + 1, fim)));
         return;
     }
     throw naoTraduzivel("SET " + tr[i].texto);
+}
+
+// SQL Server's 264 for a column given twice in a SET clause or an INSERT's column list.
+ErroServidor colunaRepetida(const std::string& coluna) {
+    return ErroServidor(
+        {EntradaErro{264, "The column name '" + coluna +
+                              "' is specified more than once in the SET clause or column list "
+                              "of an INSERT. A column cannot be assigned more than one value in "
+                              "the same clause."},
+         entradaChamadaFalhou()});
+}
+
+// The column named at the start of each of `partes` (a.b.c: c), each once (264 otherwise).
+void verificarColunasUnicas(Tradutor& tr, const std::vector<Intervalo>& partes) {
+    std::set<std::string> vistas;
+    for (const Intervalo& p : partes) {
+        size_t j = p.first;
+        std::string coluna = tr.nomeSimples(j, p.second);
+        if (!vistas.insert(coluna).second) throw colunaRepetida(tr[j - 1].texto);
+    }
+}
+
+// UPDATE t SET c = v, ... [WHERE ...]: the assignments one by one (a value's "=" is not a
+// comparison), each column once.
+void atualizar(Tradutor& tr, size_t ini, size_t fim, Instrucao& s) {
+    size_t set = ini + 1;
+    while (set < fim && !e(tr[set], "SET")) ++set;
+    if (set >= fim) return paraServidor(s, tr.trecho(ini, fim));
+    size_t onde = set + 1;
+    while (onde < fim && !e(tr[onde], "WHERE")) {
+        onde = eSimbolo(tr[onde], "(") ? tr.fechamento(onde, fim) + 1 : onde + 1;
+    }
+    std::vector<Intervalo> atribuicoes = tr.separarVirgulas(set + 1, onde);
+    verificarColunasUnicas(tr, atribuicoes);
+    std::string r = tr.trecho(ini, set) + " SET ";
+    for (size_t k = 0; k < atribuicoes.size(); ++k) {
+        auto [a, b] = atribuicoes[k];
+        size_t igual = a;
+        while (igual < b && !eSimbolo(tr[igual], "=")) ++igual;
+        if (igual >= b) throw naoTraduzivel("a atribuição do SET");
+        r += (k ? ", " : "") + tr.trecho(a, igual) + " = " + tr.trecho(igual + 1, b);
+    }
+    paraServidor(s, r + (onde < fim ? " " + tr.trecho(onde, fim) : ""));
 }
 
 void inserir(Tradutor& tr, size_t i, size_t fim, const std::set<std::string>& identidade,
@@ -393,7 +441,10 @@ void inserir(Tradutor& tr, size_t i, size_t fim, const std::set<std::string>& id
     size_t n = i;
     std::string tabela = tr.nomeSimples(n, fim);
     std::string r = "INSERT INTO " + tr.nomeQualificado(i, fim);
-    if (i < fim && eSimbolo(tr[i], "(")) r += " " + listaDeColunas(tr, i, fim, false);
+    if (i < fim && eSimbolo(tr[i], "(")) {
+        verificarColunasUnicas(tr, tr.separarVirgulas(i + 1, tr.fechamento(i, fim)));
+        r += " " + listaDeColunas(tr, i, fim, false);
+    }
     if (identidade.count(tabela)) {
         r += " OVERRIDING SYSTEM VALUE";
         s.tabela = tabela;
@@ -418,7 +469,7 @@ void traduzirInstrucao(Tradutor& tr, size_t ini, size_t fim, std::set<std::strin
         s.tipo = T::Atualizacao;
         // PostgreSQL would join a FROM's copy of the table to every row of the target.
         if (temNoNivel(tr, i, fim, "FROM")) throw naoTraduzivel("UPDATE ... FROM");
-        return paraServidor(s, tr.trecho(ini, fim));
+        return atualizar(tr, ini, fim, s);
     }
     if (e(a, "DELETE")) {
         s.tipo = T::Exclusao;

@@ -52,6 +52,21 @@ std::string juntar(const std::vector<std::string>& pecas) {
     return r;
 }
 
+// True when `t` can end an operand, so that a "-" after it subtracts.
+bool terminaOperando(const Token& t) {
+    if (t.tipo == TipoToken::Numero || t.tipo == TipoToken::Texto || t.tipo == TipoToken::NomeEntre)
+        return true;
+    if (t.tipo == TipoToken::Simbolo) return t.texto == ")";
+    if (t.tipo != TipoToken::Palavra) return false;
+    for (std::string_view p :
+         {"SELECT", "WHERE",  "AND", "OR",     "NOT",      "WHEN", "THEN",   "ELSE",
+          "ON",     "SET",    "BY",  "HAVING", "IS",       "IN",   "LIKE",   "BETWEEN",
+          "CASE",   "VALUES", "TOP", "RETURN", "DISTINCT", "ALL",  "EXISTS", "AS"}) {
+        if (e(t, p)) return false;
+    }
+    return true;
+}
+
 bool comparacao(const Token& t) {
     for (std::string_view op : {"=", "<", ">", "<=", ">=", "<>", "!="}) {
         if (eSimbolo(t, op)) return true;
@@ -258,10 +273,21 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                         l = l.substr(1, l.size() - 2);
                         especies.back() = Especie::Outra;
                         por("+");
-                    } else {
+                    } else if (direita == Especie::TextoNumerico ||
+                               (esquerda == Especie::Numero && direita == Especie::Numero)) {
                         proximoComoNumero = direita == Especie::TextoNumerico;
                         por("+");
+                    } else {
+                        // Columns or results of unknown type: the helper operator joins texts,
+                        // adds days to a date and adds numbers, as SQL Server's + does.
+                        por(comApoio("OPERATOR(pg_temp.+)"));
                     }
+                    ++i;
+                } else if (t.texto == "-" && i > ini && terminaOperando(t_[i - 1])) {
+                    bool numeros = especies.back() == Especie::Numero && i + 1 < fim &&
+                                   t_[i + 1].tipo == TipoToken::Numero;
+                    // A date minus days needs the helper; numbers alone do not.
+                    por(numeros ? "-" : comApoio("OPERATOR(pg_temp.-)"));
                     ++i;
                 } else if (t.texto == "~") {
                     size_t f = fimDoOperando(i + 1, fim);
@@ -279,6 +305,12 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                         pecas.back() = "CAST(" + pecas.back() + " AS NUMERIC)";
                         especies.back() = Especie::Outra;
                     }
+                    // = and <> with a text compare without regard to case, as SQL Server's
+                    // default collation does.
+                    bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
+                    if (igualdade && !catalogo && especies.back() == Especie::Texto &&
+                        pecas.back().front() == '\'')
+                        pecas.back() += comApoio(" COLLATE pg_temp.motor_ci");
                     por(t.texto);
                     ++i;
                     if (especies[especies.size() - 2] == Especie::Numero && i < fim &&
@@ -286,6 +318,11 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                         size_t f = fimDoOperando(i, fim);
                         por("CAST(" + trecho(i, f) + " AS NUMERIC)");
                         i = f;
+                    } else if (igualdade && !catalogo && i < fim &&
+                               t_[i].tipo == TipoToken::Texto && !pareceNumero(t_[i].texto)) {
+                        por(literal(t_[i].texto) + comApoio(" COLLATE pg_temp.motor_ci"),
+                            Especie::Texto);
+                        ++i;
                     }
                 } else if (t.texto == "^") {
                     por("#");

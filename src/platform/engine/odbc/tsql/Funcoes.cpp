@@ -1,6 +1,7 @@
 // Transact-SQL functions as PostgreSQL expressions: CONVERT and CAST, DATEPART, DATENAME,
 // DATEADD, DATEDIFF, CHARINDEX, PATINDEX, LEN, GETDATE, ISNUMERIC, STR, ISNULL, COUNT ...
 #include <map>
+#include <string_view>
 
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
@@ -87,6 +88,222 @@ std::string converter(const std::string& x, const std::string& tipoPg) {
     return "CAST(" + x + " AS " + tipoPg + ")";
 }
 
+// One call being translated: the function's name (upper case) and its arguments.
+struct Chamada {
+    Tradutor& t;
+    const std::string& nome;
+    const std::vector<Intervalo>& a;
+
+    const Token& token(size_t k) const { return t[k]; }
+    std::string arg(size_t k) const { return t.trecho(a[k]); }
+    // Argument k as a timestamp.
+    std::string ts(size_t k) const { return "CAST(" + arg(k) + " AS TIMESTAMP)"; }
+    std::string unidadeDe(size_t k) const { return unidade(token(a[k].first)); }
+};
+
+std::string traduzirConvert(const Chamada& c) {
+    size_t j = c.a[0].first;
+    const bool texto = c.t.tipoTexto(j);
+    const std::string alvo = c.t.tipo(j, c.a[0].second);
+    if (j != c.a[0].second) throw naoTraduzivel("o tipo de CONVERT");
+    const std::string x = c.arg(1);
+    if (c.a.size() < 3) return converter(x, alvo);
+    const std::string& textoEstilo = c.token(c.a[2].first).texto;
+    if (c.a[2].second != c.a[2].first + 1 || c.token(c.a[2].first).tipo != TipoToken::Numero ||
+        textoEstilo.size() > 3 || !inteiroSemSinal(textoEstilo)) {
+        throw naoTraduzivel("o estilo de CONVERT");
+    }
+    const int estilo = std::stoi(c.token(c.a[2].first).texto);
+    const std::string padrao = estiloData(estilo);
+    if (texto && !padrao.empty()) {
+        std::string r = "TO_CHAR(CAST(" + x + " AS TIMESTAMP), '" + padrao + "')";
+        // VARCHAR(n) keeps the first n characters, as SQL Server does.
+        const size_t abre = alvo.find('(');
+        if (abre != std::string::npos) {
+            r = "LEFT(" + r + ", " + alvo.substr(abre + 1, alvo.size() - abre - 2) + ")";
+        }
+        return r;
+    }
+    if (alvo.rfind("TIMESTAMP", 0) == 0 && !padrao.empty()) {
+        return "CAST(TO_TIMESTAMP(" + x + ", '" + padrao + "') AS " + alvo + ")";
+    }
+    if (!padrao.empty() || estilo > 2)
+        throw naoTraduzivel("o estilo " + std::to_string(estilo) + " de CONVERT");
+    return converter(x, alvo);
+}
+
+std::string traduzirCast(const Chamada& c) {
+    int nivel = 0;
+    for (size_t k = c.a[0].first; k < c.a[0].second; ++k) {
+        if (eSimbolo(c.token(k), "(")) ++nivel;
+        if (eSimbolo(c.token(k), ")")) --nivel;
+        if (nivel == 0 && e(c.token(k), "AS")) {
+            const std::string x = c.t.trecho(c.a[0].first, k);
+            size_t j = k + 1;
+            const std::string alvo = c.t.tipo(j, c.a[0].second);
+            if (j != c.a[0].second) throw naoTraduzivel("o tipo de CAST");
+            return converter(x, alvo);
+        }
+    }
+    throw naoTraduzivel("CAST sem AS");
+}
+
+std::string traduzirDateName(const Chamada& c) {
+    const std::string u = c.unidadeDe(0);
+    if (u == "MONTH") return "TO_CHAR(" + c.ts(1) + ", 'FMMonth')";
+    if (u == "WEEKDAY") return "TO_CHAR(" + c.ts(1) + ", 'FMDay')";
+    return "CAST(" + parteDaData(u, c.ts(1)) + " AS VARCHAR)";
+}
+
+std::string traduzirDateAdd(const Chamada& c) {
+    const std::string u = c.unidadeDe(0);
+    static const std::map<std::string, std::string> passo = {
+        {"YEAR", "1 year"},     {"QUARTER", "3 months"}, {"MONTH", "1 month"}, {"DOY", "1 day"},
+        {"DAY", "1 day"},       {"WEEKDAY", "1 day"},    {"WEEK", "7 days"},   {"HOUR", "1 hour"},
+        {"MINUTE", "1 minute"}, {"SECOND", "1 second"}};
+    return "(" + c.ts(2) + " + TRUNC(" + c.arg(1) + ") * INTERVAL '" + passo.at(u) + "')";
+}
+
+std::string traduzirDateDiff(const Chamada& c) {
+    const std::string u = c.unidadeDe(0);
+    const std::string x = c.ts(1), y = c.ts(2);
+    auto dif = [&](const std::string& parte) {
+        return "(" + extrair(parte, y) + " - " + extrair(parte, x) + ")";
+    };
+    if (u == "DAY" || u == "DOY" || u == "WEEKDAY") {
+        return "(CAST(" + y + " AS DATE) - CAST(" + x + " AS DATE))";
+    }
+    if (u == "YEAR") return inteiro(dif("YEAR"));
+    if (u == "QUARTER") return inteiro("(" + dif("YEAR") + " * 4 + " + dif("QUARTER") + ")");
+    if (u == "MONTH") return inteiro("(" + dif("YEAR") + " * 12 + " + dif("MONTH") + ")");
+    if (u == "WEEK") {
+        auto domingo = [&](const std::string& d) {
+            return "(CAST(" + d + " AS DATE) - " + inteiro(extrair("DOW", d)) + ")";
+        };
+        return "((" + domingo(y) + " - " + domingo(x) + ") / 7)";
+    }
+    static const std::map<std::string, std::pair<std::string, std::string>> tempo = {
+        {"HOUR", {"hour", "3600"}}, {"MINUTE", {"minute", "60"}}, {"SECOND", {"second", "1"}}};
+    const std::string& corte = tempo.at(u).first;
+    const std::string& segundos = tempo.at(u).second;
+    auto epoca = [&](const std::string& d) {
+        return extrair("EPOCH", "DATE_TRUNC('" + corte + "', " + d + ")");
+    };
+    return inteiro("ROUND((" + epoca(y) + " - " + epoca(x) + ") / " + segundos + ")");
+}
+
+std::string traduzirCharIndex(const Chamada& c) {
+    const std::string s = "LOWER(CAST(" + c.arg(0) + " AS TEXT))";
+    const std::string x = "LOWER(CAST(" + c.arg(1) + " AS TEXT))";
+    if (c.a.size() == 2) return "STRPOS(" + x + ", " + s + ")";
+    const std::string inicio = "GREATEST(" + c.arg(2) + ", 1)";
+    const std::string pos = "STRPOS(SUBSTRING(" + x + " FROM " + inicio + "), " + s + ")";
+    return "(CASE WHEN " + pos + " = 0 THEN 0 ELSE " + pos + " + " + inicio + " - 1 END)";
+}
+
+std::string traduzirPatIndex(const Chamada& c) {
+    const Token& p = c.token(c.a[0].first);
+    if (c.a[0].second != c.a[0].first + 1 || p.tipo != TipoToken::Texto) {
+        throw naoTraduzivel("PATINDEX com um padrão que não é um texto");
+    }
+    std::string_view padrao = p.texto;
+    const bool livreInicio = !padrao.empty() && padrao.front() == '%';
+    if (livreInicio) padrao.remove_prefix(1);
+    const bool livreFim = !padrao.empty() && padrao.back() == '%';
+    if (livreFim) padrao.remove_suffix(1);
+    const std::string x = "CAST(" + c.arg(1) + " AS TEXT)";
+    const std::string re = padraoComoRegex(padrao, false, !livreFim);
+    if (!livreInicio) return "(CASE WHEN " + x + " ~* " + literal("^" + re) + " THEN 1 ELSE 0 END)";
+    return "COALESCE(LENGTH(SUBSTRING(" + x + " FROM " + literal("^(.*?)(" + re + ")") +
+           ")) + 1, 0)";
+}
+
+std::string traduzirStr(const Chamada& c) {
+    const std::string tamanho = c.a.size() > 1 ? c.arg(1) : "10";
+    const std::string casas = c.a.size() > 2 ? c.arg(2) : "0";
+    return "LPAD(CAST(ROUND(CAST(" + c.arg(0) + " AS NUMERIC), " + casas + ") AS TEXT), " +
+           tamanho + ")";
+}
+
+std::string traduzirRound(const Chamada& c) {
+    const bool cortar = c.a.size() == 3 && c.arg(2) != "0";
+    return std::string(cortar ? "TRUNC" : "ROUND") + "(CAST(" + c.arg(0) + " AS NUMERIC), " +
+           c.arg(1) + ")";
+}
+
+std::string traduzirCount(const Chamada& c) {
+    std::string lista;
+    for (size_t k = 0; k < c.a.size(); ++k) lista += (lista.empty() ? "" : ", ") + c.arg(k);
+    const std::string r = "COUNT(" + lista + ")";
+    return c.nome == "COUNT" ? "CAST(" + r + " AS INTEGER)" : r;  // SQL Server's COUNT is int
+}
+
+// SQL Server turns a number or a date given to a text function into text.
+std::string traduzirFuncaoDeTexto(const Chamada& c) {
+    std::string lista = "CAST(" + (c.a.empty() ? std::string() : c.arg(0)) + " AS TEXT)";
+    for (size_t k = 1; k < c.a.size(); ++k) lista += ", " + c.arg(k);
+    return minusculas(c.nome) + "(" + lista + ")";
+}
+
+constexpr size_t kQuantos = static_cast<size_t>(-1);
+
+// Each function that needs translating: its name, the counts of arguments it takes, and its
+// PostgreSQL form. A name not listed is written as it stands.
+struct Traducao {
+    const char* nome;
+    size_t minimo;
+    size_t maximo;
+    std::string (*traduzir)(const Chamada&);
+};
+
+// clang-format off
+const Traducao kTraducoes[] = {
+    {"CONVERT", 2, 3, traduzirConvert},
+    {"CAST", 1, 1, traduzirCast},
+    {"DATEPART", 2, 2, [](const Chamada& c) { return parteDaData(c.unidadeDe(0), c.ts(1)); }},
+    {"YEAR", 1, 1, [](const Chamada& c) { return parteDaData("YEAR", c.ts(0)); }},
+    {"MONTH", 1, 1, [](const Chamada& c) { return parteDaData("MONTH", c.ts(0)); }},
+    {"DAY", 1, 1, [](const Chamada& c) { return parteDaData("DAY", c.ts(0)); }},
+    {"DATENAME", 2, 2, traduzirDateName},
+    {"DATEADD", 3, 3, traduzirDateAdd},
+    {"DATEDIFF", 3, 3, traduzirDateDiff},
+    {"CHARINDEX", 2, 3, traduzirCharIndex},
+    {"PATINDEX", 2, 2, traduzirPatIndex},
+    {"LEN", 1, 1, [](const Chamada& c) { return "LENGTH(RTRIM(CAST(" + c.arg(0) + " AS TEXT)))"; }},
+    {"DATALENGTH", 1, 1, [](const Chamada& c) { return "OCTET_LENGTH(" + c.arg(0) + ")"; }},
+    {"GETDATE", 0, 0, [](const Chamada&) { return std::string("LOCALTIMESTAMP(3)"); }},
+    {"ISNUMERIC", 1, 1, [](const Chamada& c) {
+         return "(CASE WHEN CAST(" + c.arg(0) +
+                " AS TEXT) ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' "
+                "THEN 1 ELSE 0 END)";
+     }},
+    {"ISDATE", 1, 1, [](const Chamada& c) {
+         return c.t.comApoio("pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))");
+     }},
+    {"STR", 1, 3, traduzirStr},
+    {"ISNULL", 2, 2, [](const Chamada& c) { return "COALESCE(" + c.arg(0) + ", " + c.arg(1) + ")"; }},
+    {"IIF", 3, 3, [](const Chamada& c) {
+         return "(CASE WHEN " + c.arg(0) + " THEN " + c.arg(1) + " ELSE " + c.arg(2) + " END)";
+     }},
+    {"ROUND", 2, 3, traduzirRound},
+    {"LEFT", 2, 2, [](const Chamada& c) { return "left(CAST(" + c.arg(0) + " AS TEXT), " + c.arg(1) + ")"; }},
+    {"RIGHT", 2, 2, [](const Chamada& c) { return "right(CAST(" + c.arg(0) + " AS TEXT), " + c.arg(1) + ")"; }},
+    {"COUNT", 0, kQuantos, traduzirCount},
+    {"COUNT_BIG", 0, kQuantos, traduzirCount},
+    {"REPLACE", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"LTRIM", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"RTRIM", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"UPPER", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"LOWER", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"SUBSTRING", 0, kQuantos, traduzirFuncaoDeTexto},
+    {"REPLICATE", 2, 2, [](const Chamada& c) { return "REPEAT(" + c.arg(0) + ", " + c.arg(1) + ")"; }},
+    {"SPACE", 1, 1, [](const Chamada& c) { return "REPEAT(' ', " + c.arg(0) + ")"; }},
+    {"CHAR", 1, 1, [](const Chamada& c) { return "CHR(" + c.arg(0) + ")"; }},
+    {"CEILING", 1, 1, [](const Chamada& c) { return "CEIL(" + c.arg(0) + ")"; }},
+    {"NEWID", 0, 0, [](const Chamada&) { return std::string("gen_random_uuid()"); }},
+};
+// clang-format on
+
 }  // namespace
 
 bool Tradutor::funcaoConhecida(const std::string& n) {
@@ -114,219 +331,12 @@ bool Tradutor::funcaoDeTexto(const std::string& n, const std::vector<Token>& t, 
 }
 
 std::string Tradutor::funcao(const std::string& n, const std::vector<Intervalo>& a) {
-    auto exigir = [&](size_t minimo, size_t maximo) {
-        if (a.size() < minimo || a.size() > maximo) {
+    for (const Traducao& f : kTraducoes) {
+        if (n != f.nome) continue;
+        if (a.size() < f.minimo || a.size() > f.maximo) {
             throw naoTraduzivel(n + " com " + std::to_string(a.size()) + " argumentos");
         }
-    };
-    auto ts = [&](const Intervalo& i) { return "CAST(" + trecho(i) + " AS TIMESTAMP)"; };
-    if (n == "CONVERT") {
-        exigir(2, 3);
-        size_t j = a[0].first;
-        bool texto = tipoTexto(j);
-        std::string alvo = tipo(j, a[0].second);
-        if (j != a[0].second) throw naoTraduzivel("o tipo de CONVERT");
-        std::string x = trecho(a[1]);
-        if (a.size() == 3) {
-            if (a[2].second != a[2].first + 1 || (*this)[a[2].first].tipo != TipoToken::Numero ||
-                (*this)[a[2].first].texto.size() > 3 ||
-                !inteiroSemSinal((*this)[a[2].first].texto)) {
-                throw naoTraduzivel("o estilo de CONVERT");
-            }
-            int estilo = std::stoi((*this)[a[2].first].texto);
-            std::string padrao = estiloData(estilo);
-            if (texto && !padrao.empty()) {
-                std::string r = "TO_CHAR(CAST(" + x + " AS TIMESTAMP), '" + padrao + "')";
-                // VARCHAR(n) keeps the first n characters, as SQL Server does.
-                size_t abre = alvo.find('(');
-                if (abre != std::string::npos) {
-                    r = "LEFT(" + r + ", " + alvo.substr(abre + 1, alvo.size() - abre - 2) + ")";
-                }
-                return r;
-            }
-            if (alvo.rfind("TIMESTAMP", 0) == 0 && !padrao.empty()) {
-                return "CAST(TO_TIMESTAMP(" + x + ", '" + padrao + "') AS " + alvo + ")";
-            }
-            if (!padrao.empty() || estilo > 2)
-                throw naoTraduzivel("o estilo " + std::to_string(estilo) + " de CONVERT");
-        }
-        return converter(x, alvo);
-    }
-    if (n == "CAST") {
-        exigir(1, 1);
-        int nivel = 0;
-        for (size_t k = a[0].first; k < a[0].second; ++k) {
-            if (eSimbolo((*this)[k], "(")) ++nivel;
-            if (eSimbolo((*this)[k], ")")) --nivel;
-            if (nivel == 0 && e((*this)[k], "AS")) {
-                std::string x = trecho(a[0].first, k);
-                size_t j = k + 1;
-                std::string alvo = tipo(j, a[0].second);
-                if (j != a[0].second) throw naoTraduzivel("o tipo de CAST");
-                return converter(x, alvo);
-            }
-        }
-        throw naoTraduzivel("CAST sem AS");
-    }
-    if (n == "DATEPART") {
-        exigir(2, 2);
-        return parteDaData(unidade((*this)[a[0].first]), ts(a[1]));
-    }
-    if (n == "YEAR" || n == "MONTH" || n == "DAY") {
-        exigir(1, 1);
-        return parteDaData(n, ts(a[0]));
-    }
-    if (n == "DATENAME") {
-        exigir(2, 2);
-        std::string u = unidade((*this)[a[0].first]);
-        if (u == "MONTH") return "TO_CHAR(" + ts(a[1]) + ", 'FMMonth')";
-        if (u == "WEEKDAY") return "TO_CHAR(" + ts(a[1]) + ", 'FMDay')";
-        return "CAST(" + parteDaData(u, ts(a[1])) + " AS VARCHAR)";
-    }
-    if (n == "DATEADD") {
-        exigir(3, 3);
-        std::string u = unidade((*this)[a[0].first]);
-        static const std::map<std::string, std::string> passo = {
-            {"YEAR", "1 year"},    {"QUARTER", "3 months"}, {"MONTH", "1 month"},
-            {"DOY", "1 day"},      {"DAY", "1 day"},        {"WEEKDAY", "1 day"},
-            {"WEEK", "7 days"},    {"HOUR", "1 hour"},      {"MINUTE", "1 minute"},
-            {"SECOND", "1 second"}};
-        return "(" + ts(a[2]) + " + TRUNC(" + trecho(a[1]) + ") * INTERVAL '" + passo.at(u) + "')";
-    }
-    if (n == "DATEDIFF") {
-        exigir(3, 3);
-        std::string u = unidade((*this)[a[0].first]);
-        std::string x = ts(a[1]), y = ts(a[2]);
-        auto dif = [&](const std::string& parte) {
-            return "(" + extrair(parte, y) + " - " + extrair(parte, x) + ")";
-        };
-        if (u == "DAY" || u == "DOY" || u == "WEEKDAY") {
-            return "(CAST(" + y + " AS DATE) - CAST(" + x + " AS DATE))";
-        }
-        if (u == "YEAR") return inteiro(dif("YEAR"));
-        if (u == "QUARTER") return inteiro("(" + dif("YEAR") + " * 4 + " + dif("QUARTER") + ")");
-        if (u == "MONTH") return inteiro("(" + dif("YEAR") + " * 12 + " + dif("MONTH") + ")");
-        if (u == "WEEK") {
-            auto domingo = [&](const std::string& d) {
-                return "(CAST(" + d + " AS DATE) - " + inteiro(extrair("DOW", d)) + ")";
-            };
-            return "((" + domingo(y) + " - " + domingo(x) + ") / 7)";
-        }
-        static const std::map<std::string, std::pair<std::string, std::string>> tempo = {
-            {"HOUR", {"hour", "3600"}}, {"MINUTE", {"minute", "60"}}, {"SECOND", {"second", "1"}}};
-        const std::string& corte = tempo.at(u).first;
-        const std::string& segundos = tempo.at(u).second;
-        auto epoca = [&](const std::string& d) {
-            return extrair("EPOCH", "DATE_TRUNC('" + corte + "', " + d + ")");
-        };
-        return inteiro("ROUND((" + epoca(y) + " - " + epoca(x) + ") / " + segundos + ")");
-    }
-    if (n == "CHARINDEX") {
-        exigir(2, 3);
-        std::string s = "LOWER(CAST(" + trecho(a[0]) + " AS TEXT))";
-        std::string x = "LOWER(CAST(" + trecho(a[1]) + " AS TEXT))";
-        if (a.size() == 2) return "STRPOS(" + x + ", " + s + ")";
-        std::string inicio = "GREATEST(" + trecho(a[2]) + ", 1)";
-        std::string pos = "STRPOS(SUBSTRING(" + x + " FROM " + inicio + "), " + s + ")";
-        return "(CASE WHEN " + pos + " = 0 THEN 0 ELSE " + pos + " + " + inicio + " - 1 END)";
-    }
-    if (n == "PATINDEX") {
-        exigir(2, 2);
-        const Token& p = (*this)[a[0].first];
-        if (a[0].second != a[0].first + 1 || p.tipo != TipoToken::Texto) {
-            throw naoTraduzivel("PATINDEX com um padrão que não é um texto");
-        }
-        std::string_view padrao = p.texto;
-        bool livreInicio = !padrao.empty() && padrao.front() == '%';
-        if (livreInicio) padrao.remove_prefix(1);
-        bool livreFim = !padrao.empty() && padrao.back() == '%';
-        if (livreFim) padrao.remove_suffix(1);
-        std::string x = "CAST(" + trecho(a[1]) + " AS TEXT)";
-        std::string re = padraoComoRegex(padrao, false, !livreFim);
-        if (!livreInicio)
-            return "(CASE WHEN " + x + " ~* " + literal("^" + re) + " THEN 1 ELSE 0 END)";
-        return "COALESCE(LENGTH(SUBSTRING(" + x + " FROM " + literal("^(.*?)(" + re + ")") +
-               ")) + 1, 0)";
-    }
-    if (n == "LEN") {
-        exigir(1, 1);
-        return "LENGTH(RTRIM(CAST(" + trecho(a[0]) + " AS TEXT)))";
-    }
-    if (n == "DATALENGTH") {
-        exigir(1, 1);
-        return "OCTET_LENGTH(" + trecho(a[0]) + ")";
-    }
-    if (n == "GETDATE") {
-        exigir(0, 0);
-        return "LOCALTIMESTAMP(3)";
-    }
-    if (n == "ISNUMERIC") {
-        exigir(1, 1);
-        return "(CASE WHEN CAST(" + trecho(a[0]) +
-               " AS TEXT) ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN 1 "
-               "ELSE 0 END)";
-    }
-    if (n == "ISDATE") {
-        throw naoTraduzivel("ISDATE (o PostgreSQL não tem um teste de data que não falhe)");
-    }
-    if (n == "STR") {
-        exigir(1, 3);
-        std::string tamanho = a.size() > 1 ? trecho(a[1]) : "10";
-        std::string casas = a.size() > 2 ? trecho(a[2]) : "0";
-        return "LPAD(CAST(ROUND(CAST(" + trecho(a[0]) + " AS NUMERIC), " + casas + ") AS TEXT), " +
-               tamanho + ")";
-    }
-    if (n == "ISNULL") {
-        exigir(2, 2);
-        return "COALESCE(" + trecho(a[0]) + ", " + trecho(a[1]) + ")";
-    }
-    if (n == "IIF") {
-        exigir(3, 3);
-        return "(CASE WHEN " + trecho(a[0]) + " THEN " + trecho(a[1]) + " ELSE " + trecho(a[2]) +
-               " END)";
-    }
-    if (n == "ROUND") {
-        exigir(2, 3);
-        bool cortar = a.size() == 3 && trecho(a[2]) != "0";
-        return std::string(cortar ? "TRUNC" : "ROUND") + "(CAST(" + trecho(a[0]) +
-               " AS NUMERIC), " + trecho(a[1]) + ")";
-    }
-    if (n == "LEFT" || n == "RIGHT") {
-        exigir(2, 2);
-        return minusculas(n) + "(CAST(" + trecho(a[0]) + " AS TEXT), " + trecho(a[1]) + ")";
-    }
-    if (n == "COUNT" || n == "COUNT_BIG") {
-        std::string lista;
-        for (const Intervalo& i : a) lista += (lista.empty() ? "" : ", ") + trecho(i);
-        std::string r = "COUNT(" + lista + ")";
-        return n == "COUNT" ? "CAST(" + r + " AS INTEGER)" : r;  // SQL Server's COUNT is int
-    }
-    if (n == "REPLACE" || n == "LTRIM" || n == "RTRIM" || n == "UPPER" || n == "LOWER" ||
-        n == "SUBSTRING") {
-        // SQL Server turns a number or a date given to a text function into text.
-        std::string lista = "CAST(" + (a.empty() ? std::string() : trecho(a[0])) + " AS TEXT)";
-        for (size_t k = 1; k < a.size(); ++k) lista += ", " + trecho(a[k]);
-        return minusculas(n) + "(" + lista + ")";
-    }
-    if (n == "REPLICATE") {
-        exigir(2, 2);
-        return "REPEAT(" + trecho(a[0]) + ", " + trecho(a[1]) + ")";
-    }
-    if (n == "SPACE") {
-        exigir(1, 1);
-        return "REPEAT(' ', " + trecho(a[0]) + ")";
-    }
-    if (n == "CHAR") {
-        exigir(1, 1);
-        return "CHR(" + trecho(a[0]) + ")";
-    }
-    if (n == "CEILING") {
-        exigir(1, 1);
-        return "CEIL(" + trecho(a[0]) + ")";
-    }
-    if (n == "NEWID") {
-        exigir(0, 0);
-        return "gen_random_uuid()";
+        return f.traduzir(Chamada{*this, n, a});
     }
     return "";
 }

@@ -56,6 +56,11 @@ class Tradutor {
     bool operandoDeTexto(size_t i) const;
 
     bool catalogo = false;  // the statement reads INFORMATION_SCHEMA
+    // Marks that the statement uses the connection's helpers; returns `texto`.
+    std::string comApoio(std::string texto) {
+        saida_.usaApoio = true;
+        return texto;
+    }
 
   private:
     std::string like(size_t& i, size_t fim, std::vector<std::string>& pecas);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/odbc/ItensConexao.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::odbc {
 namespace {
