@@ -9,6 +9,7 @@ pacotes=(
     unixodbc unixodbc-dev odbc-postgresql tdsodbc postgresql
     qt6-base-dev qt6-translations-l10n libgl-dev
     xvfb xauth x11-apps imagemagick xdotool python3
+    dpkg-dev file lintian
 )
 
 faltam=()

@@ -379,6 +379,11 @@ class Camada_BaseDados {
     std::string vBancoOriginal_Local;
     std::string vBancoCopia_Local;
     std::string vBancoCopia_Conexao;
+    // The shared file's mark when this opening copied it: the refresh of the links writes
+    // the copy back only over a file that still has it.
+    std::optional<motor::MarcaArquivo> marcaOriginal_;
+    // How many times in a row the refresh of the links was redone on a fresh copy.
+    int refeitasVinculos_ = 0;
 
     // The error being handled, from the handler's catch until Erro_Limpar.
     std::optional<base::Erro> erroPendente_;
@@ -452,6 +457,12 @@ class Camada_BaseDados {
     // Tries, in a transaction it always rolls back, to drop the entry's index and create it
     // as queued; raises the failure when the new index cannot take the old one's place.
     void provarTrocaDeIndice(const Camada_BaseDados_Estrutura& entrada);
+    // The steps of Est_Tabela_AtualizarVinculos: refresh every link (False when a failure was
+    // reported), link each server table that has none, and write the private copy back.
+    bool pRefrescarVinculos();
+    bool pVincularTabelasNovas(bool& adicionados);
+    void pDevolverCopia();
+    void relatarFalhaVinculos(const base::Erro& e, const std::string& detalhe);
     // Drops the primary index of the table named after " ON " in vInstrucao; True when done,
     // False (silently) when there is no such table, no primary index or the drop fails.
     bool pExcluirIndicePrimario(const std::string& vInstrucao);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "data/BaseTeste.h"
 #include "data/schema/InstrucoesEstrutura.h"
@@ -424,34 +426,64 @@ TEST_F(Execucao, TamanhoIlegivelEErroDoPassoENaoRodaOutraInstrucao) {
     EXPECT_TRUE(c().Existe_Campo("TABELA_PRO", "QTD"));
 }
 
-// The engine reports a schema change blocked by another connection as 3260, which is not one
-// of the run's busy numbers (3211, 3262, 3218): the run reports it through Erro_Tratar, whose
-// busy box is shown, and stops with the queue kept.
-TEST_F(Execucao, BaseBloqueadaPorOutraConexaoParaComAFilaGuardada) {
+// A schema change blocked by another connection is the desktop engine's 3211 (table in use) and
+// a blocked data change its 3218, both busy numbers of the run: the run asks with its own box,
+// and Repetir, answered until the other connection lets go, finishes the job.
+class BaseOcupada : public Execucao, public testing::WithParamInterface<CasoMudanca> {};
+
+TEST_P(BaseOcupada, PerguntaERepetirTermina) {
+    motor.DefinirTempoEspera(50);  // before the opening, which takes it
     abrirBanco(Config::Local);
-    motor.DefinirTempoEspera(50);
     sqlite3* outra = nullptr;
     ASSERT_EQ(sqlite3_open((pasta() + "/loja/Talvo.mdb").c_str(), &outra), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    c().Est_Campo_Criar("TABELA_PRO", "PRECO DOUBLE");
-    caixa.responder(ui::Resposta::Repetir);
+    GetParam().enfileirar(c());
+    for (int i = 0; i < 10000; ++i) caixa.responder(ui::Resposta::Repetir);
+    std::thread soltar([outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(outra, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
     c().ESTRUTURA_Executar();
-    sqlite3_exec(outra, "ROLLBACK", nullptr, nullptr, nullptr);
+    soltar.join();
     sqlite3_close(outra);
 
-    EXPECT_EQ(c().ErroNumero, motor::erro::BaseBloqueada);
-    ASSERT_EQ(caixa.mostradas().size(), 1u);
-    EXPECT_EQ(caixa.mostradas()[0].botoes, ui::Botoes::RepetirCancelar);
-    EXPECT_EQ(caixa.mostradas()[0].texto.rfind(
-                  "A movimentação não pode ser efetuada pois a base de dados está ocupada!", 0),
-              0u);
-    ASSERT_EQ(c().EstruturaCampo.size(), 1u);
-    EXPECT_FALSE(c().EstruturaCampo[0].Criado);
-
-    c().ESTRUTURA_Executar();
-    EXPECT_EQ(c().ErroNumero, 0);
-    EXPECT_TRUE(c().Existe_Campo("TABELA_PRO", "PRECO"));
+    EXPECT_EQ(c().ErroNumero, 0) << c().ErroDescricao;
+    ASSERT_FALSE(caixa.mostradas().empty());
+    for (const ui::Mensagem& m : caixa.mostradas()) {
+        EXPECT_EQ(m.botoes, ui::Botoes::RepetirCancelar);
+        EXPECT_EQ(m.texto.rfind("As modificações na base de dados não puderam ser efetuadas pois "
+                                "a base de dados está ocupada!",
+                                0),
+                  0u)
+            << m.texto;
+    }
+    EXPECT_TRUE(filasVazias());
+    GetParam().conferir(*this);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Access, BaseOcupada,
+    testing::Values(
+        CasoMudanca{
+            "CriarCampo",
+            [](dados::Camada_BaseDados& c) { c.Est_Campo_Criar("TABELA_PRO", "PRECO DOUBLE"); },
+            [](Execucao& t) { EXPECT_TRUE(t.c().Existe_Campo("TABELA_PRO", "PRECO")); }},
+        CasoMudanca{
+            "CriarIndice",
+            [](dados::Camada_BaseDados& c) {
+                c.Est_Indice_Criar("TABELA_PRO", "CCLASSTRIB", "IX_CLASSE");
+            },
+            [](Execucao& t) { EXPECT_TRUE(t.c().Existe_Indice("TABELA_PRO", "IX_CLASSE")); }},
+        CasoMudanca{"ValorPadrao",
+                    [](dados::Camada_BaseDados& c) {
+                        c.Est_Campo_AlterarValorPadrao("TABELA_PRO", "CCLASSTRIB", "999999", true);
+                    },
+                    [](Execucao& t) {
+                        EXPECT_EQ(t.valor("SELECT COUNT(*) FROM TABELA_PRO WHERE CCLASSTRIB = "
+                                          "'999999'"),
+                                  "0");
+                    }}),
+    [](const testing::TestParamInfo<CasoMudanca>& info) { return std::string(info.param.nome); });
 
 // ---- SQL Server: every statement goes through COMANDO_Executar's pass-through path ----------
 

@@ -153,6 +153,7 @@ class Camada_BaseDados::Abertura {
     // 490 to 760: a private copy of the shared file in the per-program temp folder, made afresh
     // unless someone has the copy open, then opened in a nested call.
     void fazerCopia() {
+        c_.marcaOriginal_.reset();
         c_.vBancoCopia_Conexao = c_.vBancoOriginal_Conexao;
         em(500);
         const std::string tempPerfil = c_.sistema_.pastaPerfil() + "/Temp";
@@ -181,7 +182,8 @@ class Camada_BaseDados::Abertura {
         if (!copiaEOOriginal && !c_.Outros_Arquivos_ExisteArquivo(c_.vBancoCopia_Local) &&
             !c_.existeBloqueio(pasta, nomeBloqueio)) {
             try {
-                c_.sistema_.copiarArquivo(vLocal_, c_.vBancoCopia_Local);
+                // Under a shared lock on the file: another workstation's write cannot tear it.
+                c_.marcaOriginal_ = c_.motor_.CopiarBanco(vLocal_, c_.vBancoCopia_Local);
             } catch (const base::Erro&) {
                 // The outcome is not looked at: a failed copy makes the opening below fail.
             }

@@ -34,12 +34,20 @@ void Camada_BaseDados::Est_Tabela_Vincular(const std::string& vTabela) {
 
 void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
     if (!BancoDados || eAccess()) return;
-    std::string detalhe;  // the table definition being refreshed, if any
-    auto relatar = [&](const base::Erro& e) {
-        Erro_Carregar(e);
-        Erro_Tratar(true, kRotina, detalhe, false, false, false, {});
-    };
+    if (!pRefrescarVinculos()) return;
+    bool adicionados = false;
+    if (!pVincularTabelasNovas(adicionados)) return;
+    if (!adicionados || vBancoCopia_Local.empty() || BancoDados_Local != vBancoCopia_Local) return;
+    pDevolverCopia();
+}
 
+void Camada_BaseDados::relatarFalhaVinculos(const base::Erro& e, const std::string& detalhe) {
+    Erro_Carregar(e);
+    Erro_Tratar(true, kRotina, detalhe, false, false, false, {});
+}
+
+bool Camada_BaseDados::pRefrescarVinculos() {
+    std::string detalhe;  // the table definition being refreshed
     // Refresh: a link whose server table is gone (or that the engine refuses to refresh) is
     // dropped and every link is refreshed again. Local tables are left alone.
     for (bool removido = true; removido;) {
@@ -62,15 +70,16 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
                 }
             }
         } catch (const base::Erro& e) {
-            relatar(e);
-            return;
+            relatarFalhaVinculos(e, detalhe);
+            return false;
         }
     }
-    detalhe.clear();
+    return true;
+}
 
+bool Camada_BaseDados::pVincularTabelasNovas(bool& adicionados) {
     // Listing: each server table without a link of its name is linked, then the listing
     // begins again. A failure of the new link reaches the caller.
-    bool adicionados = false;
     for (;;) {
         std::optional<std::string> semVinculo;
         try {
@@ -87,24 +96,54 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
             }
             rs->Close();
         } catch (const base::Erro& e) {
-            relatar(e);
-            return;
+            relatarFalhaVinculos(e, {});
+            return false;
         }
         if (!semVinculo) break;
         Est_Tabela_Vincular(*semVinculo);
         adicionados = true;
     }
-    // The new links are in the open file; when that is the private copy it is written back
-    // over the database file and opened again. Opened in place, there is nothing to copy.
-    if (!adicionados || vBancoCopia_Local.empty() || BancoDados_Local != vBancoCopia_Local) return;
+    return true;
+}
+
+// The new links are in the open file; when that is the private copy it is written back over
+// the database file and opened again. Opened in place, there is nothing to copy.
+void Camada_BaseDados::pDevolverCopia() {
     try {
         BancoDados->Close();
         BancoDados.reset();
-        sistema_.copiarArquivo(vBancoCopia_Local, vBancoOriginal_Local);
+        // Written back only over a shared file that no one changed since the copy: what
+        // another workstation wrote meanwhile would be lost. A copy this opening did not make
+        // (one kept because it was in use) has no mark and is written back as it is.
+        std::optional<motor::MarcaArquivo> nova;
+        if (marcaOriginal_)
+            nova = motor_.DevolverBanco(vBancoCopia_Local, vBancoOriginal_Local, *marcaOriginal_);
+        else
+            nova = motor_.CopiarBanco(vBancoCopia_Local, vBancoOriginal_Local);
+        if (!nova) {
+            // Changed since the copy: a fresh copy of it, and the refresh again on that one,
+            // a few times at most when the other workstations keep writing.
+            constexpr int kRefeitas = 3;
+            if (++refeitasVinculos_ > kRefeitas) {
+                refeitasVinculos_ = 0;
+                std::string local = vBancoCopia_Local;
+                BASE_Definir(local, BancoDados_Senha, true, true, true, false, false, false);
+                throw base::Erro(motor::erro::RegistroBloqueado,
+                                 "A base de dados foi alterada por outra estação durante a "
+                                 "atualização dos vínculos.",
+                                 kRotina);
+            }
+            std::string original = vBancoOriginal_Local;
+            BASE_Definir(original, BancoDados_Senha, true, true, false, false, false, false);
+            Est_Tabela_AtualizarVinculos();
+            return;
+        }
+        refeitasVinculos_ = 0;
+        marcaOriginal_ = nova;
         std::string local = vBancoCopia_Local;
         BASE_Definir(local, BancoDados_Senha, true, true, true, false, false, false);
     } catch (const base::Erro& e) {
-        relatar(e);
+        relatarFalhaVinculos(e, {});
     }
 }
 

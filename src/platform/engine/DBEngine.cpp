@@ -2,6 +2,7 @@
 #include "platform/engine/DBEngine.h"
 
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/Copia.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Sessao.h"
 
@@ -41,6 +42,18 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, boo
     });
 }
 
+MarcaArquivo DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {
+    return detalhe::comRegistro(*estado_,
+                                [&] { return detalhe::copiarBanco(*estado_, origem, destino); });
+}
+
+std::optional<MarcaArquivo> DBEngine::DevolverBanco(const std::string& copia,
+                                                    const std::string& original,
+                                                    const MarcaArquivo& marca) {
+    return detalhe::comRegistro(
+        *estado_, [&] { return detalhe::devolverBanco(*estado_, copia, original, marca); });
+}
+
 std::unique_ptr<Database> DBEngine::CreateDatabase(const std::string& caminho,
                                                    const std::string& conexao) {
     return detalhe::comRegistro(*estado_, [&] {
@@ -54,6 +67,10 @@ void DBEngine::Idle() {
 
 void DBEngine::GravarPendentes() {
     detalhe::comRegistro(*estado_, [&] { detalhe::Sessao::gravarGrupos(estado_.get(), true); });
+}
+
+void DBEngine::AntesDeGravar(std::function<void()> acao) {
+    estado_->antesDeGravar = std::move(acao);
 }
 
 const motor::Errors& DBEngine::Errors() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Regional.h"
@@ -23,6 +24,15 @@ inline constexpr int32_t dbMaxLocksPerFile = 62;  // accepted; SQLite needs no l
 
 // One engine: the options and the error list shared by every database it opens. The program
 // uses the process-wide one (Padrao); tests may make their own.
+// What identifies the content of a database file at one moment: its size, its time of last
+// change and a digest of its bytes.
+struct MarcaArquivo {
+    int64_t tamanho = 0;
+    int64_t modificadoNs = 0;
+    std::string resumo;
+    bool operator==(const MarcaArquivo&) const = default;
+};
+
 class DBEngine {
   public:
     DBEngine();
@@ -71,6 +81,22 @@ class DBEngine {
         const std::string& origem, const std::string& destino, const std::string& conexao = {},
         const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
 
+    // Copies the database file `origem` to `destino` (replaced when it exists) as a consistent
+    // snapshot: a shared lock on the file is held for the copy, so another process's write
+    // cannot tear it, and `destino` is never left half written. Returns the mark of `origem`
+    // as copied. Raises 3024 (no such file), 3218 (another process holds the file past the
+    // busy time-out), 3043 (disk or I/O error).
+    MarcaArquivo CopiarBanco(const std::string& origem, const std::string& destino);
+
+    // Writes the closed database file `copia` back over `original`, only when `original` still
+    // has the mark `marca` (nobody changed it since the copy): under a write lock on
+    // `original`, so that no one writes it meanwhile, and through SQLite's backup, so that the
+    // processes that have it open see the new content and a crash leaves either file whole.
+    // Returns the new mark of `original`, or nothing (and `original` untouched) when it has
+    // changed. Raises as CopiarBanco.
+    std::optional<MarcaArquivo> DevolverBanco(const std::string& copia, const std::string& original,
+                                              const MarcaArquivo& marca);
+
     // Commits what every database of this engine holds of its group of implicit transactions
     // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
     // the program calls it when idle. A file another process holds past the busy time-out keeps
@@ -80,12 +106,18 @@ class DBEngine {
     // Idle, and then raises the failure of any group lost now or not yet reported: what the
     // program calls before a message box, which must never report changes that are not on disk.
     void GravarPendentes();
+    // Sets what runs before every commit of this engine's database files (a group of implicit
+    // transactions or CommitTrans): what must be on disk before the changes are (a run's
+    // journal). An error it raises leaves the changes uncommitted: a group is then lost and
+    // reported as a failed commit is. An empty function removes it.
+    void AntesDeGravar(std::function<void()> acao);
 
     // The entries of the last failure.
     const motor::Errors& Errors() const;
 
     // How long a statement waits for another process's lock before it fails with the busy
-    // numbers (3260 and the like). 5000 milliseconds unless set.
+    // numbers (3218 for a data change, 3211 for a schema change, 3260 for a record's update).
+    // 5000 milliseconds unless set.
     void DefinirTempoEspera(int32_t milissegundos);
     // The regional settings by which text values are converted to numbers and dates (Seek
     // keys, assigned field values, the SQL functions): Brazilian unless set.

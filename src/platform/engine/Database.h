@@ -37,11 +37,12 @@ class Database {
 
     // Runs one action statement in the engine's SQL (INSERT, UPDATE, DELETE, or DDL) as a
     // whole: on any failure nothing is changed and the engine's error is raised (3022
-    // duplicate key, 3010/3376/3380/3381/3375/3372/3371/3283/3284 schema errors, 3260/3218
-    // when another process holds the file past the busy time-out, 3065 for a SELECT, 3075 for a
-    // statement it cannot read). `opcoes` takes dbFailOnError (128); every statement is
-    // all-or-nothing whatever it says. Outside BeginTrans a statement that returned is final
-    // for this and every later statement and reaches the disk with its group of implicit
+    // duplicate key, 3010/3376/3380/3381/3375/3372/3371/3283/3284 schema errors; when another
+    // process holds the file past the busy time-out, 3218 for a data change and 3211 (the
+    // table in use) for a schema change, as table definitions' changes also raise; 3065 for a
+    // SELECT, 3075 for a statement it cannot read). `opcoes` takes dbFailOnError (128); every
+    // statement is all-or-nothing whatever it says. Outside BeginTrans a statement that returned is
+    // final for this and every later statement and reaches the disk with its group of implicit
     // transactions: within about 100 ms or 1000 statements, at DBEngine::Idle, when another
     // opening waits for the file, and at Close (docs/durabilidade.md).
     void Execute(const std::string& sql, int opcoes = 0);

@@ -32,7 +32,8 @@ void TableDef::verificarValido() const {
 void TableDef::alterarNoArquivo(const std::function<void(sqlite3*)>& alteracao) {
     detalhe::comRegistro(sessao_->estado(), [&] {
         sqlite3* c = sessao_->db();
-        sessao_->escrever([&] { alteracao(c); });
+        detalhe::ocupadoComo(erro::TabelaBloqueada, nome_,
+                             [&] { sessao_->escrever([&] { alteracao(c); }); });
     });
 }
 

@@ -72,7 +72,9 @@ TableDef& TableDefs::Append(std::unique_ptr<TableDef> tabela) {
             }
         }
         sqlite3* c = sessao_->db();
-        sessao_->escrever([&] { detalhe::esquema::criarTabela(c, def); });
+        detalhe::ocupadoComo(erro::TabelaBloqueada, def.nome, [&] {
+            sessao_->escrever([&] { detalhe::esquema::criarTabela(c, def); });
+        });
         tabela->ligar(sessao_);
         tabela->carregar(*detalhe::catalogo::lerTabela(c, def.nome));
         tabela->marcarGravada();
@@ -90,7 +92,9 @@ void TableDefs::Delete(std::string_view nome) {
         if (t == nullptr) throw erroMotor(erro::ItemNaoEncontrado, std::string(nome));
         sqlite3* c = sessao_->db();
         std::string exato = t->nomeInterno();
-        sessao_->escrever([&] { detalhe::esquema::apagarTabela(c, exato); });
+        detalhe::ocupadoComo(erro::TabelaBloqueada, exato, [&] {
+            sessao_->escrever([&] { detalhe::esquema::apagarTabela(c, exato); });
+        });
         Refresh();
     });
 }

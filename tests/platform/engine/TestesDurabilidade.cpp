@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Apoio.h"
@@ -125,21 +127,51 @@ INSTANTIATE_TEST_SUITE_P(Casos, JornalPendente, ::testing::Values(false, true),
                              return std::string(info.param ? "SomenteLeitura" : "Escrita");
                          });
 
+// Another process holding the file past the busy time-out: a data change fails with 3218 (a
+// locked record) and a schema change with 3211 (the table in use, named), the numbers the
+// desktop engine gives and the layer treats as busy; once the file is free each one runs.
 TEST_F(Durabilidade, BaseOcupadaDaONumeroDeBloqueio) {
     auto db = criar();
     executar(*db, {"CREATE TABLE T (N LONG)"});
     motor.DefinirTempoEspera(100);
     auto outra = motor.OpenDatabase(pasta / "Talvo.mdb");
-    sqlite3* bruta = nullptr;
-    ASSERT_EQ(sqlite3_open((pasta / "Talvo.mdb").c_str(), &bruta), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(bruta, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(numeroDoErro([&] { outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError); }),
-              3260);
-    EXPECT_EQ(motor.Errors()(0).Number(), 3260);
-    sqlite3_exec(bruta, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(bruta);
-    outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
-    EXPECT_EQ(outra->RecordsAffected(), 1);
+    struct Caso {
+        const char* nome;
+        std::function<void()> mudar;
+        int32_t numero;
+    };
+    const Caso casos[] = {
+        {"INSERT", [&] { outra->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError); }, 3218},
+        {"UPDATE", [&] { outra->Execute("UPDATE T SET N = 2", dbFailOnError); }, 3218},
+        {"ALTER TABLE", [&] { outra->Execute("ALTER TABLE T ADD COLUMN A LONG", dbFailOnError); },
+         3211},
+        {"CREATE INDEX", [&] { outra->Execute("CREATE INDEX IX ON T (N)", dbFailOnError); }, 3211},
+        {"CREATE TABLE", [&] { outra->Execute("CREATE TABLE U (N LONG)", dbFailOnError); }, 3211},
+        {"Fields.Append",
+         [&] {
+             TableDef& t = outra->TableDefs()("T");
+             t.Fields().Append(t.CreateField("B", TipoCampo::Longo));
+         },
+         3211},
+        {"TableDefs.Delete", [&] { outra->TableDefs().Delete("U"); }, 3211},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sqlite3* bruta = nullptr;
+        ASSERT_EQ(sqlite3_open((pasta / "Talvo.mdb").c_str(), &bruta), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(bruta, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(numeroDoErro(c.mudar), c.numero);
+        EXPECT_EQ(motor.Errors()(0).Number(), c.numero);
+        if (c.numero == 3211) {
+            const std::string d = motor.Errors()(0).Description();
+            EXPECT_TRUE(d.find("'T'") != std::string::npos || d.find("'U'") != std::string::npos)
+                << d;
+        }
+        sqlite3_exec(bruta, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(bruta);
+        EXPECT_EQ(numeroDoErro(c.mudar), 0);
+        motor.Idle();  // its group committed, the file is free for the next case
+    }
 }
 
 // The raw count of rows of T, as another program reading the file sees it.
@@ -172,6 +204,41 @@ TEST_F(Durabilidade, GrupoPendenteEGravadoQuandoOutraAberturaEsperaEEmIdle) {
     EXPECT_EQ(linhasNoDisco(arquivo), 3) << "closing commits";
 }
 
+// What must be on disk before the changes (a run's journal) runs before every commit, the
+// group's and CommitTrans's, while the changes are not yet there; when it fails nothing is
+// committed and the failure is reported.
+TEST_F(Durabilidade, AntesDeGravarCorreAntesDeCadaGravacaoESuaFalhaNaoGrava) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    auto db = criar();
+    executar(*db, {"CREATE TABLE T (N LONG)"});
+    motor.Idle();
+    std::vector<long> noDiscoAntes;
+    motor.AntesDeGravar([&] { noDiscoAntes.push_back(linhasNoDisco(arquivo)); });
+    db->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    motor.Idle();
+    EXPECT_EQ(noDiscoAntes, std::vector<long>{0});
+    EXPECT_EQ(linhasNoDisco(arquivo), 1);
+    db->BeginTrans();
+    db->Execute("INSERT INTO T (N) VALUES (2)", dbFailOnError);
+    db->CommitTrans();
+    EXPECT_EQ(noDiscoAntes, (std::vector<long>{0, 1}));
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+
+    motor.AntesDeGravar([] { throw base::Erro(75, "o diário não chegou ao disco"); });
+    db->Execute("INSERT INTO T (N) VALUES (3)", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] { motor.GravarPendentes(); }), 75);
+    db->BeginTrans();
+    db->Execute("INSERT INTO T (N) VALUES (4)", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] { db->CommitTrans(); }), 75);
+    db->Rollback();
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+
+    motor.AntesDeGravar({});
+    db->Execute("INSERT INTO T (N) VALUES (5)", dbFailOnError);
+    db->Close();
+    EXPECT_EQ(linhasNoDisco(arquivo), 3) << "1, 2 and 5";
+}
+
 TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
     auto db = criar();
     executar(*db, {"CREATE TABLE T (N LONG CONSTRAINT PK PRIMARY KEY)"});
@@ -185,6 +252,31 @@ TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
     db->Close();
     EXPECT_EQ(linhasNoDisco(pasta / "Talvo.mdb"), 2) << "1 and 3, without the failed 2";
 }
+
+// Bytes 18 and 19 of a SQLite file: 1 for the rollback journal, 2 once WAL was used.
+std::pair<int, int> marcaDoJornal(const std::string& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    char cabecalho[20] = {};
+    f.read(cabecalho, sizeof cabecalho);
+    return {cabecalho[18], cabecalho[19]};
+}
+
+class SemMarcaWal : public TesteMotor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SemMarcaWal, ArquivoEscritoNuncaLevaAMarcaDoWal) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    criar()->Close();
+    {
+        auto db = motor.OpenDatabase(arquivo, GetParam());
+        executar(*db, {"CREATE TABLE T (N LONG)", "INSERT INTO T (N) VALUES (1)"});
+        EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "while open";
+    }
+    EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "once closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SemMarcaWal, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Exclusivo" : "Compartilhado");
+});
 
 TEST_F(Durabilidade, RecordsetAbertoNaoSeguraOArquivo) {
     auto db = criar();

@@ -15,6 +15,7 @@
 #include "platform/engine/interno/CargaAccess.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
@@ -106,6 +107,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
     if (auto jet = formatoDoArquivo(caminho))
         return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
     verificarCabecalho(caminho, st.st_size);
+    recusarJornalEstranho(caminho);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =

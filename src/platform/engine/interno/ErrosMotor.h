@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Erro.h"
+#include "platform/engine/Erros.h"
 
 namespace motor::detalhe {
 
@@ -18,7 +19,7 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
 base::Erro erroSomenteLeituraAccess(const std::string& caminho);
 
 // The engine's error for a SQLite failure `codigo` (extended result code) on `conexao`: 3022
-// for a unique key, 3314/3315/3163 for the field rules, 3260/3218/3211 for busy and locked,
+// for a unique key, 3314/3315/3163 for the field rules, 3260/3218 for busy and locked,
 // 3043 for I/O, 3049 for a damaged file, 3343 for not a database, a registered function's own
 // error, 3078/3061/3010 for unknown tables, unknown columns and existing tables, and otherwise
 // 3075 with SQLite's message.
@@ -29,5 +30,17 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo);
 base::Erro erroArquivoMovido(sqlite3* conexao);
 // Raises erroArquivoMovido when the main file of `conexao` is no longer where it was opened.
 void exigirNoLugar(sqlite3* conexao);
+// Runs `f`; a busy file (3260) it meets is raised as `numero` instead, with `objeto` in the
+// description, as the desktop engine names it: 3211 for a schema change of a table in use,
+// 3218 for a statement that meets locked rows.
+template <class F>
+void ocupadoComo(int32_t numero, const std::string& objeto, F&& f) {
+    try {
+        f();
+    } catch (const base::Erro& e) {
+        if (e.numero() != erro::BaseBloqueada) throw;
+        throw erroMotor(numero, objeto);
+    }
+}
 
 }  // namespace motor::detalhe

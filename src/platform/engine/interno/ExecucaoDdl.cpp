@@ -1,6 +1,8 @@
 // ExecucaoDdl: CREATE/DROP TABLE, CREATE/DROP INDEX and ALTER TABLE on the open file.
 #include "platform/engine/interno/ExecucaoDdl.h"
 
+#include <type_traits>
+
 #include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/TiposCampo.h"
@@ -115,6 +117,21 @@ void executar(sqlite3*, const sql::ConsultaTraduzida&) {
 
 void executarDdl(sqlite3* c, const sql::Instrucao& instrucao) {
     std::visit([&](const auto& d) { executar(c, d); }, instrucao);
+}
+
+std::string tabelaDaInstrucao(const sql::Instrucao& instrucao) {
+    return std::visit(
+        [](const auto& d) -> std::string {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, sql::CriarTabela> ||
+                          std::is_same_v<T, sql::ApagarTabela>)
+                return d.nome;
+            else if constexpr (std::is_same_v<T, sql::ConsultaTraduzida>)
+                return d.tabelaDestino;
+            else
+                return d.tabela;
+        },
+        instrucao);
 }
 
 }  // namespace motor::detalhe

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
@@ -10,5 +12,8 @@ namespace motor::detalhe {
 // Carries out one schema statement (any alternative of sql::Instrucao but a query) inside the
 // caller's write transaction. Raises the engine's schema errors (Esquema.h).
 void executarDdl(sqlite3* c, const sql::Instrucao& instrucao);
+
+// The table a statement changes (its target for a data change), for the busy message.
+std::string tabelaDaInstrucao(const sql::Instrucao& instrucao);
 
 }  // namespace motor::detalhe

@@ -66,6 +66,10 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
         deLargo(nome, static_cast<size_t>(n) / sizeof(SQLWCHAR)).find("PostgreSQL") !=
             std::string::npos) {
         dialeto_ = Dialeto::PostgreSql;
+        // The translation's helpers are made now, each in a transaction of its own: made
+        // inside a transaction that stays open, CREATE COLLATION would hold pg_collation's
+        // lock and stop every other session that makes its helpers.
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
     }
 }
 
@@ -237,6 +241,26 @@ void Conexao::executarSqlServer(const std::string& lote, const std::vector<base:
     }
 }
 
+bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
+    // "SELECT @@ROWCOUNT AS nome" and nothing else: the count is the connection's own, so the
+    // answer needs no trip to the server (the layer sends one after every command).
+    if (s.tipo != TipoInstrucao::Selecao || s.partes.size() != 2 || s.partes[0] != "select " ||
+        s.partes[1].rfind(" as ", 0) != 0)
+        return false;
+    const std::string nome = s.partes[1].substr(4);
+    if (nome.empty() ||
+        nome.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return false;
+    auto grafia = s.grafias.find(nome);
+    ConjuntoLinhas c;
+    c.colunas.push_back(
+        Coluna{grafia != s.grafias.end() ? grafia->second : nome, TipoCampo::Longo, 4});
+    c.linhas.push_back({base::Valor(contagem_)});
+    r.conjuntos.push_back(std::move(c));
+    contagem_ = 1;
+    return true;
+}
+
 void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                                int32_t segundos, Resultado& r) {
     using tsql::Acao;
@@ -281,10 +305,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         case Acao::Servidor:
             break;
     }
-    if (s.usaApoio && !apoioCriado_) {
-        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
-        apoioCriado_ = true;
-    }
+    if (contagemSozinha(s, r)) return;
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(

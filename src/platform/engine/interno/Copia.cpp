@@ -1,0 +1,162 @@
+// Copia: a database file copied under a shared lock.
+#include "platform/engine/interno/Copia.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <sodium.h>
+
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Jornal.h"
+#include "platform/engine/interno/Sqlite.h"
+
+namespace motor::detalhe {
+
+namespace {
+
+class Arquivo {
+  public:
+    explicit Arquivo(int fd) : fd_(fd) {}
+    ~Arquivo() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Arquivo(const Arquivo&) = delete;
+    Arquivo& operator=(const Arquivo&) = delete;
+    int fd() const { return fd_; }
+    int fechar() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void falhaDeDisco(const std::string& caminho, int numeroErro) {
+    throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(numeroErro));
+}
+
+// The bytes of `origem` into the new file `novo`, synced to the disk.
+void copiarBytes(const std::string& origem, const std::string& novo) {
+    Arquivo de(::open(origem.c_str(), O_RDONLY | O_CLOEXEC));
+    if (de.fd() < 0) falhaDeDisco(origem, errno);
+    Arquivo para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (para.fd() < 0) falhaDeDisco(novo, errno);
+    std::array<char, 1 << 16> bloco{};
+    for (;;) {
+        const ssize_t lidos = ::read(de.fd(), bloco.data(), bloco.size());
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0) falhaDeDisco(origem, errno);
+        if (lidos == 0) break;
+        for (ssize_t feitos = 0; feitos < lidos;) {
+            const ssize_t n =
+                ::write(para.fd(), bloco.data() + feitos, static_cast<size_t>(lidos - feitos));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) falhaDeDisco(novo, errno);
+            feitos += n;
+        }
+    }
+    if (::fsync(para.fd()) != 0) falhaDeDisco(novo, errno);
+    if (para.fechar() != 0) falhaDeDisco(novo, errno);
+}
+
+// The mark of the file: its size and time from fstat, a BLAKE2b digest of its bytes.
+MarcaArquivo marcaDe(const std::string& caminho) {
+    Arquivo f(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (f.fd() < 0) falhaDeDisco(caminho, errno);
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0) falhaDeDisco(caminho, errno);
+    if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);
+    crypto_generichash_state estado;
+    crypto_generichash_init(&estado, nullptr, 0, crypto_generichash_BYTES);
+    std::array<unsigned char, 1 << 16> bloco{};
+    for (;;) {
+        const ssize_t lidos = ::read(f.fd(), bloco.data(), bloco.size());
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0) falhaDeDisco(caminho, errno);
+        if (lidos == 0) break;
+        crypto_generichash_update(&estado, bloco.data(), static_cast<size_t>(lidos));
+    }
+    std::array<unsigned char, crypto_generichash_BYTES> resumo{};
+    crypto_generichash_final(&estado, resumo.data(), resumo.size());
+    MarcaArquivo m;
+    m.tamanho = st.st_size;
+    m.modificadoNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    m.resumo.assign(reinterpret_cast<const char*>(resumo.data()), resumo.size());
+    return m;
+}
+
+ConexaoSqlite conectarParaCopia(const EstadoMotor& estado, const std::string& caminho) {
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    recusarJornalEstranho(caminho);
+    // A connection that may write, so that a dead writer's hot journal is rolled back when a
+    // lock is taken.
+    sqlite3* bruta = nullptr;
+    const int rc = sqlite3_open_v2(caminho.c_str(), &bruta,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    ConexaoSqlite c(bruta);
+    if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
+    sqlite3_extended_result_codes(c.get(), 1);
+    sqlite3_busy_timeout(c.get(), estado.esperaMs);
+    return c;
+}
+
+}  // namespace
+
+MarcaArquivo copiarBanco(const EstadoMotor& estado, const std::string& origem,
+                         const std::string& destino) {
+    ConexaoSqlite c = conectarParaCopia(estado, origem);
+    ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+        executarSql(c.get(), "BEGIN");
+        executarSql(c.get(), "SELECT count(*) FROM sqlite_schema");
+    });
+    const std::string novo = destino + ".copia-" + std::to_string(::getpid());
+    MarcaArquivo marca;
+    try {
+        marca = marcaDe(origem);
+        copiarBytes(origem, novo);
+        if (::rename(novo.c_str(), destino.c_str()) != 0) falhaDeDisco(destino, errno);
+    } catch (...) {
+        ::unlink(novo.c_str());
+        throw;
+    }
+    executarSql(c.get(), "COMMIT");
+    return marca;
+}
+
+std::optional<MarcaArquivo> devolverBanco(const EstadoMotor& estado, const std::string& copia,
+                                          const std::string& original, const MarcaArquivo& marca) {
+    ConexaoSqlite fonte = conectarParaCopia(estado, copia);
+    ConexaoSqlite alvo = conectarParaCopia(estado, original);
+    struct Copia {
+        sqlite3_backup* b;
+        ~Copia() { sqlite3_backup_finish(b); }
+    } backup{sqlite3_backup_init(alvo.get(), "main", fonte.get(), "main")};
+    if (backup.b == nullptr) throw erroSqlite(alvo.get(), sqlite3_errcode(alvo.get()));
+    // A first step of no pages takes the write lock on `original`: from here on no one else
+    // can change it, so its mark is compared with nothing moving under it.
+    ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+        const int rc = sqlite3_backup_step(backup.b, 0);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) throw erroSqlite(alvo.get(), rc);
+    });
+    if (!(marcaDe(original) == marca)) return std::nullopt;  // the lock goes with the backup
+    ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+        const int rc = sqlite3_backup_step(backup.b, -1);
+        if (rc != SQLITE_DONE) throw erroSqlite(alvo.get(), rc);
+    });
+    const int rc = sqlite3_backup_finish(backup.b);
+    backup.b = nullptr;
+    if (rc != SQLITE_OK) throw erroSqlite(alvo.get(), rc);
+    return marcaDe(original);
+}
+
+}  // namespace motor::detalhe
