@@ -102,6 +102,8 @@ TEST_F(Servidor, PassagemUsadaMuitasVezesNaoEscreveOArquivoACadaUso) {
         }
         return r;
     };
+    // The definition's own creation reaches the file with its group, before the uses.
+    motor.Idle();
     const std::string antes = estado();
     for (int i = 1; i <= 5; ++i) {
         q.SQL(" SET NOCOUNT ON \r\n UPDATE TABELA_PRO SET NOME = 'N" + std::to_string(i) +
