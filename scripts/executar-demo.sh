@@ -5,11 +5,27 @@
 # display, makes a query run with the keyboard (Alt+C, then Enter on the final message), saves
 # screenshots before and after, prints where they are, and closes the window.
 #
-# PASTA_DEMO chooses the working folder (default ~/alterar-cclasstrib-demo); PRODUTOS_DEMO the
-# number of products of a new demo database (default 2000).
+# With --servidor the demo is of the SQL Server kind, on a PostgreSQL of the project's own (a
+# cluster of the demo, not the tests'): the Talvo tables with the demo products on the server,
+# the shared file made with the console (basedados instalacao-servidor), the window started on
+# it; the server stops when the demo ends.
+#
+# PASTA_DEMO chooses the working folder (default ~/alterar-cclasstrib-demo, with --servidor
+# ~/alterar-cclasstrib-demo-servidor); PRODUTOS_DEMO the number of products of a new demo
+# database (default 2000).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-pasta=${PASTA_DEMO:-$HOME/alterar-cclasstrib-demo}
+servidor=0
+case "${1:-}" in
+--servidor) servidor=1 ;;
+"") ;;
+*) echo "uso: $0 [--servidor]" >&2; exit 2 ;;
+esac
+if [ "$servidor" -eq 1 ]; then
+    pasta=${PASTA_DEMO:-$HOME/alterar-cclasstrib-demo-servidor}
+else
+    pasta=${PASTA_DEMO:-$HOME/alterar-cclasstrib-demo}
+fi
 produtos=${PRODUTOS_DEMO:-2000}
 
 case "$(realpath -m "$pasta")/" in
@@ -23,7 +39,29 @@ esac
 export TALVO_SENHA="${TALVO_SENHA_DEMO:-DEMOSENH}"
 
 mkdir -p "$pasta"
-if [ -e "$pasta/Talvo.mdb" ]; then
+pid_xvfb=""
+programa_pid=""
+servidor_pg() {
+    MOTOR_PG_PASTA=$pasta_pg "$raiz/scripts/servidor-postgresql.sh" "$@"
+}
+encerrar() {
+    [ -n "$programa_pid" ] && kill "$programa_pid" 2>/dev/null || true
+    [ -n "$pid_xvfb" ] && kill "$pid_xvfb" 2>/dev/null || true
+    if [ "$servidor" -eq 1 ]; then servidor_pg parar || true; fi
+}
+trap encerrar EXIT
+if [ "$servidor" -eq 1 ]; then
+    # The demo's own cluster, where the postgres user reaches it when run as root; the server
+    # starts with an empty database, so the tables and the shared file are made anew.
+    pasta_pg=${TMPDIR:-/tmp}/alterar-cclasstrib-demo-servidor-$(id -u)
+    eval "$(servidor_pg iniciar)"
+    TALVO_SENHA_SERVIDOR=$(cat "$MOTOR_ODBC_TESTE_SENHA_ARQUIVO")
+    export TALVO_SENHA_SERVIDOR
+    rm -f "$pasta/Talvo.mdb"
+    "$raiz/build/tools/demo/criar_servidor_demo" "$MOTOR_ODBC_TESTE_CONEXAO" "$produtos"
+    "$raiz/build/tools/basedados/basedados" instalacao-servidor "$pasta/Talvo.mdb" \
+        "$MOTOR_ODBC_TESTE_CONEXAO"
+elif [ -e "$pasta/Talvo.mdb" ]; then
     echo "Usando o banco de demonstração existente: $pasta/Talvo.mdb"
 else
     "$raiz/build/tools/demo/criar_banco_demo" "$pasta/Talvo.mdb" "$produtos"
@@ -32,7 +70,8 @@ fi
 programa="$raiz/build/src/app/AlterarCClassTrib"
 cd "$pasta"
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$programa"
+    "$programa"
+    exit
 fi
 
 # No display: a virtual one, the window driven by the keyboard as a person would.
@@ -42,12 +81,6 @@ tela=99
 while [ -e "/tmp/.X11-unix/X$tela" ] || [ -e "/tmp/.X$tela-lock" ]; do tela=$((tela + 1)); done
 Xvfb ":$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pid_xvfb=$!
-programa_pid=""
-encerrar() {
-    [ -n "$programa_pid" ] && kill "$programa_pid" 2>/dev/null || true
-    kill "$pid_xvfb" 2>/dev/null || true
-}
-trap encerrar EXIT
 export DISPLAY=":$tela"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 

@@ -1,8 +1,8 @@
 // bench_motor: single-row UPDATEs by key through Database::Execute beside the same UPDATEs as a
-// prepared SQLite statement on the same file with the same journal mode and synchronous
-// setting, in one run; prints both times and their ratio. With "modos" it times the prepared
-// loop under each journal mode and synchronous setting instead (the figures behind the
-// engine's choice, docs/durabilidade.md).
+// prepared SQLite statement on the same file with the same journal mode, synchronous setting
+// and grouping of implicit transactions, in one run; prints both times and their ratio. With
+// "modos" it times the prepared loop, one transaction per UPDATE, under each journal mode and
+// synchronous setting instead (the figures behind the engine's choice, docs/durabilidade.md).
 //
 //   bench_motor [ATUALIZACOES]      default 100000
 //   bench_motor modos [ATUALIZACOES] default 2000
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/Erro.h"
+#include "bench/GrupoImplicito.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/interno/Abertura.h"
 #include "platform/engine/sql/Traducao.h"
@@ -47,33 +48,43 @@ std::string codigo(int laco, int i) {
     return std::string(1, static_cast<char>('A' + laco % 26)) + numero;
 }
 
-// A database file with the product table and its rows.
+// The key of the i-th product, a text as the shop's product keys are.
+std::string chave(int i) {
+    return std::to_string(1 + i % produtos);
+}
+
+// A database file with the product table as the shop's, and its rows.
 void preparar(motor::DBEngine& motor, const std::string& arquivo) {
     std::filesystem::remove(arquivo);
     auto db = motor.CreateDatabase(arquivo);
     db->Execute(
-        "CREATE TABLE TABELA_PRO (CODIGO LONG CONSTRAINT PK PRIMARY KEY, NCM TEXT(8), "
-        "CCLASSTRIB TEXT(6), DESCRICAO TEXT(60), DATA_ATUALIZADO DATETIME)",
+        "CREATE TABLE TABELA_PRO (CODIGO TEXT(20) CONSTRAINT PK PRIMARY KEY, NCM TEXT(20), "
+        "CCLASSTRIB TEXT(6), DESCRICAO TEXT(120), DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, "
+        "DATA_WEB DATETIME)",
         motor::dbFailOnError);
     db->BeginTrans();
-    for (int i = 1; i <= produtos; ++i)
-        db->Execute("INSERT INTO TABELA_PRO (CODIGO, NCM, CCLASSTRIB, DESCRICAO) VALUES (" +
-                        std::to_string(i) + ", '22030000', '000000', 'Produto " +
-                        std::to_string(i) + "')",
+    for (int i = 0; i < produtos; ++i)
+        db->Execute("INSERT INTO TABELA_PRO (CODIGO, NCM, CCLASSTRIB, DESCRICAO) VALUES ('" +
+                        chave(i) + "', '22030000', '000000', 'Produto " + chave(i) + "')",
                     motor::dbFailOnError);
     db->CommitTrans();
 }
 
-// UPDATEs number `de` to `ate` - 1 through Execute.
-double porExecute(motor::Database& db, int de, int ate) {
+// UPDATEs number `de` to `ate` - 1 through Execute, the engine's pending group committed at the
+// end (DBEngine::Idle), as the raw loop commits its last one.
+double porExecute(motor::DBEngine& motor, motor::Database& db, int de, int ate) {
     auto inicio = Relogio::now();
     for (int i = de; i < ate; ++i) {
-        db.Execute("UPDATE TABELA_PRO SET CCLASSTRIB = '" + codigo(1, i) +
-                       "', DATA_ATUALIZADO = CDBL(CVDATE('18/12/2026')) WHERE CODIGO = " +
-                       std::to_string(1 + i % produtos),
+        // The update run's UPDATE as the data layer writes it.
+        db.Execute("UPDATE TABELA_PRO SET cClassTrib = '" + codigo(1, i) +
+                       "', DATA_ATUALIZADO =  CDBL(CVDATE('18/12/2026')) , DATA_QVR =  "
+                       "CDBL(CVDATE('18/12/2026')) , DATA_WEB =  CDBL(CVDATE('18/12/2026'))  "
+                       "WHERE Codigo = '" +
+                       chave(i) + "'",
                    motor::dbFailOnError);
         if (db.RecordsAffected() != 1) throw std::runtime_error("UPDATE sem linha");
     }
+    motor.Idle();
     return segundosDesde(inicio);
 }
 
@@ -91,24 +102,32 @@ class Preparado {
         sqlite(bruta, std::string("PRAGMA synchronous = ") + sincrono);
         sqlite3_busy_timeout(bruta, 5000);
         const char* sql =
-            "UPDATE \"TABELA_PRO\" SET \"CCLASSTRIB\" = ?, \"DATA_ATUALIZADO\" = 46374.0 WHERE "
-            "\"CODIGO\" = ?";
+            "UPDATE \"TABELA_PRO\" SET \"CCLASSTRIB\" = ?1, \"DATA_ATUALIZADO\" = ?2, "
+            "\"DATA_QVR\" = ?2, \"DATA_WEB\" = ?2 WHERE \"CODIGO\" = ?3";
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(bruta, sql, -1, &s, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(bruta));
         s_.reset(s);
     }
-    // UPDATEs number `de` to `ate` - 1, writing the codes of loop `laco`.
-    double rodar(int de, int ate, int laco = 2) {
+    // UPDATEs number `de` to `ate` - 1, writing the codes of loop `laco`: each in its own
+    // transaction, or committed in groups as the engine commits its implicit transactions (the
+    // last group at the end).
+    double rodar(int de, int ate, int laco = 2, bool emGrupos = true) {
         auto inicio = Relogio::now();
+        bench::GrupoImplicito grupo(c_.get());
         for (int i = de; i < ate; ++i) {
+            if (emGrupos) grupo.antes();
             std::string novo = codigo(laco, i);
+            const std::string k = chave(i);
             sqlite3_bind_text(s_.get(), 1, novo.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(s_.get(), 2, 1 + i % produtos);
+            sqlite3_bind_double(s_.get(), 2, 46374.0);
+            sqlite3_bind_text(s_.get(), 3, k.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(s_.get()) != SQLITE_DONE)
                 throw std::runtime_error(sqlite3_errmsg(c_.get()));
             sqlite3_reset(s_.get());
+            if (emGrupos) grupo.depois();
         }
+        grupo.gravar();
         return segundosDesde(inicio);
     }
 
@@ -133,8 +152,8 @@ int main(int argc, char** argv) {
             for (const char* jornal : {"DELETE", "TRUNCATE", "WAL"}) {
                 for (const char* sincrono : {"FULL", "NORMAL"}) {
                     Preparado preparado(arquivo, jornal, sincrono);
-                    preparado.rodar(0, atualizacoes / 10, ++laco);
-                    double s = preparado.rodar(0, atualizacoes, ++laco);
+                    preparado.rodar(0, atualizacoes / 10, ++laco, false);
+                    double s = preparado.rodar(0, atualizacoes, ++laco, false);
                     std::printf("journal_mode=%-8s synchronous=%-6s %8.3f s  %8.1f us/UPDATE\n",
                                 jornal, sincrono, s, s * 1e6 / atualizacoes);
                 }
@@ -146,17 +165,21 @@ int main(int argc, char** argv) {
             // moods (its flushes are far from steady on shared machines) fall on both alike.
             Preparado preparado(arquivo, modoJornal, modoSincrono);
             auto db = motor.OpenDatabase(arquivo);
-            constexpr int bloco = 100;
-            porExecute(*db, 0, bloco / 10);
+            // Blocks of one group each: every block ends with a commit on both sides.
+            constexpr int bloco = motor::detalhe::instrucoesPorGrupo;
+            porExecute(motor, *db, 0, bloco / 10);
             preparado.rodar(0, bloco / 10);
             double execute = 0, bruto = 0;
             for (int de = 0; de < atualizacoes; de += bloco) {
                 int ate = std::min(atualizacoes, de + bloco);
-                execute += porExecute(*db, de, ate);
+                execute += porExecute(motor, *db, de, ate);
                 bruto += preparado.rodar(de, ate);
             }
-            std::printf("%d UPDATEs por chave, journal_mode=%s synchronous=%s\n", atualizacoes,
-                        modoJornal, modoSincrono);
+            std::printf(
+                "%d UPDATEs por chave, journal_mode=%s synchronous=%s, em grupos de até %d "
+                "instruções ou %lld ms\n",
+                atualizacoes, modoJornal, modoSincrono, motor::detalhe::instrucoesPorGrupo,
+                static_cast<long long>(motor::detalhe::duracaoGrupo.count()));
             std::printf("Database::Execute        %8.3f s  %8.1f us/UPDATE\n", execute,
                         execute * 1e6 / atualizacoes);
             std::printf("SQLite preparado         %8.3f s  %8.1f us/UPDATE\n", bruto,

@@ -141,15 +141,14 @@ Resultado rodarProcesso(const std::vector<std::string>& argumentos) {
         throw std::runtime_error("o passo " + argumentos[0] + " falhou: " + texto);
     Resultado r;
     std::istringstream linha(texto);
-    linha >> r.medida.segundos >> r.medida.quantidade >> r.medida.consultas >>
-        r.medida.atualizacoes;
+    linha >> r.medida.segundos >> r.medida.quantidade;
     r.memoriaMb = static_cast<double>(uso.ru_maxrss) / 1024.0;
     return r;
 }
 
 // What a child step prints for its parent.
 int imprimirPasso(const bench::Medida& m) {
-    std::printf("%.6f %ld %.6f %.6f\n", m.segundos, m.quantidade, m.consultas, m.atualizacoes);
+    std::printf("%.6f %ld\n", m.segundos, m.quantidade);
     return 0;
 }
 
@@ -208,8 +207,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
         fs::copy_file(modelo, bruto, fs::copy_options::overwrite_existing);
     };
     const std::string indice = comIndice ? "1" : "0";
-    Serie partida, partidaSql, consulta, consultaSql, atualizacao, atualizacaoSql, consultasSql,
-        updatesSql, updates;
+    Serie partida, partidaSql, consulta, consultaSql, atualizacao, atualizacaoSql, updatesSql,
+        updates;
     double memoria = 0, memoriaSql = 0;
     bool coerente = true;
     auto conferir = [&](const char* oQue, const Resultado& a, const Resultado& b) {
@@ -248,8 +247,7 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
         conferir("produtos alterados", a, as);
         atualizacao.valores.push_back(a.medida.segundos);
         atualizacaoSql.valores.push_back(as.medida.segundos);
-        consultasSql.valores.push_back(as.medida.consultas);
-        updatesSql.valores.push_back(as.medida.atualizacoes);
+        updatesSql.valores.push_back(as.medida.segundos - cs.medida.segundos);
         updates.valores.push_back(a.medida.segundos - c.medida.segundos);
     }
     std::printf("\n%ld produtos, %s índice em NCM, %d rodada(s); segundos\n", produtos,
@@ -259,13 +257,13 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
     linha("partida", partida, partidaSql);
     linha("consulta", consulta, consultaSql);
     linha("atualização", atualizacao, atualizacaoSql);
-    linha("  consultas das regras", consulta, consultasSql);
+    linha("  consultas das regras", consulta, consultaSql);
     linha("  UPDATEs", updates, updatesSql);
     std::printf("  %s %9.1f MB            %9.1f MB\n", coluna("pico de memória").c_str(), memoria,
                 memoriaSql);
     std::printf(
-        "  (as consultas das regras da ferramenta são a sua consulta; os UPDATEs, a atualização "
-        "menos ela)\n");
+        "  (consultas das regras: a consulta; UPDATEs: a atualização menos a consulta, nos dois "
+        "lados)\n");
     return coerente;
 }
 

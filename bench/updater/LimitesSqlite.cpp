@@ -12,8 +12,8 @@
 
 #include "base/Regional.h"
 #include "base/Texto.h"
+#include "bench/GrupoImplicito.h"
 #include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -45,8 +45,8 @@ void executar(sqlite3* c, const char* sql) {
     exigir(c, sqlite3_exec(c, sql, nullptr, nullptr, nullptr));
 }
 
-// The engine's settings: its journal mode and synchronous setting, and its collation (every
-// text column of the file is declared with it).
+// The engine's settings as the program has them: journal mode, synchronous setting, page
+// cache, and the collation (every text column of the file is declared with it).
 Conexao abrir(const std::string& caminho) {
     sqlite3* bruta = nullptr;
     const int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE, nullptr);
@@ -54,8 +54,10 @@ Conexao abrir(const std::string& caminho) {
     exigir(c.get(), rc);
     motor::sql::registrarFuncoes(c.get(), base::Regional::brasileiro(),
                                  [] { return base::DataSerial{}; });
+    // The page cache the data layer gives the engine (dbMaxBufferSize 60000 KB).
     const std::string duravel = std::string("PRAGMA journal_mode = ") + motor::detalhe::modoJornal +
-                                "; PRAGMA synchronous = " + motor::detalhe::modoSincrono;
+                                "; PRAGMA synchronous = " + motor::detalhe::modoSincrono +
+                                "; PRAGMA cache_size = -60000";
     executar(c.get(), duravel.c_str());
     return c;
 }
@@ -87,42 +89,6 @@ std::string consulta(const atualizador::Regra& r, bool comIndice) {
     }
     return sql;
 }
-
-// Implicit transactions grouped as the engine groups them.
-class Grupo {
-  public:
-    explicit Grupo(sqlite3* c) : c_(c) {}
-    ~Grupo() {
-        if (aberto_) sqlite3_exec(c_, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    void antes() {
-        if (aberto_) return;
-        executar(c_, "BEGIN IMMEDIATE");
-        aberto_ = true;
-        instrucoes_ = 0;
-        inicio_ = Relogio::now();
-    }
-    void depois() {
-        ++instrucoes_;
-        vencer();
-    }
-    void vencer() {
-        if (aberto_ && (instrucoes_ >= motor::detalhe::instrucoesPorGrupo ||
-                        Relogio::now() - inicio_ >= motor::detalhe::duracaoGrupo))
-            gravar();
-    }
-    void gravar() {
-        if (!aberto_) return;
-        executar(c_, "COMMIT");
-        aberto_ = false;
-    }
-
-  private:
-    sqlite3* c_;
-    bool aberto_ = false;
-    int instrucoes_ = 0;
-    Relogio::time_point inicio_;
-};
 
 }  // namespace
 
@@ -167,12 +133,11 @@ Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje)
     const auto inicio = Relogio::now();
     Medida m;
     {
-        Grupo grupo(c.get());
+        GrupoImplicito grupo(c.get());
         Instrucao u = preparar(c.get(),
                                "UPDATE TABELA_PRO SET CCLASSTRIB = ?1, DATA_ATUALIZADO = ?2, "
                                "DATA_QVR = ?2, DATA_WEB = ?2 WHERE CODIGO = ?3");
         for (const auto& r : atualizador::RegrasEmbutidas) {
-            const auto inicioConsulta = Relogio::now();
             grupo.vencer();
             Instrucao s = preparar(c.get(), consulta(r, comIndice));
             std::vector<std::string> codigos;
@@ -180,9 +145,6 @@ Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje)
                 codigos.emplace_back(
                     reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
             s.reset();
-            const auto inicioAtualizacoes = Relogio::now();
-            m.consultas +=
-                std::chrono::duration<double>(inicioAtualizacoes - inicioConsulta).count();
             for (const auto& codigo : codigos) {
                 grupo.antes();
                 sqlite3_reset(u.get());
@@ -194,11 +156,8 @@ Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje)
                 m.quantidade += sqlite3_changes(c.get());
                 grupo.depois();
             }
-            m.atualizacoes += segundosDesde(inicioAtualizacoes);
         }
-        const auto inicioFim = Relogio::now();
         grupo.gravar();
-        m.atualizacoes += segundosDesde(inicioFim);
     }
     m.segundos = segundosDesde(inicio);
     return m;

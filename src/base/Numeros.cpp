@@ -81,7 +81,8 @@ std::optional<double> LerNumero(std::string_view texto, const Regional& r) {
         const long expoente = fimMantissa < plano.size()
                                   ? std::strtol(plano.c_str() + fimMantissa + 1, nullptr, 10)
                                   : 0;
-        valor = casa + expoente > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        // (strtol saturates an exponent of many digits; compared this way nothing overflows.)
+        valor = expoente > -casa ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negativo ? -valor : valor;
 }

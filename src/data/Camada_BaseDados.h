@@ -457,6 +457,12 @@ class Camada_BaseDados {
     // Tries, in a transaction it always rolls back, to drop the entry's index and create it
     // as queued; raises the failure when the new index cannot take the old one's place.
     void provarTrocaDeIndice(const Camada_BaseDados_Estrutura& entrada);
+    // The steps of Est_Tabela_AtualizarVinculos: refresh every link (False when a failure was
+    // reported), link each server table that has none, and write the private copy back.
+    bool pRefrescarVinculos();
+    bool pVincularTabelasNovas(bool& adicionados);
+    void pDevolverCopia();
+    void relatarFalhaVinculos(const base::Erro& e, const std::string& detalhe);
     // Drops the primary index of the table named after " ON " in vInstrucao; True when done,
     // False (silently) when there is no such table, no primary index or the drop fails.
     bool pExcluirIndicePrimario(const std::string& vInstrucao);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
 #include "updater/CaixaAposGravar.h"
+#include "updater/Diario.h"
 
 namespace atualizador {
 
@@ -43,7 +45,6 @@ struct ControlesConverte {
     ui::DialogoSalvarArquivo& dlgExportar;
 };
 
-class Diario;
 struct RegraDaLinha;
 
 class Converte {
@@ -101,10 +102,16 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
-    // Writes the journal line of a product about to be changed (its values as the database
-    // holds them now), opening the run's journal at its first product.
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // The values, by key, of the products of the checked rules' NCMs as the run begins: one
+    // query, kept as the run changes them (registrarNoDiario).
+    using Anteriores = std::unordered_map<std::string, LinhaDiario>;
+    Anteriores pLerAnteriores();
+    // Writes the journal line of a product about to be changed, with the values it holds (from
+    // `anteriores`, or read on its own when it is not there), opening the run's journal at its
+    // first product; then keeps in `anteriores` what the product's UPDATE gives it.
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
+                           const std::string& codigo, const RegraDaLinha& regra,
+                           const std::string& textoLinha);
     // The folder of the journals.
     std::string pastaDoDiario() const;
 

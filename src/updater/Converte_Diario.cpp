@@ -1,7 +1,10 @@
 // Converte: the journal of an update run and the command that undoes the last run from it.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
@@ -13,23 +16,23 @@ namespace atualizador {
 namespace {
 
 // `restaurar` through the data layer, so that it runs on either kind of database: one UPDATE
-// of the product's key whose condition also asks for the run's code.
+// of the product's key whose condition also asks for one of the codes the run gave it.
 RestaurarProduto restaurarPelaCamada(dados::Camada_BaseDados& camada, const base::Regional& r) {
-    return [&camada, &r](const LinhaDiario& linha) {
-        camada.EDITAR_CampoValor("cClassTrib", linha.cClassTribAnterior, 0);
+    return [&camada, &r](const ProdutoDiario& produto) {
+        const LinhaDiario& antes = produto.primeira;
+        camada.EDITAR_CampoValor("cClassTrib", antes.cClassTribAnterior, dados::tipo_valor::Texto);
         const std::pair<const char*, const base::Valor*> datas[] = {
-            {"DATA_ATUALIZADO", &linha.dataAtualizadoAnterior},
-            {"DATA_QVR", &linha.dataQvrAnterior},
-            {"DATA_WEB", &linha.dataWebAnterior}};
+            {"DATA_ATUALIZADO", &antes.dataAtualizadoAnterior},
+            {"DATA_QVR", &antes.dataQvrAnterior},
+            {"DATA_WEB", &antes.dataWebAnterior}};
         for (const auto& [campo, valor] : datas) {
             // A date with a time of day is written with it.
             const bool comHora = !valor->eNulo() && std::fmod(valor->data(r).dias, 1.0) != 0.0;
-            camada.EDITAR_CampoValor(campo, *valor, comHora ? 4 : 3);
+            camada.EDITAR_CampoValor(
+                campo, *valor, comHora ? dados::tipo_valor::DataHora : dados::tipo_valor::Data);
         }
-        camada.EDITAR_Executar_UPDATE("TABELA_PRO",
-                                      "Codigo = " + literalSql(linha.codigo) +
-                                          " AND CCLASSTRIB = " + literalSql(linha.cClassTribNovo),
-                                      true, false, 3);
+        camada.EDITAR_Executar_UPDATE("TABELA_PRO", condicaoDoProduto(produto), true, false,
+                                      dados::tempo::Curto);
         return camada.RegistrosAfetados > 0;
     };
 }
@@ -44,27 +47,81 @@ std::string Converte::pastaDoDiario() const {
     return pastaDiarios(sistema_, sPastaSistema_);
 }
 
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const std::string& codigo,
-                                 const RegraDaLinha& regra, const std::string& textoLinha) {
+namespace {
+
+constexpr const char* ColunasDiario =
+    "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
+
+// A product's values as the database holds them (the line's new code and rule set later).
+LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo) {
+    return {codigo,
+            rs.Fields("NCM").Value(),
+            rs.Fields("CCLASSTRIB").Value(),
+            rs.Fields("DATA_ATUALIZADO").Value(),
+            rs.Fields("DATA_QVR").Value(),
+            rs.Fields("DATA_WEB").Value(),
+            {},
+            {}};
+}
+
+}  // namespace
+
+Converte::Anteriores Converte::pLerAnteriores() {
+    // The NCMs of the checked rules, by length, as one condition.
+    std::map<int32_t, std::set<std::string>> ncms;
+    for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
+        if (!c_.lstTabelas.marcada(i)) continue;
+        const std::string ncm = ncmDaLinha(c_.lstTabelas.texto(i));
+        ncms[base::Len(ncm)].insert(ncm);
+    }
+    Anteriores anteriores;
+    if (ncms.empty()) return anteriores;
+    std::string condicao;
+    for (const auto& [tamanho, lista] : ncms) {
+        std::string valores;
+        for (const std::string& ncm : lista)
+            valores += (valores.empty() ? "" : ", ") + literalSql(ncm);
+        condicao += (condicao.empty() ? "" : " OR ") + std::string("LEFT(NCM,") +
+                    std::to_string(tamanho) + ") IN (" + valores + ")";
+    }
     auto camada = dados::CamadaDados();
     auto rs = exigirRecordset(camada->CONSULTA_Carregar(
-        "SELECT NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO WHERE "
-        "Codigo = " +
-            literalSql(codigo),
-        false, true, 270));
-    if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
-    LinhaDiario linha{codigo,
-                      rs->Fields("NCM").Value(),
-                      rs->Fields("CCLASSTRIB").Value(),
-                      rs->Fields("DATA_ATUALIZADO").Value(),
-                      rs->Fields("DATA_QVR").Value(),
-                      rs->Fields("DATA_WEB").Value(),
-                      regra.cClassTrib,
-                      textoLinha};
-    rs->Close();
+        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE " + condicao, false, true,
+        dados::tempo::Consulta));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const std::string codigo = rs->Fields("CODIGO").Value().texto(sistema_.regional());
+        anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo));
+    }
+    return anteriores;
+}
+
+void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
+                                 const std::string& codigo, const RegraDaLinha& regra,
+                                 const std::string& textoLinha) {
+    auto lida = anteriores.find(codigo);
+    if (lida == anteriores.end()) {
+        // Given its NCM by another program since the run began.
+        auto camada = dados::CamadaDados();
+        auto rs = exigirRecordset(
+            camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
+                                          " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
+                                      false, true, dados::tempo::Consulta));
+        if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
+        lida = anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo)).first;
+    }
+    LinhaDiario& linha = lida->second;
+    linha.cClassTribNovo = regra.cClassTrib;
+    linha.regra = textoLinha;
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
     diario->registrar(linha);
+    // A server commits each UPDATE at once: the line is on the disk before it is sent.
+    if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) diario->sincronizar();
+    // What the product holds once its UPDATE ran, for a later rule of the run that changes it
+    // again.
+    const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
+    linha.cClassTribAnterior = base::Valor(regra.cClassTrib);
+    linha.dataAtualizadoAnterior = linha.dataQvrAnterior = linha.dataWebAnterior = hoje;
 }
 
 void Converte::mnu_Desfazer_Atualizacao_Click() {
@@ -85,9 +142,9 @@ void Converte::mnu_Desfazer_Atualizacao_Click() {
                  ui::Icone::Aviso, ui::Botoes::OK, 1, ""});
             return;
         }
-        const auto linhas = lerDiario(*caminho, sistema_.regional());
+        const auto produtos = produtosDoDiario(lerDiario(*caminho, sistema_.regional()));
         const std::string pergunta =
-            "A última atualização alterou " + std::to_string(linhas.size()) +
+            "A última atualização alterou " + std::to_string(produtos.size()) +
             " produto(s) (diário " + nomeDoArquivo(*caminho) +
             ").\r\n\r\nVocê deseja desfazer essa atualização? Cada produto volta a ter o "
             "cClassTrib e as datas que tinha antes dela; os produtos cujo cClassTrib foi "

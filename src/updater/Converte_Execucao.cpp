@@ -1,5 +1,6 @@
 // Converte: the two buttons and the query or update run over the checked rules.
 #include <cmath>
+#include <optional>
 
 #include "base/Texto.h"
 #include "data/CamadaDados.h"
@@ -37,6 +38,24 @@ std::string mensagemFinal(bool bAtualizar, int32_t total) {
                       "cClassTrib.");
 }
 
+// While an update run lasts, its journal reaches the disk before each commit of the engine, so
+// no change is on disk without its line.
+class DiarioAntesDeGravar {
+  public:
+    DiarioAntesDeGravar(motor::DBEngine& motor, const std::unique_ptr<Diario>& diario)
+        : motor_(motor) {
+        motor_.AntesDeGravar([&diario] {
+            if (diario) diario->sincronizar();
+        });
+    }
+    DiarioAntesDeGravar(const DiarioAntesDeGravar&) = delete;
+    DiarioAntesDeGravar& operator=(const DiarioAntesDeGravar&) = delete;
+    ~DiarioAntesDeGravar() { motor_.AntesDeGravar({}); }
+
+  private:
+    motor::DBEngine& motor_;
+};
+
 }  // namespace
 
 void Converte::cmdConsultar_Click() {
@@ -65,6 +84,9 @@ void Converte::pAtualizar(bool bAtualizar) {
 
         auto camada = dados::CamadaDados();
         std::unique_ptr<Diario> diario;  // opened before the run's first change
+        std::optional<DiarioAntesDeGravar> sincronia;
+        if (bAtualizar) sincronia.emplace(motor_, diario);
+        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -82,7 +104,7 @@ void Converte::pAtualizar(bool bAtualizar) {
                         const std::string codigo =
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
                         // The product's old values are on disk before its UPDATE is sent.
-                        registrarNoDiario(diario, codigo, regra, texto);
+                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {

@@ -32,6 +32,70 @@ std::string nomeInicial(base::DataSerial hoje) {
     return texto;
 }
 
+// The products an update run of the list's checked rules would change, rule by rule. A run
+// changes the products rule by rule, so a later rule of an NCM already seen meets the codes the
+// earlier rules gave: those are kept here, as the run would leave them, and such a rule's
+// products are judged by them.
+std::vector<ProdutoExportado> produtosDaConsulta(dados::Camada_BaseDados& camada,
+                                                 const ui::ListaMarcavel& lista,
+                                                 const base::Regional& r) {
+    auto curingas = [&](const std::string& padrao) { return camada.Con_CaracterEspecial(padrao); };
+    auto abrir = [&](const std::string& sql) {
+        return exigirRecordset(camada.CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
+    };
+    std::map<std::string, std::string> codigoDado;
+    std::set<std::string> ncmsVistos;
+    std::vector<ProdutoExportado> produtos;
+    const std::string colunas = "CODIGO, DESCRICAO, NCM, CCLASSTRIB";
+    for (int i = 0; i < lista.quantidade(); ++i) {
+        if (!lista.marcada(i)) continue;
+        const std::string texto = lista.texto(i);
+        const RegraDaLinha regra = lerLinha(texto);
+        const bool ncmVisto = !ncmsVistos.insert(regra.ncm).second;
+        std::string sql = instrucaoDaRegra(regra, curingas, colunas);
+        std::set<std::string> pelaRegra;  // keys the database selects by their own code
+        if (ncmVisto) {
+            for (auto rs = abrir(sql); !rs->Eof(); rs->MoveNext())
+                pelaRegra.insert(rs->Fields("CODIGO").Value().texto(r));
+            const std::string filtro = filtroDaRegra(regra, curingas);
+            sql = "SELECT " + colunas + " FROM TABELA_PRO WHERE LEFT(NCM," +
+                  std::to_string(base::Len(regra.ncm)) + ") = " + literalSql(regra.ncm) +
+                  (filtro.empty() ? "" : " AND " + filtro);
+        }
+        for (auto rs = abrir(sql); !rs->Eof(); rs->MoveNext()) {
+            const std::string codigo = rs->Fields("CODIGO").Value().texto(r);
+            base::Valor atual = rs->Fields("CCLASSTRIB").Value();
+            const auto dado = codigoDado.find(codigo);
+            if (dado != codigoDado.end()) {
+                if (dado->second == regra.cClassTrib) continue;
+                atual = base::Valor(dado->second);
+            } else if (ncmVisto && pelaRegra.count(codigo) == 0) {
+                continue;
+            }
+            produtos.push_back({codigo, rs->Fields("DESCRICAO").Value(), rs->Fields("NCM").Value(),
+                                atual, regra.cClassTrib, texto});
+            codigoDado[codigo] = regra.cClassTrib;
+        }
+    }
+    return produtos;
+}
+
+void gravarExportacao(const std::string& destino, const std::vector<ProdutoExportado>& produtos,
+                      const base::Regional& r) {
+    std::ofstream saida(destino, std::ios::binary | std::ios::trunc);
+    // The UTF-8 mark makes spreadsheets show the accents.
+    saida << "\xEF\xBB\xBF"
+          << "CODIGO;DESCRICAO;NCM;CCLASSTRIB_ATUAL;CCLASSTRIB_NOVO;REGRA\r\n";
+    for (const ProdutoExportado& p : produtos)
+        saida << comum::linhaCsv({comum::textoCsv(p.codigo), comum::campoCsv(p.descricao, r),
+                                  comum::campoCsv(p.ncm, r), comum::campoCsv(p.cClassTribAtual, r),
+                                  comum::textoCsv(p.cClassTribNovo), comum::textoCsv(p.regra)})
+              << "\r\n";
+    saida.close();
+    if (!saida)
+        throw base::Erro(75, "Não foi possível gravar o arquivo '" + destino + "'.", "Converte");
+}
+
 }  // namespace
 
 void Converte::mnu_Exportar_Consulta_Click() {
@@ -42,64 +106,9 @@ void Converte::mnu_Exportar_Consulta_Click() {
                                          sPastaSistema_ + "/" + nomeInicial(sistema_.agora()));
         if (!destino) return;
         c_.janela.definirPonteiroOcupado(true);
-        auto camada = dados::CamadaDados();
-        const base::Regional& r = sistema_.regional();
-        auto curingas = [&](const std::string& padrao) {
-            return camada->Con_CaracterEspecial(padrao);
-        };
-        // A run changes the products rule by rule, so a later rule of an NCM already seen
-        // meets the codes the earlier rules gave: those are kept here, as the run would leave
-        // them, and such a rule's products are judged by them.
-        std::map<std::string, std::string> codigoDado;
-        std::set<std::string> ncmsVistos;
-        std::vector<ProdutoExportado> produtos;
-        const std::string colunas = "CODIGO, DESCRICAO, NCM, CCLASSTRIB";
-        for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
-            if (!c_.lstTabelas.marcada(i)) continue;
-            const std::string texto = c_.lstTabelas.texto(i);
-            const RegraDaLinha regra = lerLinha(texto);
-            const bool ncmVisto = ncmsVistos.count(regra.ncm) > 0;
-            ncmsVistos.insert(regra.ncm);
-            std::string sql = instrucaoDaRegra(regra, curingas, colunas);
-            std::set<std::string> pelaRegra;  // keys the database selects by their own code
-            if (ncmVisto) {
-                auto rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
-                for (; !rs->Eof(); rs->MoveNext())
-                    pelaRegra.insert(rs->Fields("CODIGO").Value().texto(r));
-                const std::string filtro = filtroDaRegra(regra, curingas);
-                sql = "SELECT " + colunas + " FROM TABELA_PRO WHERE LEFT(NCM," +
-                      std::to_string(base::Len(regra.ncm)) + ") = " + literalSql(regra.ncm) +
-                      (filtro.empty() ? "" : " AND " + filtro);
-            }
-            auto rs = exigirRecordset(camada->CONSULTA_Carregar(sql, false, true, 270));
-            for (; !rs->Eof(); rs->MoveNext()) {
-                const std::string codigo = rs->Fields("CODIGO").Value().texto(r);
-                base::Valor atual = rs->Fields("CCLASSTRIB").Value();
-                const auto dado = codigoDado.find(codigo);
-                if (dado != codigoDado.end()) {
-                    if (dado->second == regra.cClassTrib) continue;
-                    atual = base::Valor(dado->second);
-                } else if (ncmVisto && pelaRegra.count(codigo) == 0) {
-                    continue;
-                }
-                produtos.push_back({codigo, rs->Fields("DESCRICAO").Value(),
-                                    rs->Fields("NCM").Value(), atual, regra.cClassTrib, texto});
-                codigoDado[codigo] = regra.cClassTrib;
-            }
-        }
-        std::ofstream saida(*destino, std::ios::binary | std::ios::trunc);
-        saida << "\xEF\xBB\xBF"
-              << "CODIGO;DESCRICAO;NCM;CCLASSTRIB_ATUAL;CCLASSTRIB_NOVO;REGRA\r\n";
-        for (const ProdutoExportado& p : produtos)
-            saida << comum::linhaCsv({comum::textoCsv(p.codigo), comum::campoCsv(p.descricao, r),
-                                      comum::campoCsv(p.ncm, r),
-                                      comum::campoCsv(p.cClassTribAtual, r),
-                                      comum::textoCsv(p.cClassTribNovo), comum::textoCsv(p.regra)})
-                  << "\r\n";
-        saida.close();
-        if (!saida)
-            throw base::Erro(75, "Não foi possível gravar o arquivo '" + *destino + "'.",
-                             "Converte");
+        const auto produtos =
+            produtosDaConsulta(*dados::CamadaDados(), c_.lstTabelas, sistema_.regional());
+        gravarExportacao(*destino, produtos, sistema_.regional());
         c_.janela.definirPonteiroOcupado(false);
         c_.caixa.mostrar({"Consulta exportada.\r\n\r\n" + std::to_string(produtos.size()) +
                               " produto(s) seriam alterados pela atualização dos NCMs marcados."

@@ -4,26 +4,45 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "base/Erro.h"
 #include "updater/LinhaRegra.h"
 
 namespace atualizador {
 
+std::vector<ProdutoDiario> produtosDoDiario(const std::vector<LinhaDiario>& linhas) {
+    std::vector<ProdutoDiario> produtos;
+    std::unordered_map<std::string, size_t> posicao;
+    for (const LinhaDiario& linha : linhas) {
+        const auto [it, novo] = posicao.emplace(linha.codigo, produtos.size());
+        if (novo) produtos.push_back({linha, {}});
+        produtos[it->second].codigosDaExecucao.push_back(linha.cClassTribNovo);
+    }
+    return produtos;
+}
+
 ResultadoDesfazer desfazerDiario(const std::string& caminho, const base::Regional& regional,
                                  const RestaurarProduto& restaurar) {
     if (diarioDesfeito(caminho))
         throw base::Erro(3001, "A atualização do diário '" + caminho + "' já foi desfeita.",
                          "Desfazer");
-    const std::vector<LinhaDiario> linhas = lerDiario(caminho, regional);
     ResultadoDesfazer resultado;
-    for (auto linha = linhas.rbegin(); linha != linhas.rend(); ++linha) {
-        if (restaurar(*linha))
+    for (const ProdutoDiario& produto : produtosDoDiario(lerDiario(caminho, regional))) {
+        if (restaurar(produto))
             ++resultado.restaurados;
         else
             ++resultado.mantidos;
     }
     return resultado;
+}
+
+std::string condicaoDoProduto(const ProdutoDiario& produto) {
+    std::string codigos;
+    for (const std::string& c : produto.codigosDaExecucao)
+        codigos += (codigos.empty() ? "" : ", ") + literalSql(c);
+    return "CODIGO = " + literalSql(produto.primeira.codigo) + " AND CCLASSTRIB IN (" + codigos +
+           ")";
 }
 
 void marcarDesfeito(const std::string& caminho) {
@@ -37,7 +56,7 @@ void marcarDesfeito(const std::string& caminho) {
 }
 
 RestaurarProduto restaurarNoBanco(motor::Database& banco, const base::Regional& regional) {
-    return [&banco, &regional](const LinhaDiario& linha) {
+    return [&banco, &regional](const ProdutoDiario& produto) {
         auto texto = [&](const base::Valor& v) {
             return v.eNulo() ? std::string("NULL") : literalSql(v.texto(regional));
         };
@@ -45,12 +64,11 @@ RestaurarProduto restaurarNoBanco(motor::Database& banco, const base::Regional& 
             return v.eNulo() ? std::string("NULL")
                              : "CVDATE(" + literalSql(v.texto(regional)) + ")";
         };
-        banco.Execute("UPDATE TABELA_PRO SET CCLASSTRIB = " + texto(linha.cClassTribAnterior) +
-                          ", DATA_ATUALIZADO = " + data(linha.dataAtualizadoAnterior) +
-                          ", DATA_QVR = " + data(linha.dataQvrAnterior) +
-                          ", DATA_WEB = " + data(linha.dataWebAnterior) +
-                          " WHERE CODIGO = " + literalSql(linha.codigo) +
-                          " AND CCLASSTRIB = " + literalSql(linha.cClassTribNovo),
+        const LinhaDiario& antes = produto.primeira;
+        banco.Execute("UPDATE TABELA_PRO SET CCLASSTRIB = " + texto(antes.cClassTribAnterior) +
+                          ", DATA_ATUALIZADO = " + data(antes.dataAtualizadoAnterior) +
+                          ", DATA_QVR = " + data(antes.dataQvrAnterior) + ", DATA_WEB = " +
+                          data(antes.dataWebAnterior) + " WHERE " + condicaoDoProduto(produto),
                       motor::dbFailOnError);
         return banco.RecordsAffected() > 0;
     };

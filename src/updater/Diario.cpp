@@ -98,7 +98,13 @@ Diario::Diario(const std::string& pasta, base::DataSerial inicio, const base::Re
 }
 
 Diario::~Diario() {
-    if (descritor_ >= 0) ::close(descritor_);
+    if (descritor_ < 0) return;
+    ::fdatasync(descritor_);  // a failure here has no one left to tell
+    ::close(descritor_);
+}
+
+void Diario::sincronizar() {
+    if (::fdatasync(descritor_) != 0) throw erroArquivo("gravar no disco", caminho_, errno);
 }
 
 void Diario::escrever(const std::string& texto) {

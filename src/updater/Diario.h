@@ -33,7 +33,7 @@ std::string pastaDiarios(const os::Sistema& sistema, const std::string& pastaBan
 
 // A journal being written. The file is made when the object is, and every line reaches the
 // operating system before `registrar` returns, so a program killed at any point leaves the
-// lines already registered in the file.
+// lines already registered in the file; `sincronizar` puts them on the disk itself.
 class Diario {
   public:
     // Creates `pasta` when missing and a new file in it named by the run's start,
@@ -46,6 +46,9 @@ class Diario {
 
     // Appends the line; raises base::Erro 75 when it cannot be written whole.
     void registrar(const LinhaDiario& linha);
+    // Waits until the lines written are on the disk itself (they survive a power cut); raises
+    // base::Erro 75 when the system cannot say so. Closing the journal does it too.
+    void sincronizar();
     const std::string& caminho() const { return caminho_; }
 
   private:

@@ -82,7 +82,8 @@ TEST(Datas, DateSerialNormalizaComoORuntime) {
           std::array{maior, maior, maior}, std::array{2000, 1, menor},
           std::array{2000, 1, maior}}) {
         SCOPED_TRACE(std::to_string(ano) + "-" + std::to_string(mes) + "-" + std::to_string(dia));
-        esperarErro(erros::ArgumentoInvalido, [&] { DateSerial(ano, mes, dia); });
+        esperarErro(erros::ArgumentoInvalido,
+                    [ano = ano, mes = mes, dia = dia] { DateSerial(ano, mes, dia); });
     }
 
     EXPECT_DOUBLE_EQ(TimeSerial(10, 20, 30), Hora102030);

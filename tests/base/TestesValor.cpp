@@ -139,6 +139,9 @@ TEST(Valor, ErrosComOsNumerosDoRuntime) {
         {"CDate(abc)", [] { Valor("abc").data(Br); }, erros::TiposIncompativeis},
         {"CDate(31/01/2024 US)", [] { Valor("31/01/2024").data(Us); }, erros::TiposIncompativeis},
         {"CDbl(1E400)", [] { Valor("1E400").duplo(Br); }, erros::Overflow},
+        // An exponent past the machine's integers: still too large, not zero.
+        {"CDbl(1E99999999999999999999)", [] { Valor("1E99999999999999999999").duplo(Br); },
+         erros::Overflow},
         {"CInt(32767,5)", [] { Valor(32767.5).inteiro(Br); }, erros::Overflow},
         {"CInt(-32769)", [] { Valor(-32769).inteiro(Br); }, erros::Overflow},
         {"CLng(2147483647,5)", [] { Valor(2147483647.5).longo(Br); }, erros::Overflow},

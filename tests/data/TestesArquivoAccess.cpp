@@ -30,8 +30,8 @@ TEST_F(CamadaNoAccess, ConsultasContamComoNaCopiaConvertida) {
     EXPECT_EQ(camada().TipoBancoDados, 0);
     const char* consultas[] = {"SELECT COUNT(*) FROM Table1",
                                "SELECT COUNT(*) FROM Table1 WHERE data LIKE 'baz1*'",
-                               "SELECT COUNT(*) FROM Table1 INNER JOIN Table3 ON "
-                               "Table1.otherfk2 = Table3.id"};
+                               ("SELECT COUNT(*) FROM Table1 INNER JOIN Table3 ON "
+                                "Table1.otherfk2 = Table3.id")};
     std::vector<int32_t> noAccess;
     for (const char* sql : consultas) noAccess.push_back(contar(sql));
     EXPECT_EQ(noAccess, (std::vector<int32_t>{4, 3, 4}));

@@ -155,6 +155,16 @@ TEST_F(CamadaServidor, ComandoComoAccessNoVinculoContaAsLinhas) {
     EXPECT_NE(caixa.mostradas()[0].texto.find("TABELA_LOG"), std::string::npos);
 }
 
+TEST_F(CamadaServidor, EditarUpdateComoAccessNoVinculo) {
+    camada().EDITAR_CampoValor("NOME", base::Valor(std::string("O'Hara")), 0);
+    camada().EDITAR_CampoValor("CODIGO", base::Valor(int32_t{20}), 1);
+    camada().EDITAR_Executar_UPDATE("TABELA_CLI", "NOME = 'ANA'", true, true);
+    EXPECT_EQ(camada().RegistrosAfetados, 1);
+    EXPECT_EQ(valor("SELECT NOME FROM TABELA_CLI WHERE CODIGO = 20"),
+              base::Valor(std::string("O'Hara")));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_CLI"), base::Valor(int32_t{3}));
+}
+
 TEST_F(CamadaServidor, InspecaoDeIndicesRespondePeloVinculo) {
     EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "PK_CLI"));
     EXPECT_TRUE(camada().Existe_Indice("tabela_cli", "ix_nome"));
@@ -169,21 +179,24 @@ TEST_F(CamadaServidor, InspecaoDeIndicesRespondePeloVinculo) {
     EXPECT_EQ(mensagem, "Primary: Verdadeiro <> Falso");
 }
 
-// The index in the way is replaced on the server by the queued one.
+// The server's unique IX_NOME stands in the way of a plain index of that name: the repair drops
+// it on the server, the queued creation makes the new one, and the refreshed link shows it.
 TEST_F(CamadaServidor, ReparoDeIndiceTrocaNoServidorOIndiceNaoConforme) {
-    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", true, true);
+    camada().Est_Indice_Criar("TABELA_CLI", "NOME", "IX_NOME", false, false);
     std::string mensagem;
     camada().Sub_Verifica_Se_Indice_do_DB_E_o_mesmo_que_estou_tentando_criar(mensagem);
     EXPECT_EQ(mensagem,
-              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Verdadeiro; "
-              "Primario: Verdadeiro; IgnoreNulls: Falso} => Primary: Falso <> Verdadeiro");
-    EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
-    EXPECT_TRUE(camada().Existe_Indice("TABELA_CLI", "PK_CLI"));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'tabela_cli.ix_nome' AND "
-                    "schemaname = '" +
+              "Deletar Índice não conforme. (TABELA_CLI.IX_NOME) - {Unique: Falso; "
+              "Primario: Falso; IgnoreNulls: Falso} => Unique: Verdadeiro <> Falso");
+    ASSERT_TRUE(camada().Existe_Indice("TABELA_CLI", "IX_NOME"));
+    EXPECT_FALSE(camada().BancoDados->TableDefs()("TABELA_CLI").Indexes()("IX_NOME").Unique());
+    EXPECT_TRUE(camada().Existe_Indice_PrimarioExclusivo("TABELA_CLI", "PK_CLI"));
+    EXPECT_EQ(valor("SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN "
+                    "pg_class c ON c.oid = "
+                    "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = "
+                    "'tabela_cli.ix_nome' AND n.nspname = '" +
                     teste_.esquema + "'"),
-              base::Valor(int32_t{1}));
-    EXPECT_TRUE(camada().EstruturaIndice.empty());
+              base::Valor(int32_t{0}));
     EXPECT_TRUE(caixa.mostradas().empty());
 }
 

@@ -218,7 +218,7 @@ TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
     EXPECT_EQ(pergunta.botoes, ui::Botoes::SimNao);
     EXPECT_EQ(pergunta.botaoPadrao, 2);
     EXPECT_EQ(pergunta.icone, ui::Icone::Pergunta);
-    EXPECT_EQ(pergunta.texto.rfind("A última atualização alterou 7 produto(s) (diário "
+    EXPECT_EQ(pergunta.texto.rfind("A última atualização alterou 6 produto(s) (diário "
                                    "cclasstrib-20261218-180000-01.csv).",
                                    0),
               0u)
@@ -226,7 +226,7 @@ TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
     EXPECT_EQ(estado(), alterado);
 
     desfazer(Resposta::Sim);
-    EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Atualização desfeita.\r\n\r\n6 produto(s) "
+    EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Atualização desfeita.\r\n\r\n5 produto(s) "
                                               "restaurado(s).\r\n1 produto(s) mantido(s) porque "
                                               "o cClassTrib foi alterado depois da atualização.",
                                               ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
@@ -273,13 +273,42 @@ TEST_F(Diario, DesfazerPeloMotorComoOConsole) {
         caminho, sistema.regional(), atualizador::restaurarNoBanco(*banco, sistema.regional()));
     atualizador::marcarDesfeito(caminho);
     banco->Close();
-    EXPECT_EQ(r.restaurados, 7);
+    EXPECT_EQ(r.restaurados, 6);
     EXPECT_EQ(r.mantidos, 0);
     EXPECT_EQ(estado(), antes);
     EXPECT_THROW(
         atualizador::desfazerDiario(atualizador::caminhoDesfeito(caminho), sistema.regional(),
-                                    [](const atualizador::LinhaDiario&) { return true; }),
+                                    [](const atualizador::ProdutoDiario&) { return true; }),
         base::Erro);
+}
+
+// An undo cut off after some products, run again, ends as one that was not; a product whose
+// second change of the run never reached the disk (Q1 left with row 87's code) is restored too.
+TEST_F(Diario, DesfazerInterrompidoERepetidoTerminaOTrabalho) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    sql("UPDATE TABELA_PRO SET CCLASSTRIB = '000001' WHERE CODIGO = 'Q1'");
+    const auto caminho = *atualizador::ultimoDiario(pastaDiario());
+    dados::LiberarCamadaDados();
+    motor::DBEngine console;
+    console.DefinirRegional(sistema.regional());
+    auto banco = console.OpenDatabase(caminhoBanco(), false, false,
+                                      std::string(";pwd=") + teste::SenhaTeste);
+    const auto restaurar = atualizador::restaurarNoBanco(*banco, sistema.regional());
+    int feitos = 0;
+    EXPECT_THROW(atualizador::desfazerDiario(caminho, sistema.regional(),
+                                             [&](const atualizador::ProdutoDiario& p) {
+                                                 if (++feitos > 4)
+                                                     throw base::Erro(3043, "o disco sumiu");
+                                                 return restaurar(p);
+                                             }),
+                 base::Erro);
+    const auto r = atualizador::desfazerDiario(caminho, sistema.regional(), restaurar);
+    banco->Close();
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(r.restaurados + r.mantidos, 6);
 }
 
 TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
@@ -323,6 +352,17 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
 
     atualizar(Regras);
     EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
+}
+
+TEST_F(Diario, ExportacaoParaPastaQueNaoHaMostraOErro) {
+    criarProdutos();
+    iniciar();
+    const std::string destino = (pasta / "não existe" / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(ultimaMensagem().texto, "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" +
+                                          destino + "'.\r\nConverte.mnu_Exportar_Consulta_Click");
+    EXPECT_FALSE(h.janela.ponteiroOcupado());
 }
 
 TEST_F(Diario, ExportacaoCanceladaNadaGrava) {

@@ -94,7 +94,9 @@ struct Visto {
     std::vector<ui::Mensagem> caixas;
 };
 
-class TrabalhoServidor : public ::testing::Test {
+// The folders of a shop, the installation made with the console on a server, and what the job
+// shows; the server itself comes from the fixtures below.
+class BaseTrabalho : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string modelo = (fs::temp_directory_path() / "trabalho-servidor-XXXXXX").string();
@@ -102,16 +104,9 @@ class TrabalhoServidor : public ::testing::Test {
         pasta = modelo;
         fs::create_directories(loja());
         fs::create_directories(perfil());
-        const std::string motivo = servidor.criar();
-        SEM_SERVIDOR_PULA_OU_FALHA(motivo);
-        const size_t pwd = servidor.conexao.find(";PWD=");
-        semSenha = servidor.conexao.substr(0, pwd) +
-                   servidor.conexao.substr(servidor.conexao.find(';', pwd + 1));
     }
     void TearDown() override {
         dados::LiberarCamadaDados();
-        const std::string sobra = servidor.apagar();
-        if (!sobra.empty()) ADD_FAILURE() << sobra;
         std::error_code ignorado;
         fs::remove_all(pasta, ignorado);
     }
@@ -123,15 +118,15 @@ class TrabalhoServidor : public ::testing::Test {
 
     // The server tables with `produtos`, and the shared file made by the console.
     void instalar(const std::vector<demo::Produto>& produtos) {
-        demo::criarTabelasServidor(servidor.servidores, servidor.conexao);
-        demo::inserirProdutosServidor(servidor.servidores, servidor.conexao, produtos);
+        demo::criarTabelasServidor(*servidores, conexao);
+        tabelasCriadas = true;
+        demo::inserirProdutosServidor(*servidores, conexao, produtos);
         console({"instalacao-servidor", compartilhado(), semSenha});
     }
     void console(const std::vector<std::string>& argumentos) {
         std::istringstream in;
         std::ostringstream out, err;
-        ASSERT_EQ(basedados::executar(argumentos, in, out, err, std::string(kSenha),
-                                      motor::odbc::teste::senhaDoServidor()),
+        ASSERT_EQ(basedados::executar(argumentos, in, out, err, std::string(kSenha), senhaServidor),
                   0)
             << err.str();
     }
@@ -156,16 +151,7 @@ class TrabalhoServidor : public ::testing::Test {
     static constexpr const char* kProdutos =
         "SELECT CODIGO, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO";
     std::vector<std::string> produtosNoServidor() {
-        return linhas(
-            servidor.servidores.executar(servidor.conexao, kProdutos, 30).primeiro()->linhas);
-    }
-    // Each product's row version: any write on the server changes it, even to equal values.
-    std::vector<std::string> versoesNoServidor() {
-        return linhas(servidor.servidores
-                          .executar(servidor.conexao,
-                                    "SELECT CODIGO, CAST(xmin AS NVARCHAR(20)) FROM TABELA_PRO", 30)
-                          .primeiro()
-                          ->linhas);
+        return linhas(servidores->executar(conexao, kProdutos, 30).primeiro()->linhas);
     }
     std::vector<std::string> produtosLocais(const std::string& arquivo) {
         motor::DBEngine motor;
@@ -204,39 +190,81 @@ class TrabalhoServidor : public ::testing::Test {
         return s.str();
     }
 
-    std::string pasta, semSenha;
+    // The whole job on a local file and on the installation with the same products: the same
+    // pre-checking, rows, boxes, codes and dates; `estado` (the server's rows as they stand)
+    // shows that the query run wrote nothing there.
+    void mesmoTrabalhoQueNumArquivoLocal(const std::vector<demo::Produto>& produtos,
+                                         const std::function<std::vector<std::string>()>& estado) {
+        const std::string local = pasta + "/local";
+        fs::create_directories(local);
+        {
+            motor::DBEngine motor;
+            auto banco =
+                demo::criarBancoTalvo(motor, local + "/Talvo.mdb", std::string(";pwd=") + kSenha);
+            demo::inserirProdutos(*banco, produtos);
+        }
+        const Visto acesso = trabalho(local, [] {});
+        instalar(produtos);
+        const std::vector<std::string> antes = estado();
+        std::vector<std::string> aposConsulta;
+        const Visto sqlServer = trabalho(loja(), [&] { aposConsulta = estado(); });
+
+        EXPECT_EQ(acesso.tipo, 0);
+        EXPECT_EQ(sqlServer.tipo, 1);
+        EXPECT_EQ(aposConsulta, antes) << "a consulta escreveu no servidor";
+        EXPECT_FALSE(acesso.marcadas.empty());
+        EXPECT_EQ(sqlServer.marcadas, acesso.marcadas);
+        EXPECT_EQ(sqlServer.aposConsulta, acesso.aposConsulta);
+        EXPECT_EQ(sqlServer.aposAtualizacao, acesso.aposAtualizacao);
+        EXPECT_EQ(sqlServer.aposSegundaConsulta, acesso.aposSegundaConsulta);
+        EXPECT_EQ(sqlServer.caixas, acesso.caixas);
+        ASSERT_EQ(acesso.caixas.size(), 4u);
+        EXPECT_NE(acesso.caixas[2].texto.find(" produtos foram alterados."), std::string::npos);
+        EXPECT_EQ(produtosNoServidor(), produtosLocais(local + "/Talvo.mdb"));
+        EXPECT_EQ(produtosNoServidor().size(), produtos.size());
+    }
+
+    std::string pasta;
+    std::string conexao;   // the server's connect text, with PWD=
+    std::string semSenha;  // the same without it, as the console takes it
+    std::string senhaServidor;
+    motor::odbc::Servidores* servidores = nullptr;
+    bool tabelasCriadas = false;
+};
+
+// The project's PostgreSQL, in a schema of the test's own.
+class TrabalhoServidor : public BaseTrabalho {
+  protected:
+    void SetUp() override {
+        BaseTrabalho::SetUp();
+        const std::string motivo = servidor.criar();
+        SEM_SERVIDOR_PULA_OU_FALHA(motivo);
+        conexao = servidor.conexao;
+        const size_t pwd = conexao.find(";PWD=");
+        semSenha = conexao.substr(0, pwd) + conexao.substr(conexao.find(';', pwd + 1));
+        senhaServidor = motor::odbc::teste::senhaDoServidor();
+        servidores = &servidor.servidores;
+    }
+    void TearDown() override {
+        BaseTrabalho::TearDown();
+        const std::string sobra = servidor.apagar();
+        if (!sobra.empty()) ADD_FAILURE() << sobra;
+    }
+
+    // Each product's row version: any write on the server changes it, even to equal values.
+    std::vector<std::string> versoesNoServidor() {
+        return linhas(servidor.servidores
+                          .executar(servidor.conexao,
+                                    "SELECT CODIGO, CAST(xmin AS NVARCHAR(20)) FROM TABELA_PRO", 30)
+                          .primeiro()
+                          ->linhas);
+    }
     EsquemaDeTeste servidor;
 };
 
 TEST_F(TrabalhoServidor, OTrabalhoInteiroDaOMesmoQueNumArquivoLocal) {
-    const auto produtos = demo::gerarProdutos(300, PASTA_DADOS_DEMO);
-    const std::string local = pasta + "/local";
-    fs::create_directories(local);
-    {
-        motor::DBEngine motor;
-        auto banco =
-            demo::criarBancoTalvo(motor, local + "/Talvo.mdb", std::string(";pwd=") + kSenha);
-        demo::inserirProdutos(*banco, produtos);
-    }
-    const Visto acesso = trabalho(local, [] {});
-    instalar(produtos);
-    const std::vector<std::string> antes = versoesNoServidor();
-    std::vector<std::string> aposConsulta;
-    const Visto sqlServer = trabalho(loja(), [&] { aposConsulta = versoesNoServidor(); });
-
-    EXPECT_EQ(acesso.tipo, 0);
-    EXPECT_EQ(sqlServer.tipo, 1);
-    EXPECT_EQ(aposConsulta, antes) << "a consulta escreveu no servidor";
-    EXPECT_FALSE(acesso.marcadas.empty());
-    EXPECT_EQ(sqlServer.marcadas, acesso.marcadas);
-    EXPECT_EQ(sqlServer.aposConsulta, acesso.aposConsulta);
-    EXPECT_EQ(sqlServer.aposAtualizacao, acesso.aposAtualizacao);
-    EXPECT_EQ(sqlServer.aposSegundaConsulta, acesso.aposSegundaConsulta);
-    EXPECT_EQ(sqlServer.caixas, acesso.caixas);
-    ASSERT_EQ(acesso.caixas.size(), 4u);
-    EXPECT_NE(acesso.caixas[2].texto.find(" produtos foram alterados."), std::string::npos);
-    EXPECT_EQ(produtosNoServidor(), produtosLocais(local + "/Talvo.mdb"));
-    EXPECT_EQ(produtosNoServidor().size(), produtos.size());
+    mesmoTrabalhoQueNumArquivoLocal(demo::gerarProdutos(300, PASTA_DADOS_DEMO),
+                                    [&] { return versoesNoServidor(); });
 }
 
 // Connect texts that reach no server: the final box of a lost connection at start-up, the
@@ -346,6 +374,9 @@ TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
 TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
     instalar(kPoucos);
     const std::string outra = servidor.conexao + ";ApplicationName=outra";
+    // The connection's first statement, outside the transaction: what the engine sets up on a
+    // new connection is not held by the transaction that holds the row.
+    servidor.servidores.executar(outra, "SELECT COUNT(*) FROM TABELA_PRO WHERE CODIGO = 'B1'", 30);
     servidor.servidores.executar(outra, "BEGIN TRAN", 30);
     servidor.servidores.executar(
         outra, "UPDATE TABELA_PRO SET DESCRICAO = DESCRICAO WHERE CODIGO = 'B1'", 30);
@@ -387,6 +418,42 @@ TEST_F(TrabalhoServidor, VinculoMudadoRefazACopiaPrivada) {
     s.atualizar();
     EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
     for (const auto& q : camada->BancoDados->QueryDefs()) EXPECT_EQ(q->Connect(), esperado);
+}
+
+// A real SQL Server through FreeTDS, where the settings name one: MOTOR_SQLSERVER_TESTE_CONEXAO
+// (the connect text of an empty test database, without PWD=, for instance
+// "ODBC;DRIVER={SQL Server};SERVER=host;Port=1433;UID=teste;DATABASE=teste") and
+// MOTOR_SQLSERVER_TESTE_SENHA. The test makes TABELA_CONFIG and TABELA_PRO there and drops them.
+class TrabalhoSqlServer : public BaseTrabalho {
+  protected:
+    void SetUp() override {
+        BaseTrabalho::SetUp();
+        const char* texto = std::getenv("MOTOR_SQLSERVER_TESTE_CONEXAO");
+        const char* senha = std::getenv("MOTOR_SQLSERVER_TESTE_SENHA");
+        if (!texto || !*texto || !senha)
+            GTEST_SKIP() << "nenhum SQL Server nomeado em MOTOR_SQLSERVER_TESTE_CONEXAO";
+        semSenha = texto;
+        senhaServidor = senha;
+        conexao = semSenha + ";PWD=" + senhaServidor;
+        servidores = &proprios;
+    }
+    void TearDown() override {
+        BaseTrabalho::TearDown();
+        if (!tabelasCriadas) return;
+        for (const char* tabela : {"TABELA_PRO", "TABELA_CONFIG"}) {
+            try {
+                proprios.executar(conexao, std::string("DROP TABLE ") + tabela, 60);
+            } catch (const base::Erro& e) {
+                ADD_FAILURE() << tabela << " ficou no servidor: " << e.descricao();
+            }
+        }
+    }
+    motor::odbc::Servidores proprios;
+};
+
+TEST_F(TrabalhoSqlServer, OTrabalhoInteiroDaOMesmoQueNumArquivoLocal) {
+    mesmoTrabalhoQueNumArquivoLocal(demo::gerarProdutos(300, PASTA_DADOS_DEMO),
+                                    [&] { return produtosNoServidor(); });
 }
 
 // The shared file changed by another workstation while this one works on its private copy:

@@ -34,12 +34,20 @@ void Camada_BaseDados::Est_Tabela_Vincular(const std::string& vTabela) {
 
 void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
     if (!BancoDados || eAccess()) return;
-    std::string detalhe;  // the table definition being refreshed, if any
-    auto relatar = [&](const base::Erro& e) {
-        Erro_Carregar(e);
-        Erro_Tratar(true, kRotina, detalhe, false, false, false, {});
-    };
+    if (!pRefrescarVinculos()) return;
+    bool adicionados = false;
+    if (!pVincularTabelasNovas(adicionados)) return;
+    if (!adicionados || vBancoCopia_Local.empty() || BancoDados_Local != vBancoCopia_Local) return;
+    pDevolverCopia();
+}
 
+void Camada_BaseDados::relatarFalhaVinculos(const base::Erro& e, const std::string& detalhe) {
+    Erro_Carregar(e);
+    Erro_Tratar(true, kRotina, detalhe, false, false, false, {});
+}
+
+bool Camada_BaseDados::pRefrescarVinculos() {
+    std::string detalhe;  // the table definition being refreshed
     // Refresh: a link whose server table is gone (or that the engine refuses to refresh) is
     // dropped and every link is refreshed again. Local tables are left alone.
     for (bool removido = true; removido;) {
@@ -62,15 +70,16 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
                 }
             }
         } catch (const base::Erro& e) {
-            relatar(e);
-            return;
+            relatarFalhaVinculos(e, detalhe);
+            return false;
         }
     }
-    detalhe.clear();
+    return true;
+}
 
+bool Camada_BaseDados::pVincularTabelasNovas(bool& adicionados) {
     // Listing: each server table without a link of its name is linked, then the listing
     // begins again. A failure of the new link reaches the caller.
-    bool adicionados = false;
     for (;;) {
         std::optional<std::string> semVinculo;
         try {
@@ -87,16 +96,19 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
             }
             rs->Close();
         } catch (const base::Erro& e) {
-            relatar(e);
-            return;
+            relatarFalhaVinculos(e, {});
+            return false;
         }
         if (!semVinculo) break;
         Est_Tabela_Vincular(*semVinculo);
         adicionados = true;
     }
-    // The new links are in the open file; when that is the private copy it is written back
-    // over the database file and opened again. Opened in place, there is nothing to copy.
-    if (!adicionados || vBancoCopia_Local.empty() || BancoDados_Local != vBancoCopia_Local) return;
+    return true;
+}
+
+// The new links are in the open file; when that is the private copy it is written back over
+// the database file and opened again. Opened in place, there is nothing to copy.
+void Camada_BaseDados::pDevolverCopia() {
     try {
         BancoDados->Close();
         BancoDados.reset();
@@ -131,7 +143,7 @@ void Camada_BaseDados::Est_Tabela_AtualizarVinculos() {
         std::string local = vBancoCopia_Local;
         BASE_Definir(local, BancoDados_Senha, true, true, true, false, false, false);
     } catch (const base::Erro& e) {
-        relatar(e);
+        relatarFalhaVinculos(e, {});
     }
 }
 

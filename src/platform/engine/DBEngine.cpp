@@ -69,6 +69,10 @@ void DBEngine::GravarPendentes() {
     detalhe::comRegistro(*estado_, [&] { detalhe::Sessao::gravarGrupos(estado_.get(), true); });
 }
 
+void DBEngine::AntesDeGravar(std::function<void()> acao) {
+    estado_->antesDeGravar = std::move(acao);
+}
+
 const motor::Errors& DBEngine::Errors() const {
     return estado_->erros;
 }

@@ -66,6 +66,21 @@ class DBEngine {
     std::unique_ptr<Database> CreateDatabase(const std::string& caminho,
                                              const std::string& conexao = {});
 
+    // What ConverterAccess did.
+    struct ResumoConversao {
+        int32_t tabelas = 0;
+        int64_t linhas = 0;
+    };
+    // Converts the Access file `origem` into a new database file `destino`: every table with
+    // its fields, indexes and rows. `conexao` carries the Access file's password (";pwd=..."),
+    // which the new file then has too. `progresso` hears of each table once it is copied. The
+    // new file appears only when complete: a failure leaves nothing at `destino`. Raises 3204
+    // when `destino` exists, 3343 when `origem` is not an Access file, and the errors of
+    // OpenDatabase for `origem`.
+    ResumoConversao ConverterAccess(
+        const std::string& origem, const std::string& destino, const std::string& conexao = {},
+        const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
+
     // Copies the database file `origem` to `destino` (replaced when it exists) as a consistent
     // snapshot: a shared lock on the file is held for the copy, so another process's write
     // cannot tear it, and `destino` is never left half written. Returns the mark of `origem`
@@ -82,21 +97,6 @@ class DBEngine {
     std::optional<MarcaArquivo> DevolverBanco(const std::string& copia, const std::string& original,
                                               const MarcaArquivo& marca);
 
-    // What ConverterAccess did.
-    struct ResumoConversao {
-        int32_t tabelas = 0;
-        int64_t linhas = 0;
-    };
-    // Converts the Access file `origem` into a new database file `destino`: every table with
-    // its fields, indexes and rows. `conexao` carries the Access file's password (";pwd=..."),
-    // which the new file then has too. `progresso` hears of each table once it is copied. The
-    // new file appears only when complete: a failure leaves nothing at `destino`. Raises 3204
-    // when `destino` exists, 3343 when `origem` is not an Access file, and the errors of
-    // OpenDatabase for `origem`.
-    ResumoConversao ConverterAccess(
-        const std::string& origem, const std::string& destino, const std::string& conexao = {},
-        const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
-
     // Commits what every database of this engine holds of its group of implicit transactions
     // (statements outside BeginTrans reach the disk in groups, Database::Execute says how):
     // the program calls it when idle. A file another process holds past the busy time-out keeps
@@ -106,6 +106,11 @@ class DBEngine {
     // Idle, and then raises the failure of any group lost now or not yet reported: what the
     // program calls before a message box, which must never report changes that are not on disk.
     void GravarPendentes();
+    // Sets what runs before every commit of this engine's database files (a group of implicit
+    // transactions or CommitTrans): what must be on disk before the changes are (a run's
+    // journal). An error it raises leaves the changes uncommitted: a group is then lost and
+    // reported as a failed commit is. An empty function removes it.
+    void AntesDeGravar(std::function<void()> acao);
 
     // The entries of the last failure.
     const motor::Errors& Errors() const;

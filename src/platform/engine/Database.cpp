@@ -52,31 +52,35 @@ void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
+        // A data change of the file's own tables runs from its kept translation and prepared
+        // statement. It is looked up again once the group has begun: a commit by another
+        // connection seen then may have changed the catalog.
+        const sql::FormaInstrucao forma = sql::formaDe(sql);
+        detalhe::AcoesGuardadas& acoes = sessao_->acoes();
+        std::optional<int32_t> afetadas;
+        if (acoes.preparar(*sessao_, forma, sql)) {
+            // Past the busy time-out: the desktop engine's 3218 for a data change.
+            detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
+                sessao_->escrever(
+                    [&] {
+                        if (auto* g = acoes.preparar(*sessao_, forma, sql))
+                            afetadas = acoes.executar(*sessao_, *g, forma);
+                    },
+                    detalhe::Sessao::Escrita::UmaInstrucaoDeLinhas);
+            });
+        }
+        if (afetadas) {
+            sessao_->registrosAfetados = *afetadas;
+            return;
+        }
         sql::Instrucao instrucao =
             sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
                 return sessao_->colunaTextoIndexada(t, col);
             });
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
-            if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
-            int32_t afetadas = 0;
-            for (const auto& t : consulta->tabelas)
-                if (auto conexao = sessao_->conexaoDaTabela(t))
-                    detalhe::verificarConexaoConsulta(t, *conexao);
-            if (detalhe::nomeiaVinculos(*sessao_, consulta->tabelas)) {
-                afetadas = detalhe::executarSobreVinculos(sessao_, *consulta);
-            } else {
-                // Past the busy time-out: the desktop engine's 3218 for a data change, 3211
-                // (the table in use) for a schema change.
-                detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
-                    sessao_->escrever([&] {
-                        detalhe::Instrucao s(c, consulta->sql);
-                        s.executar();
-                        afetadas = sqlite3_changes(c);
-                    });
-                });
-            }
-            sessao_->registrosAfetados = afetadas;
+            // A data change that names a server link.
+            sessao_->registrosAfetados = detalhe::executarSobreVinculos(sessao_, sql, *consulta);
             return;
         }
         detalhe::ocupadoComo(erro::TabelaBloqueada, detalhe::tabelaDaInstrucao(instrucao), [&] {

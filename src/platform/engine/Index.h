@@ -36,7 +36,7 @@ class DonoIndice {
 };
 }  // namespace detalhe
 
-class Index : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
+class Index final : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
   public:
     explicit Index(std::string nome);
     ~Index();

@@ -61,10 +61,13 @@ void QueryDef::gravarOuAdiar() {
     // A pass-through definition's SQL and time-out are set before every use: they reach the
     // file with the session's next write, the next read of the definitions, or the close.
     verificarValido();
-    detalhe::DefinicaoConsulta d{nome_, sql_, sessao_->segredos().proteger(conexao_),
-                                 retornaRegistros_, tempoOdbc_};
+    // The password of the connect text is encrypted when written, not at every use.
+    detalhe::DefinicaoConsulta d{nome_, sql_, conexao_, retornaRegistros_, tempoOdbc_};
     sessao_->adiar("consulta:" + base::UCase(nome_),
-                   [d](sqlite3* c) { detalhe::catalogo::gravarConsulta(c, d.nome, d); });
+                   [d](sqlite3* c, const detalhe::Segredos& segredos) mutable {
+                       d.conexao = segredos.proteger(d.conexao);
+                       detalhe::catalogo::gravarConsulta(c, d.nome, d);
+                   });
 }
 
 const std::string& QueryDef::Name() const {

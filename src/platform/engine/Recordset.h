@@ -23,7 +23,7 @@ class FonteLinhas;
 // an SQL text is read-only.
 //
 // Every call on a recordset that was closed, or whose database was closed, raises 3420.
-class Recordset : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos {
+class Recordset final : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos {
   public:
     ~Recordset();
     Recordset(const Recordset&) = delete;
@@ -79,7 +79,7 @@ class Recordset : private detalhe::DonoCampo, private detalhe::DonoColecaoCampos
     void Update();
     void CancelUpdate();
     // Deletes the current row at once (3027 on a read-only recordset, 3021 without a current
-    // row); it stays current, without values, until the next move.
+    // row); until the next move its fields raise 3021 and Edit raises 3167.
     void Delete();
 
     // Engine use.

@@ -20,10 +20,10 @@ class Sessao;
 struct DefinicaoTabela;
 }  // namespace detalhe
 
-class TableDef : private detalhe::DonoCampo,
-                 private detalhe::DonoColecaoCampos,
-                 private detalhe::DonoIndice,
-                 private detalhe::DonoColecaoIndices {
+class TableDef final : private detalhe::DonoCampo,
+                       private detalhe::DonoColecaoCampos,
+                       private detalhe::DonoIndice,
+                       private detalhe::DonoColecaoIndices {
   public:
     ~TableDef();
     TableDef(const TableDef&) = delete;
@@ -47,9 +47,9 @@ class TableDef : private detalhe::DonoCampo,
     void Attributes(int32_t atributos);
 
     // Reads the server table's fields and indexes (name, key fields, unique, primary) again
-    // into the link's cached ones (a server link: Connect starting "ODBC;"). Raises 3011 when the server has no such table, 3151 when no
-    // connection can be made, 3146 after the server's entries for another server failure;
-    // 3170 for a link of another kind, 3219 for a local table.
+    // into the link's cached ones (a server link: Connect starting "ODBC;"). Raises 3011 when the
+    // server has no such table, 3151 when no connection can be made, 3146 after the server's
+    // entries for another server failure; 3170 for a link of another kind, 3219 for a local table.
     void RefreshLink();
 
     motor::Fields& Fields();
@@ -127,8 +127,8 @@ class TableDefs {
     // Stores a new definition and returns it: a local table is created with its fields and
     // indexes (3264 without fields; 3010 when the name is taken); a link is stored with its
     // connect text and source table, and a server link ("ODBC;...") caches the server table's
-    // fields and indexes (3011 when the server has no such table; a server that cannot be reached leaves
-    // the link stored without fields, for RefreshLink to read).
+    // fields and indexes (3011 when the server has no such table; a server that cannot be reached
+    // leaves the link stored without fields, for RefreshLink to read).
     TableDef& Append(std::unique_ptr<TableDef> tabela);
     // Drops the table (or removes the link) of that name: 3265 when absent. A reference to the
     // deleted definition raises 3420 afterwards.

@@ -57,6 +57,93 @@ void linha(QWidget* pai, const char* nome, int y, int x1, int x2, QColor cor) {
     l->setPalette(p);
 }
 
+// The white band at the top with the program's purpose and its logo, and the lines below it.
+void montarCabecalho(QWidget* janela) {
+    auto* Picture1 = criar<QWidget>(janela, "Picture1", ret(0, 0, 7530, 960));
+    Picture1->setAutoFillBackground(true);
+    QPalette branco = Picture1->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(branco);
+    auto* lblBegin = rotulo(Picture1, "lblBegin", ret(180, 270, 4890, 390),
+                            "Este programa irá atualizar os produtos com os NCMs marcados na "
+                            "lista abaixo com o cClassTrib correspondente.");
+    lblBegin->setWordWrap(true);
+    auto* Image1 = criar<QLabel>(Picture1, "Image1", ret(5490, 45, 1800, 900));
+    Image1->setPixmap(desenharLogotipo(Image1->size()));
+    linha(janela, "Line3(0)", 960, 0, 7560, janela->palette().color(QPalette::Dark));
+    linha(janela, "Line3(1)", 970, 0, 7560, Qt::white);
+}
+
+// The frame at the bottom: the progress bar, the two buttons and the version.
+struct Rodape {
+    QProgressBar* pgb;
+    QPushButton* consultar;
+    QPushButton* atualizar;
+    QLabel* lbVersao;
+};
+
+Rodape montarRodape(QWidget* janela) {
+    auto* Frame1 = criar<QWidget>(janela, "Frame1", ret(-90, 3825, 7530, 1605));
+    rotulo(Frame1, "lblProgresso", ret(225, 225, 750, 195), "Progresso:");
+    Rodape r{};
+    r.pgb = criar<QProgressBar>(Frame1, "pgbProcesso", ret(1350, 180, 6000, 285));
+    linha(Frame1, "Line1", 840, 0, 7560, janela->palette().color(QPalette::Dark));
+    linha(Frame1, "Line2", 855, 90, 7560, janela->palette().color(QPalette::Light));
+    r.consultar = criar<QPushButton>(Frame1, "cmdConsultar", ret(180, 990, 1455, 315));
+    r.consultar->setText("&Consultar");
+    r.atualizar = criar<QPushButton>(Frame1, "cmdAtualizar", ret(5940, 1005, 1455, 315));
+    r.atualizar->setText("&Atualizar");
+    r.atualizar->setEnabled(false);
+    r.lbVersao = rotulo(Frame1, "lbVersao", ret(3825, 1080, 0, 0), "#");
+    r.lbVersao->setAlignment(Qt::AlignHCenter);
+    r.lbVersao->adjustSize();
+    return r;
+}
+
+// The hidden command that picks the rule-list file, and the box that shows its path.
+struct Ocultos {
+    QLabel* img;
+    QLineEdit* txt;
+};
+
+Ocultos montarOcultos(QWidget* janela) {
+    Ocultos o{};
+    o.img = criar<QLabel>(janela, "imgAbrir(0)", ret(8370, 1080, 240, 240));
+    o.img->setPixmap(janela->style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(o.img->size()));
+    o.img->setCursor(Qt::PointingHandCursor);
+    o.img->hide();
+    o.txt = criar<QLineEdit>(janela, "txtBanco", ret(8460, 1530, 5640, 315));
+    o.txt->setReadOnly(true);
+    o.txt->setMaxLength(150);
+    o.txt->hide();
+    return o;
+}
+
+// The list's pop-up menu.
+struct Menu {
+    QMenu* menu;
+    QAction* desmarcar;
+    QAction* marcar;
+    QAction* desfazer;
+    QAction* exportar;
+};
+
+Menu montarMenu(QWidget* janela) {
+    Menu m{};
+    m.menu = new QMenu(QString("Menu"), janela);  // owned by the window
+    m.menu->setObjectName("mnuMenu");
+    m.desmarcar = m.menu->addAction(QString("Desmarcar Todos"));
+    m.desmarcar->setObjectName("mnu_Desmarcar_Todos");
+    m.marcar = m.menu->addAction(QString("Marcar Todos"));
+    m.marcar->setObjectName("mnu_Marcar_Todos");
+    m.menu->addSeparator();
+    m.desfazer = m.menu->addAction(QString::fromUtf8("Desfazer a última atualização..."));
+    m.desfazer->setObjectName("mnu_Desfazer_Atualizacao");
+    m.exportar = m.menu->addAction(QString::fromUtf8("Exportar a consulta..."));
+    m.exportar->setObjectName("mnu_Exportar_Consulta");
+    return m;
+}
+
 }  // namespace
 
 struct ConverteView::Partes {
@@ -90,73 +177,26 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     fonte.setPixelSize(11);
     fonte.setStretch(QFont::SemiCondensed);
     setFont(fonte);
-    const QColor sombra = palette().color(QPalette::Dark);
-    const QColor realce = palette().color(QPalette::Light);
 
-    auto* Picture1 = criar<QWidget>(this, "Picture1", ret(0, 0, 7530, 960));
-    Picture1->setAutoFillBackground(true);
-    QPalette branco = Picture1->palette();
-    branco.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(branco);
-    auto* lblBegin = rotulo(Picture1, "lblBegin", ret(180, 270, 4890, 390),
-                            "Este programa irá atualizar os produtos com os NCMs marcados na "
-                            "lista abaixo com o cClassTrib correspondente.");
-    lblBegin->setWordWrap(true);
-    auto* Image1 = criar<QLabel>(Picture1, "Image1", ret(5490, 45, 1800, 900));
-    Image1->setPixmap(desenharLogotipo(Image1->size()));
-    linha(this, "Line3(0)", 960, 0, 7560, sombra);
-    linha(this, "Line3(1)", 970, 0, 7560, Qt::white);
-
+    montarCabecalho(this);
     auto* Label2 = rotulo(this, "Label2", ret(135, 1170, 1275, 195), "Importando NCMs");
     auto* lst = criar<ui::WidgetListaMarcavel>(this, "lstTabelas", ret(135, 1440, 7125, 2310));
     QPalette listaBranca = lst->palette();
     listaBranca.setColor(QPalette::Base, Qt::white);
     lst->setPalette(listaBranca);
-
-    auto* Frame1 = criar<QWidget>(this, "Frame1", ret(-90, 3825, 7530, 1605));
-    rotulo(Frame1, "lblProgresso", ret(225, 225, 750, 195), "Progresso:");
-    auto* pgb = criar<QProgressBar>(Frame1, "pgbProcesso", ret(1350, 180, 6000, 285));
-    linha(Frame1, "Line1", 840, 0, 7560, sombra);
-    linha(Frame1, "Line2", 855, 90, 7560, realce);
-    auto* consultar = criar<QPushButton>(Frame1, "cmdConsultar", ret(180, 990, 1455, 315));
-    consultar->setText("&Consultar");
-    auto* atualizar = criar<QPushButton>(Frame1, "cmdAtualizar", ret(5940, 1005, 1455, 315));
-    atualizar->setText("&Atualizar");
-    atualizar->setEnabled(false);
-    auto* lbVersao = rotulo(Frame1, "lbVersao", ret(3825, 1080, 0, 0), "#");
-    lbVersao->setAlignment(Qt::AlignHCenter);
-    lbVersao->adjustSize();
+    const Rodape rodape = montarRodape(this);
     Label2->adjustSize();
+    const Ocultos ocultos = montarOcultos(this);
+    const Menu menu = montarMenu(this);
 
-    auto* img = criar<QLabel>(this, "imgAbrir(0)", ret(8370, 1080, 240, 240));
-    img->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(img->size()));
-    img->setCursor(Qt::PointingHandCursor);
-    img->hide();
-    auto* txt = criar<QLineEdit>(this, "txtBanco", ret(8460, 1530, 5640, 315));
-    txt->setReadOnly(true);
-    txt->setMaxLength(150);
-    txt->hide();
-
-    auto* menu = new QMenu(QString("Menu"), this);
-    menu->setObjectName("mnuMenu");
-    auto* desmarcar = menu->addAction(QString("Desmarcar Todos"));
-    desmarcar->setObjectName("mnu_Desmarcar_Todos");
-    auto* marcar = menu->addAction(QString("Marcar Todos"));
-    marcar->setObjectName("mnu_Marcar_Todos");
-    menu->addSeparator();
-    auto* desfazer = menu->addAction(QString::fromUtf8("Desfazer a última atualização..."));
-    desfazer->setObjectName("mnu_Desfazer_Atualizacao");
-    auto* exportar = menu->addAction(QString::fromUtf8("Exportar a consulta..."));
-    exportar->setObjectName("mnu_Exportar_Consulta");
-
-    partes_.reset(
-        new Partes{ui::JanelaQt(this), ui::CaixaMensagemQt(this, sistema.tituloAplicacao()),
-                   ui::RotuloQt(Label2, true), ui::RotuloQt(lbVersao, true),
-                   ui::ListaMarcavelQt(lst), ui::BarraProgressoQt(pgb), ui::BotaoQt(consultar),
-                   ui::BotaoQt(atualizar), ui::ImagemQt(img), ui::CaixaTextoQt(txt),
-                   ui::DialogoAbrirArquivoQt(this), ui::MenuSuspensoQt(menu),
-                   ui::ItemMenuQt(desmarcar), ui::ItemMenuQt(marcar), ui::ItemMenuQt(desfazer),
-                   ui::ItemMenuQt(exportar), ui::DialogoSalvarArquivoQt(this), nullptr});
+    partes_.reset(new Partes{
+        ui::JanelaQt(this), ui::CaixaMensagemQt(this, sistema.tituloAplicacao()),
+        ui::RotuloQt(Label2, true), ui::RotuloQt(rodape.lbVersao, true), ui::ListaMarcavelQt(lst),
+        ui::BarraProgressoQt(rodape.pgb), ui::BotaoQt(rodape.consultar),
+        ui::BotaoQt(rodape.atualizar), ui::ImagemQt(ocultos.img), ui::CaixaTextoQt(ocultos.txt),
+        ui::DialogoAbrirArquivoQt(this), ui::MenuSuspensoQt(menu.menu),
+        ui::ItemMenuQt(menu.desmarcar), ui::ItemMenuQt(menu.marcar), ui::ItemMenuQt(menu.desfazer),
+        ui::ItemMenuQt(menu.exportar), ui::DialogoSalvarArquivoQt(this), nullptr});
     auto& p = *partes_;
     p.converte = std::make_unique<Converte>(
         ControlesConverte{p.janela, p.caixa, p.Label2, p.lbVersao, p.lstTabelas, p.pgbProcesso,

@@ -300,6 +300,77 @@ TEST_F(TesteMotor, IndicesDoAccessChegamComoPrimariosEComuns) {
     EXPECT_EQ(rs->Fields("data").Value().texto(base::Regional::brasileiro()), "baz11-2");
 }
 
+// Field properties as the Access file keeps them (mdb-schema does not show them).
+struct CasoPropriedade {
+    const char* arquivo;
+    const char* tabela;
+    const char* campo;
+    const char* padrao;
+    bool permiteVazio;
+    bool contador;
+};
+std::ostream& operator<<(std::ostream& os, const CasoPropriedade& c) {
+    return os << c.arquivo << " " << c.tabela << " " << c.campo;
+}
+
+const CasoPropriedade propriedades[] = {
+    {"testV1997.mdb", "Table1", "C", "0", false, false},
+    {"testV1997.mdb", "Table1", "A", "", false, false},
+    {"testV2000.mdb", "Table1", "F", "0", false, false},
+    {"indexTestV2000.mdb", "Table1", "data", "", true, false},
+    {"testV2000.mdb", "Table3", "a", "", false, true},
+    // GenGUID() is not in the engine's SQL: the default is left out.
+    {"testV2000.mdb", "Table4", "data", "", false, false},
+};
+
+class PropriedadeJet : public TesteMotor, public ::testing::WithParamInterface<CasoPropriedade> {};
+
+TEST_P(PropriedadeJet, ChegaComoOAccessGuarda) {
+    auto db = motor.OpenDatabase(copiarJet(pasta, GetParam().arquivo));
+    Field& f = db->TableDefs()(GetParam().tabela).Fields()(GetParam().campo);
+    EXPECT_EQ(f.DefaultValue(), GetParam().padrao);
+    if (f.Type() == static_cast<int16_t>(TipoCampo::Texto)) {
+        EXPECT_EQ(f.AllowZeroLength(), GetParam().permiteVazio);
+    }
+    EXPECT_EQ((f.Attributes() & atributo_campo::AutoIncremento) != 0, GetParam().contador);
+    EXPECT_FALSE(f.Required());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jet, PropriedadeJet, ::testing::ValuesIn(propriedades),
+                         nomeDoCaso<CasoPropriedade>);
+
+std::vector<std::string> linhasDe(Database& db, const std::string& sql) {
+    auto rs = db.OpenRecordset(sql, dbOpenSnapshot);
+    std::vector<std::string> r;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        std::string linha;
+        for (const auto& f : rs->Fields())
+            linha +=
+                (f->Value().eNulo() ? "<nulo>" : f->Value().texto(base::Regional::brasileiro())) +
+                ";";
+        r.push_back(linha);
+    }
+    return r;
+}
+
+// The converted file is an ordinary database file: writable, its defaults and keys at work.
+TEST_F(TesteMotor, CopiaConvertidaAceitaEscritasComPadroesEChaves) {
+    std::string origem = copiarJet(pasta, "testV1997.mdb");
+    motor.ConverterAccess(origem, pasta / "convertido.mdb");
+    auto db = motor.OpenDatabase(pasta / "convertido.mdb");
+    db->Execute("INSERT INTO Table1 (A, I) VALUES ('z', FALSE)", dbFailOnError);
+    EXPECT_EQ(linhasDe(*db, "SELECT C, D, E, F, H FROM Table1 WHERE A = 'z'"),
+              std::vector<std::string>{"0;0;0;0;0;"});
+    // A is the primary key: 'A' repeats 'a', as Access compares text.
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("INSERT INTO Table1 (A, I) VALUES ('A', FALSE)", dbFailOnError);
+              }),
+              erro::ChaveDuplicada);
+    db->Execute("INSERT INTO Table3 (b) VALUES ('novo')", dbFailOnError);
+    EXPECT_EQ(linhasDe(*db, "SELECT COUNT(*) FROM Table3 WHERE a IS NOT NULL"),
+              std::vector<std::string>{"1;"});
+}
+
 struct CasoConsulta {
     const char* nome;
     const char* arquivo;
@@ -330,20 +401,6 @@ const CasoConsulta consultas[] = {
 };
 
 class ConsultaJet : public TesteMotor, public ::testing::WithParamInterface<CasoConsulta> {};
-
-std::vector<std::string> linhasDe(Database& db, const std::string& sql) {
-    auto rs = db.OpenRecordset(sql, dbOpenSnapshot);
-    std::vector<std::string> r;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        std::string linha;
-        for (const auto& f : rs->Fields())
-            linha +=
-                (f->Value().eNulo() ? "<nulo>" : f->Value().texto(base::Regional::brasileiro())) +
-                ";";
-        r.push_back(linha);
-    }
-    return r;
-}
 
 // Access SQL gives the same rows on the Access file and on its converted copy.
 TEST_P(ConsultaJet, MesmasLinhasNoAccessENaCopia) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -203,6 +204,41 @@ TEST_F(Durabilidade, GrupoPendenteEGravadoQuandoOutraAberturaEsperaEEmIdle) {
     EXPECT_EQ(linhasNoDisco(arquivo), 3) << "closing commits";
 }
 
+// What must be on disk before the changes (a run's journal) runs before every commit, the
+// group's and CommitTrans's, while the changes are not yet there; when it fails nothing is
+// committed and the failure is reported.
+TEST_F(Durabilidade, AntesDeGravarCorreAntesDeCadaGravacaoESuaFalhaNaoGrava) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    auto db = criar();
+    executar(*db, {"CREATE TABLE T (N LONG)"});
+    motor.Idle();
+    std::vector<long> noDiscoAntes;
+    motor.AntesDeGravar([&] { noDiscoAntes.push_back(linhasNoDisco(arquivo)); });
+    db->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    motor.Idle();
+    EXPECT_EQ(noDiscoAntes, std::vector<long>{0});
+    EXPECT_EQ(linhasNoDisco(arquivo), 1);
+    db->BeginTrans();
+    db->Execute("INSERT INTO T (N) VALUES (2)", dbFailOnError);
+    db->CommitTrans();
+    EXPECT_EQ(noDiscoAntes, (std::vector<long>{0, 1}));
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+
+    motor.AntesDeGravar([] { throw base::Erro(75, "o diário não chegou ao disco"); });
+    db->Execute("INSERT INTO T (N) VALUES (3)", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] { motor.GravarPendentes(); }), 75);
+    db->BeginTrans();
+    db->Execute("INSERT INTO T (N) VALUES (4)", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] { db->CommitTrans(); }), 75);
+    db->Rollback();
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+
+    motor.AntesDeGravar({});
+    db->Execute("INSERT INTO T (N) VALUES (5)", dbFailOnError);
+    db->Close();
+    EXPECT_EQ(linhasNoDisco(arquivo), 3) << "1, 2 and 5";
+}
+
 TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
     auto db = criar();
     executar(*db, {"CREATE TABLE T (N LONG CONSTRAINT PK PRIMARY KEY)"});
@@ -216,6 +252,31 @@ TEST_F(Durabilidade, InstrucaoQueFalhaNoGrupoDesfazSoElaMesma) {
     db->Close();
     EXPECT_EQ(linhasNoDisco(pasta / "Talvo.mdb"), 2) << "1 and 3, without the failed 2";
 }
+
+// Bytes 18 and 19 of a SQLite file: 1 for the rollback journal, 2 once WAL was used.
+std::pair<int, int> marcaDoJornal(const std::string& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    char cabecalho[20] = {};
+    f.read(cabecalho, sizeof cabecalho);
+    return {cabecalho[18], cabecalho[19]};
+}
+
+class SemMarcaWal : public TesteMotor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SemMarcaWal, ArquivoEscritoNuncaLevaAMarcaDoWal) {
+    const std::string arquivo = pasta / "Talvo.mdb";
+    criar()->Close();
+    {
+        auto db = motor.OpenDatabase(arquivo, GetParam());
+        executar(*db, {"CREATE TABLE T (N LONG)", "INSERT INTO T (N) VALUES (1)"});
+        EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "while open";
+    }
+    EXPECT_EQ(marcaDoJornal(arquivo), std::make_pair(1, 1)) << "once closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SemMarcaWal, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Exclusivo" : "Compartilhado");
+});
 
 TEST_F(Durabilidade, RecordsetAbertoNaoSeguraOArquivo) {
     auto db = criar();

@@ -264,6 +264,28 @@ TEST_F(Recordsets, EditAddNewUpdate) {
     EXPECT_EQ(lido->Fields("DESCRICAO").Value(), base::Valor("Refrigerante"));
 }
 
+// Delete removes the current row at once: its fields cannot be read nor the row edited until a
+// move, and the other rows are reached as before.
+TEST_F(Recordsets, DeleteExcluiALinhaAtual) {
+    for (int tipo : {dbOpenTable, dbOpenDynaset}) {
+        SCOPED_TRACE(tipo);
+        auto rs = db->OpenRecordset("TABELA_PRO", tipo);
+        while (rs->Fields("CODIGO").Value() != base::Valor(int32_t{10})) rs->MoveNext();
+        rs->Delete();
+        EXPECT_EQ(numeroDoErro([&] { rs->Fields("DESCRICAO").Value(); }), erro::SemRegistroAtual);
+        EXPECT_EQ(numeroDoErro([&] { rs->Edit(); }), erro::RegistroExcluido);
+        rs->MoveFirst();
+        EXPECT_NE(rs->Fields("CODIGO").Value(), base::Valor(int32_t{10}));
+        EXPECT_EQ(db->OpenRecordset("SELECT COUNT(*) AS N FROM TABELA_PRO WHERE CODIGO = 10")
+                      ->Fields("N")
+                      .Value(),
+                  base::Valor(int32_t{0}));
+        db->Execute("INSERT INTO TABELA_PRO (CODIGO, UN, DESCRICAO) VALUES (10, 1, 'Ágũa')");
+    }
+    auto lido = db->OpenRecordset("TABELA_PRO", dbOpenSnapshot);
+    EXPECT_EQ(numeroDoErro([&] { lido->Delete(); }), erro::SomenteLeitura);
+}
+
 TEST_F(Recordsets, OrigemDesconhecida) {
     EXPECT_EQ(numeroDoErro([&] { db->OpenRecordset("TABELA_NADA"); }), 3078);
     EXPECT_EQ(numeroDoErro([&] { db->OpenRecordset("SELECT * FROM TABELA_NADA"); }), 3078);

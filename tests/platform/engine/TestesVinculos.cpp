@@ -9,6 +9,7 @@
 #include "NomeCaso.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
+#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/odbc/ServidorTeste.h"
 
 namespace motor::teste {
@@ -278,6 +279,19 @@ TEST_F(Vinculos, VinculoSemIndiceUnicoESoDeLeitura) {
     EXPECT_NE(motor.Errors()(0).Description().find("TABELA_VINC"), std::string::npos);
 }
 
+// A statement whose second link cannot be read fails with the server's error and leaves no copy
+// of the first one behind: the next statement over it reads it again.
+TEST_F(Vinculos, LeituraQueFalhaNaoDeixaCopia) {
+    rodar("DROP TABLE SEM_CHAVE");
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->OpenRecordset("SELECT A.CODIGO FROM TABELA_VINC AS A, TABELA_SEM_CHAVE AS B",
+                                    dbOpenSnapshot);
+              }),
+              erro::ChamadaOdbcFalhou);
+    EXPECT_EQ(consultar("SELECT COUNT(*) AS N FROM {T}", "TABELA_VINC"),
+              (std::vector<std::vector<std::string>>{{"6"}}));
+}
+
 // ---- Dynasets over a link ------------------------------------------------------------------
 
 TEST_F(Vinculos, DynasetEditaAcrescentaEExcluiNoServidorPelaChave) {
@@ -356,6 +370,55 @@ TEST_F(Vinculos, LinhaBloqueadaPorOutraConexaoDa3218) {
     rs->Update();
     EXPECT_EQ(valor("SELECT QTD FROM PRODUTOS WHERE CODIGO = 3"), base::Valor(int32_t{30}));
 }
+
+// What of a statement's WHERE the server applies while it reads a link: only conditions that
+// narrow the rows the statement can reach, and nothing when the link is read more than once.
+struct CasoFiltro {
+    const char* sql;
+    const char* filtro;  // "" for none
+};
+
+class FiltroDoServidor : public testing::TestWithParam<CasoFiltro> {};
+
+TEST_P(FiltroDoServidor, SoCondicoesQueEstreitamAsLinhasAlcancadas) {
+    detalhe::Vinculo v;
+    v.def.nome = "T";
+    for (auto [nome, tipo] :
+         {std::pair{"CODIGO", TipoCampo::Longo}, std::pair{"NOME", TipoCampo::Texto},
+          std::pair{"DATA", TipoCampo::Data}}) {
+        detalhe::DefinicaoCampo f;
+        f.nome = nome;
+        f.tipo = static_cast<int16_t>(tipo);
+        v.def.campos.push_back(f);
+    }
+    EXPECT_EQ(detalhe::filtroDoServidor(GetParam().sql, v).value_or(""), GetParam().filtro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instrucoes, FiltroDoServidor,
+    testing::Values(
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = 10", "[CODIGO] = 10"},
+        CasoFiltro{"SELECT * FROM T WHERE codigo = 10 AND NOME = 'D''Ávila'",
+                   "[CODIGO] = 10 AND [NOME] = 'D''Ávila'"},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = -3 AND  NOME IS  NULL ",
+                   "[CODIGO] = -3 AND [NOME] IS NULL"},
+        CasoFiltro{"SELECT * FROM T WHERE 'x' = T.NOME ORDER BY CODIGO", "[NOME] = 'x'"},
+        CasoFiltro{"UPDATE T SET NOME = 'a' WHERE [CODIGO] = 1", "[CODIGO] = 1"},
+        CasoFiltro{"DELETE FROM T WHERE CODIGO = 1 AND NOME LIKE 'a*' AND DATA = #1/2/2026#",
+                   "[CODIGO] = 1"},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = 1 AND (NOME = 'a' OR NOME = 'b')",
+                   "[CODIGO] = 1"},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = 1 OR CODIGO = 2", ""},
+        CasoFiltro{"SELECT * FROM T WHERE NOME = 10 AND CODIGO = 'x'", ""},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO BETWEEN 1 AND 5 AND NOME = 'a'", ""},
+        CasoFiltro{"SELECT * FROM T WHERE NOT CODIGO = 1", ""},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = 1 AND NOME IN (SELECT NOME FROM T WHERE "
+                   "CODIGO = 2)",
+                   ""},
+        CasoFiltro{"SELECT A.* FROM T AS A, T AS B WHERE A.CODIGO = 1", ""},
+        CasoFiltro{"SELECT * FROM T WHERE CODIGO = 1 UNION SELECT * FROM T", ""},
+        CasoFiltro{"SELECT * FROM T", ""}),
+    [](const auto& info) { return ::teste::nomeCaso(info.param.sql, info.index); });
 
 }  // namespace
 }  // namespace motor::teste

@@ -2,8 +2,10 @@
 // tests that kill, starve or watch it. In the current folder (which holds Talvo.mdb, with the
 // password in TALVO_SENHA) it loads, checks every rule and runs "Atualizar" (argument
 // "atualizar", answering Sim to the disclaimer) or "Consultar" (argument "consultar"), then
-// unloads. Every message box is written to standard output as "MENSAGEM", its text and "FIM"
-// (each on its own line), and before the unload "ESCRITAS n" and "BYTES n" (the writes made
+// unloads. With "migrar" it opens Talvo.mdb through the data layer with the password migration
+// (the older passwords in TALVO_SENHA_ANTERIOR_1 and _2, the version converter in Dlls/), writes
+// "ABERTO" and ends. Every message box is written to standard output as "MENSAGEM", its text and
+// "FIM" (each on its own line), and before the unload "ESCRITAS n" and "BYTES n" (the writes made
 // through SQLite and the bytes they wrote).
 // The clock stands at 18/12/2026 10:00 so that the dates written are known.
 //
@@ -17,7 +19,9 @@
 #include <string>
 
 #include "base/Datas.h"
+#include "data/CamadaDados.h"
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/os/SistemaLinux.h"
 #include "robustez/ajudante/VfsFalhas.h"
 #include "updater/Converte.h"
@@ -53,8 +57,8 @@ class CaixaEscrita : public ui::CaixaMensagemRoteirizada {
 
 int main(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "";
-    if (modo != "atualizar" && modo != "consultar") {
-        std::cerr << "uso: janela_sem_tela atualizar|consultar" << std::endl;
+    if (modo != "atualizar" && modo != "consultar" && modo != "migrar") {
+        std::cerr << "uso: janela_sem_tela atualizar|consultar|migrar" << std::endl;
         return 2;
     }
     const char* sumirPara = std::getenv("ROBUSTEZ_SUMIR_PARA");
@@ -85,6 +89,17 @@ int main(int argc, char** argv) {
                                              h.mnu_Desfazer_Atualizacao,
                                              h.mnu_Exportar_Consulta,
                                              h.dlgExportar};
+    if (modo == "migrar") {
+        dados::InstalarCamadaDados({sistema, caixa, motor, sistema.pastaAtual(), ""});
+        std::string local = "Talvo.mdb";
+        const std::string senha =
+            ";pwd=" +
+            motor::odbc::ValorConexao(sistema.variavelAmbiente("TALVO_SENHA").value_or(""));
+        dados::CamadaDados()->BASE_Definir(local, senha, false, true, false, true, false, false);
+        std::cout << "ABERTO" << std::endl;
+        dados::LiberarCamadaDados();
+        return 0;
+    }
     atualizador::Converte janela(controles, sistema, motor);
     janela.Form_Load();
     janela.Form_Activate();

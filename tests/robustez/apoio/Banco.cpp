@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Colacao.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
@@ -17,6 +18,15 @@
 namespace robustez {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The connect form of a password, as the program writes it (in braces when it must be).
+std::string conexao(const std::string& senha) {
+    return ";pwd=" + motor::odbc::ValorConexao(senha);
+}
+
+}  // namespace
 
 Pasta::Pasta(const std::string& prefixo) {
     std::error_code erro;
@@ -38,7 +48,7 @@ Pasta::~Pasta() {
 
 void criarTalvo(const std::string& caminho, int quantidade, const std::string& senha) {
     motor::DBEngine motor;
-    auto banco = demo::criarBancoTalvo(motor, caminho, ";pwd=" + senha);
+    auto banco = demo::criarBancoTalvo(motor, caminho, conexao(senha));
     demo::inserirProdutos(*banco, demo::gerarProdutos(quantidade, PASTA_DADOS_DEMO));
     banco->Close();
     fs::permissions(caminho, fs::perms::owner_read | fs::perms::owner_write |
@@ -48,7 +58,7 @@ void criarTalvo(const std::string& caminho, int quantidade, const std::string& s
 
 Produtos lerProdutos(const std::string& caminho, const std::string& senha) {
     motor::DBEngine motor;
-    auto banco = motor.OpenDatabase(caminho, false, false, ";pwd=" + senha);
+    auto banco = motor.OpenDatabase(caminho, false, false, conexao(senha));
     auto rs = banco->OpenRecordset(
         "SELECT CODIGO, NCM, CCLASSTRIB, DESCRICAO, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM "
         "TABELA_PRO",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 
 #include "data/CamadaDados.h"
 #include "platform/os/SistemaControlado.h"
@@ -251,6 +255,94 @@ TEST_F(ConverteViewTeste, CaixaDeRepetirRespondidaComAltR) {
     botoes.sort();
     EXPECT_EQ(botoes, (QStringList{"&Repetir", "Cancelar"}));
     EXPECT_EQ(pai, view.get());
+}
+
+// In the real window: an update run, then the list's menu undoes it, answered from the keyboard.
+TEST_F(ConverteViewTeste, MenuDesfazAUltimaAtualizacao) {
+    mostrarEAtivar();
+    auto codigo = [] {
+        auto rs = dados::CamadaDados()->CONSULTA_Carregar(
+            "SELECT CCLASSTRIB FROM TABELA_PRO WHERE CODIGO = '1'");
+        return rs->Fields("CCLASSTRIB").Value().eNulo()
+                   ? std::string("<NULL>")
+                   : rs->Fields("CCLASSTRIB").Value().texto(base::Regional::brasileiro());
+    };
+    // Each box answered by its key, in turn: the disclaimer, the run's final message, the undo's
+    // question and its final message.
+    std::vector<QString> textos;
+    std::function<void(QPointer<QWidget>)> responder = [&](QPointer<QWidget> anterior) {
+        teste::quandoModalAbrir(
+            [&](QWidget* modal) {
+                auto* m = qobject_cast<QMessageBox*>(modal);
+                textos.push_back(m->text());
+                if (textos.size() < 4) responder(m);
+                const bool pergunta = m->buttons().size() == 2;
+                QTest::keyClick(m->windowHandle(), pergunta ? Qt::Key_S : Qt::Key_Return,
+                                pergunta ? Qt::AltModifier : Qt::NoModifier);
+            },
+            anterior);
+    };
+    responder({});
+    QTest::keyClick(view->windowHandle(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(codigo(), "200003");
+
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->close();
+        for (QAction* acao : menu->actions())
+            if (acao->objectName() == "mnu_Desfazer_Atualizacao") acao->trigger();
+    });
+    QTest::mousePress(lista()->viewport(), Qt::RightButton, {},
+                      lista()->visualItemRect(lista()->item(1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 4; }, 10000));
+    EXPECT_TRUE(
+        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 2 produto(s)")))
+        << textos[2].toStdString();
+    EXPECT_TRUE(textos[3].startsWith(
+        QString::fromUtf8("Atualização desfeita.\r\n\r\n2 produto(s) restaurado(s).")))
+        << textos[3].toStdString();
+    EXPECT_EQ(codigo(), "<NULL>");
+}
+
+// In the real window: the list's menu exports the query through the save dialog.
+TEST_F(ConverteViewTeste, MenuExportaAConsulta) {
+    sistema.definirAgora(base::DataSerial{46374.75});  // 18/12/2026 18:00
+    mostrarEAtivar();
+    const QString destino = QString::fromStdString((pasta / "exportada.csv").string());
+    QString proposto, final;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        proposto = d->selectedFiles().value(0);
+        teste::quandoModalAbrir(
+            [&](QWidget* mensagem) {
+                final = qobject_cast<QMessageBox*>(mensagem)->text();
+                QTest::keyClick(mensagem, Qt::Key_Return);
+            },
+            d);
+        d->selectFile(destino);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->close();
+        for (QAction* acao : menu->actions())
+            if (acao->objectName() == "mnu_Exportar_Consulta") acao->trigger();
+    });
+    QTest::mousePress(lista()->viewport(), Qt::RightButton, {},
+                      lista()->visualItemRect(lista()->item(1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !final.isEmpty(); }, 10000));
+    EXPECT_EQ(proposto.toStdString(), (pasta / "consulta-cclasstrib-20261218.csv").string());
+    EXPECT_TRUE(final.startsWith(QString::fromUtf8("Consulta exportada.\r\n\r\n3 produto(s)")))
+        << final.toStdString();
+    std::ifstream arquivo(destino.toStdString(), std::ios::binary);
+    int linhas = 0;
+    for (std::string linha; std::getline(arquivo, linha);) ++linhas;
+    EXPECT_EQ(linhas, 4);  // the header and three products (RICOTA by rows 87 and 88)
 }
 
 }  // namespace

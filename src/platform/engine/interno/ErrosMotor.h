@@ -25,6 +25,11 @@ base::Erro erroSomenteLeituraAccess(const std::string& caminho);
 // 3075 with SQLite's message.
 base::Erro erroSqlite(sqlite3* conexao, int codigo);
 
+// 3043 for a database file that another program deleted or moved while it was open: writing on
+// would write into nothing (or into a file under another name).
+base::Erro erroArquivoMovido(sqlite3* conexao);
+// Raises erroArquivoMovido when the main file of `conexao` is no longer where it was opened.
+void exigirNoLugar(sqlite3* conexao);
 // Runs `f`; a busy file (3260) it meets is raised as `numero` instead, with `objeto` in the
 // description, as the desktop engine names it: 3211 for a schema change of a table in use,
 // 3218 for a statement that meets locked rows.
@@ -37,11 +42,5 @@ void ocupadoComo(int32_t numero, const std::string& objeto, F&& f) {
         throw erroMotor(numero, objeto);
     }
 }
-
-// 3043 for a database file that another program deleted or moved while it was open: writing on
-// would write into nothing (or into a file under another name).
-base::Erro erroArquivoMovido(sqlite3* conexao);
-// Raises erroArquivoMovido when the main file of `conexao` is no longer where it was opened.
-void exigirNoLugar(sqlite3* conexao);
 
 }  // namespace motor::detalhe

@@ -31,11 +31,10 @@ std::optional<int64_t> FonteLinhas::buscar(std::string_view, const std::vector<b
     throw erroMotor(erro::RecordsetNaoTabela);
 }
 
-LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql) {
+LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql) {
     LeituraLocal r;
-    Instrucao s(c, sql);
+    Instrucao s(sessao.db(), sql);
     int n = s.colunas();
-    std::map<std::string, std::optional<DefinicaoTabela>> tabelas;
     std::vector<bool> conhecido(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) {
         DefinicaoCampo f;
@@ -45,11 +44,8 @@ LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql) {
         const char* coluna = sqlite3_column_origin_name(s.get(), i);
         std::string origem;
         if (tabela != nullptr && coluna != nullptr) {
-            auto it = tabelas.find(tabela);
-            if (it == tabelas.end())
-                it = tabelas.emplace(tabela, catalogo::lerTabela(c, tabela)).first;
-            if (it->second) {
-                if (const DefinicaoCampo* campo = it->second->campo(coluna)) {
+            if (const auto& def = sessao.tabela(tabela)) {
+                if (const DefinicaoCampo* campo = def->campo(coluna)) {
                     std::string mostrado = f.nome;
                     f = *campo;
                     f.nome = mostrado;
@@ -82,8 +78,8 @@ namespace {
 
 class LinhasMaterializadas : public FonteLinhas {
   public:
-    LinhasMaterializadas(sqlite3* c, const std::string& sql) {
-        LeituraLocal l = lerConsultaLocal(c, sql);
+    LinhasMaterializadas(Sessao& sessao, const std::string& sql) {
+        LeituraLocal l = lerConsultaLocal(sessao, sql);
         campos_ = std::move(l.campos);
         linhas_ = std::move(l.linhas);
     }
@@ -153,14 +149,17 @@ class LinhasDeTabela : public FonteLinhas {
             if (valores[k]) sql += (sql.empty() ? "" : ", ") + citar(campos_[k].nome) + " = ?";
         if (sql.empty()) return;
         sqlite3* c = sessao_->db();
-        sessao_->escrever([&] {
-            Instrucao s(c, "UPDATE " + citar(tabela_.nome) + " SET " + sql + " WHERE rowid = ?");
-            int n = 1;
-            for (const auto& v : valores)
-                if (v) s.ligarValor(n++, *v);
-            s.ligar(n, chaves_[static_cast<size_t>(posicao)]);
-            s.executar();
-        });
+        sessao_->escrever(
+            [&] {
+                Instrucao s(c,
+                            "UPDATE " + citar(tabela_.nome) + " SET " + sql + " WHERE rowid = ?");
+                int n = 1;
+                for (const auto& v : valores)
+                    if (v) s.ligarValor(n++, *v);
+                s.ligar(n, chaves_[static_cast<size_t>(posicao)]);
+                s.executar();
+            },
+            Sessao::Escrita::UmaInstrucaoDeLinhas);
     }
 
     int64_t inserir(const ValoresNovos& valores) override {
@@ -172,16 +171,18 @@ class LinhasDeTabela : public FonteLinhas {
         }
         sqlite3* c = sessao_->db();
         int64_t id = 0;
-        sessao_->escrever([&] {
-            Instrucao s(c, "INSERT INTO " + citar(tabela_.nome) +
-                               (nomes.empty() ? " DEFAULT VALUES"
-                                              : " (" + nomes + ") VALUES (" + marcas + ")"));
-            int n = 1;
-            for (const auto& v : valores)
-                if (v) s.ligarValor(n++, *v);
-            s.executar();
-            id = sqlite3_last_insert_rowid(c);
-        });
+        sessao_->escrever(
+            [&] {
+                Instrucao s(c, "INSERT INTO " + citar(tabela_.nome) +
+                                   (nomes.empty() ? " DEFAULT VALUES"
+                                                  : " (" + nomes + ") VALUES (" + marcas + ")"));
+                int n = 1;
+                for (const auto& v : valores)
+                    if (v) s.ligarValor(n++, *v);
+                s.executar();
+                id = sqlite3_last_insert_rowid(c);
+            },
+            Sessao::Escrita::UmaInstrucaoDeLinhas);
         if (tipoTabela_) {
             carregarChaves();
             auto it = std::find(chaves_.begin(), chaves_.end(), id);
@@ -285,8 +286,8 @@ class LinhasDeTabela : public FonteLinhas {
 
 }  // namespace
 
-std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite) {
-    return std::make_unique<LinhasMaterializadas>(c, sqlSqlite);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite) {
+    return std::make_unique<LinhasMaterializadas>(sessao, sqlSqlite);
 }
 
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

@@ -56,17 +56,18 @@ struct LeituraLocal {
     std::vector<std::string> origens;  // per column: that table's field
     std::vector<std::vector<base::Valor>> linhas;
 };
-LeituraLocal lerConsultaLocal(sqlite3* c, const std::string& sql);
+LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql);
 
 // The rows of a SQLite query, all read when it opens (no read transaction stays open).
 // `tabelas` gives the fields' types of the columns taken straight from a table.
-std::unique_ptr<FonteLinhas> linhasDeConsulta(sqlite3* c, const std::string& sqlSqlite);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite);
 
-// The rows of the SELECT `sqlSqlite` over `tabelas`, some of them server links read into
-// copies first. A `dynaset` over one link whose result shows every field of the link's key can
-// be edited: its changes, new rows and deletions go to the server by that key.
+// The rows of the SELECT `sqlAccess` (translated as `sqlSqlite`) over `tabelas`, some of them
+// server links read into copies first. A `dynaset` over one link whose result shows every field of
+// the link's key can be edited: its changes, new rows and deletions go to the server by that key.
 std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
                                               const std::vector<std::string>& tabelas,
+                                              std::string_view sqlAccess,
                                               const std::string& sqlSqlite, bool dynaset);
 
 // The rows of a local table by their keys: table-type (`tipoTabela`) or a dynaset.

@@ -17,12 +17,12 @@ namespace {
 class LinhasDeVinculos : public FonteLinhas {
   public:
     LinhasDeVinculos(std::shared_ptr<Sessao> sessao, const std::vector<std::string>& tabelas,
-                     const std::string& sqlSqlite, bool dynaset)
+                     std::string_view sqlAccess, const std::string& sqlSqlite, bool dynaset)
         : sessao_(std::move(sessao)) {
         LeituraLocal l;
         {
-            CopiasDeVinculos copias(sessao_, tabelas);
-            l = lerConsultaLocal(sessao_->db(), sqlSqlite);
+            CopiasDeVinculos copias(sessao_, tabelas, sqlAccess);
+            l = lerConsultaLocal(*sessao_, sqlSqlite);
             if (dynaset && tabelas.size() == 1 && copias.vinculo(tabelas[0]) != nullptr)
                 vinculo_ = *copias.vinculo(tabelas[0]);
         }
@@ -151,8 +151,10 @@ class LinhasDeVinculos : public FonteLinhas {
 
 std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
                                               const std::vector<std::string>& tabelas,
+                                              std::string_view sqlAccess,
                                               const std::string& sqlSqlite, bool dynaset) {
-    return std::make_unique<LinhasDeVinculos>(std::move(sessao), tabelas, sqlSqlite, dynaset);
+    return std::make_unique<LinhasDeVinculos>(std::move(sessao), tabelas, sqlAccess, sqlSqlite,
+                                              dynaset);
 }
 
 }  // namespace motor::detalhe

@@ -140,6 +140,112 @@ struct TextoMdb {
     char* texto;
 };
 
+// The value of a fixed-size number or date field at `p`; false for another type.
+bool lerFixo(int tipoColuna, const unsigned char* p, CelulaMdb& v) {
+    switch (tipoColuna) {
+        case MDB_BYTE:
+            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.inteiro = p[0];
+            return true;
+        case MDB_INT: {
+            int16_t n = 0;
+            std::memcpy(&n, p, sizeof n);
+            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.inteiro = n;
+            return true;
+        }
+        case MDB_LONGINT:
+        case MDB_COMPLEX: {
+            int32_t n = 0;
+            std::memcpy(&n, p, sizeof n);
+            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.inteiro = n;
+            return true;
+        }
+        case MDB_MONEY: {
+            int64_t n = 0;
+            std::memcpy(&n, p, sizeof n);
+            v.tipo = CelulaMdb::Tipo::Real;
+            v.real = static_cast<double>(n) / 10000.0;
+            return true;
+        }
+        case MDB_FLOAT: {
+            float n = 0;
+            std::memcpy(&n, p, sizeof n);
+            v.tipo = CelulaMdb::Tipo::Real;
+            v.real = n;
+            return true;
+        }
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+            std::memcpy(&v.real, p, sizeof v.real);
+            v.tipo = CelulaMdb::Tipo::Real;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The value of one field of the row just taken apart, checked against the page it lies in.
+CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_t pagina,
+                 size_t tamanhoArquivo, const std::string& caminho) {
+    CelulaMdb v;
+    if (coluna.col_type == MDB_BOOL) {
+        // A yes/no field keeps its value in the row's null bit.
+        v.tipo = CelulaMdb::Tipo::Inteiro;
+        v.inteiro = campo.is_null ? 0 : -1;
+        return v;
+    }
+    if (campo.is_null) return v;
+    const int largura = campo.siz;
+    if (campo.start < 0 || largura < larguraMinima(coluna.col_type) ||
+        static_cast<size_t>(campo.start) + static_cast<size_t>(largura) > pagina)
+        danificado(caminho);
+    unsigned char* p = mdb->pg_buf + campo.start;
+    if (lerFixo(coluna.col_type, p, v)) return v;
+    switch (coluna.col_type) {
+        case MDB_NUMERIC: {
+            TextoMdb texto(
+                mdb_numeric_to_string(mdb, campo.start, coluna.col_scale, coluna.col_prec));
+            const char* fim = texto.texto + std::strlen(texto.texto);
+            if (std::from_chars(texto.texto, fim, v.real).ec != std::errc()) danificado(caminho);
+            v.tipo = CelulaMdb::Tipo::Real;
+            break;
+        }
+        case MDB_BINARY:
+            v.tipo = CelulaMdb::Tipo::Bytes;
+            v.texto.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(largura));
+            break;
+        case MDB_OLE: {
+            size_t n = 0;
+            void* bytes = mdb_ole_read_full(mdb, &coluna, &n);
+            v.tipo = CelulaMdb::Tipo::Bytes;
+            if (bytes != nullptr) v.texto.assign(static_cast<const char*>(bytes), n);
+            g_free(bytes);
+            break;
+        }
+        default: {
+            // Text, memo and replication ids: the library decodes the code page or the Unicode
+            // compression, and follows a memo's pages. It writes the text into a buffer of its
+            // bind size, so that size is made to hold the whole value (a character takes at most
+            // 3 bytes of UTF-8 for each byte stored).
+            v.tipo = CelulaMdb::Tipo::Texto;
+            if (campo.siz == 0) break;
+            size_t guardados = static_cast<size_t>(campo.siz);
+            if (coluna.col_type == MDB_MEMO) {
+                guardados = inteiro32(p) & 0x3fffffffu;
+                if (guardados > tamanhoArquivo) danificado(caminho);
+            }
+            mdb_set_bind_size(mdb, std::max<size_t>(MDB_BIND_SIZE, 3 * guardados + 16));
+            TextoMdb texto(
+                mdb_col_to_string(mdb, mdb->pg_buf, campo.start, coluna.col_type, campo.siz));
+            if (texto.texto != nullptr) v.texto = texto.texto;
+            break;
+        }
+    }
+    return v;
+}
+
 }  // namespace
 
 // The library's handle and the table definitions it read; freed together.
@@ -233,99 +339,8 @@ void ArquivoMdb::lerLinhas(const DefinicaoTabela& tabela,
             if (campo.colnum < 0 || campo.colnum >= static_cast<int>(t->num_cols))
                 danificado(caminho_);
             auto* coluna = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, campo.colnum));
-            CelulaMdb& v = valores[static_cast<size_t>(campo.colnum)];
-            v = CelulaMdb{};
-            if (coluna->col_type == MDB_BOOL) {
-                // A yes/no field keeps its value in the row's null bit.
-                v.tipo = CelulaMdb::Tipo::Inteiro;
-                v.inteiro = campo.is_null ? 0 : -1;
-                continue;
-            }
-            if (campo.is_null) continue;
-            int largura = campo.siz;
-            if (campo.start < 0 || largura < larguraMinima(coluna->col_type) ||
-                static_cast<size_t>(campo.start) + static_cast<size_t>(largura) > pagina)
-                danificado(caminho_);
-            unsigned char* p = mdb->pg_buf + campo.start;
-            switch (coluna->col_type) {
-                case MDB_BYTE:
-                    v.tipo = CelulaMdb::Tipo::Inteiro;
-                    v.inteiro = p[0];
-                    break;
-                case MDB_INT: {
-                    int16_t n = 0;
-                    std::memcpy(&n, p, sizeof n);
-                    v.tipo = CelulaMdb::Tipo::Inteiro;
-                    v.inteiro = n;
-                    break;
-                }
-                case MDB_LONGINT:
-                case MDB_COMPLEX: {
-                    int32_t n = 0;
-                    std::memcpy(&n, p, sizeof n);
-                    v.tipo = CelulaMdb::Tipo::Inteiro;
-                    v.inteiro = n;
-                    break;
-                }
-                case MDB_MONEY: {
-                    int64_t n = 0;
-                    std::memcpy(&n, p, sizeof n);
-                    v.tipo = CelulaMdb::Tipo::Real;
-                    v.real = static_cast<double>(n) / 10000.0;
-                    break;
-                }
-                case MDB_FLOAT: {
-                    float n = 0;
-                    std::memcpy(&n, p, sizeof n);
-                    v.tipo = CelulaMdb::Tipo::Real;
-                    v.real = n;
-                    break;
-                }
-                case MDB_DOUBLE:
-                case MDB_DATETIME:
-                    std::memcpy(&v.real, p, sizeof v.real);
-                    v.tipo = CelulaMdb::Tipo::Real;
-                    break;
-                case MDB_NUMERIC: {
-                    TextoMdb texto(mdb_numeric_to_string(mdb, campo.start, coluna->col_scale,
-                                                         coluna->col_prec));
-                    const char* fim = texto.texto + std::strlen(texto.texto);
-                    if (std::from_chars(texto.texto, fim, v.real).ec != std::errc())
-                        danificado(caminho_);
-                    v.tipo = CelulaMdb::Tipo::Real;
-                    break;
-                }
-                case MDB_BINARY:
-                    v.tipo = CelulaMdb::Tipo::Bytes;
-                    v.texto.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(largura));
-                    break;
-                case MDB_OLE: {
-                    size_t n = 0;
-                    void* bytes = mdb_ole_read_full(mdb, coluna, &n);
-                    v.tipo = CelulaMdb::Tipo::Bytes;
-                    if (bytes != nullptr) v.texto.assign(static_cast<const char*>(bytes), n);
-                    g_free(bytes);
-                    break;
-                }
-                default: {
-                    // Text, memo and replication ids: the library decodes the code page or the
-                    // Unicode compression, and follows a memo's pages. It writes the text into
-                    // a buffer of its bind size, so that size is made to hold the whole value
-                    // (a character takes at most 3 bytes of UTF-8 for each byte stored).
-                    v.tipo = CelulaMdb::Tipo::Texto;
-                    if (campo.siz == 0) break;
-                    size_t guardados = static_cast<size_t>(campo.siz);
-                    if (coluna->col_type == MDB_MEMO) {
-                        guardados = inteiro32(p) & 0x3fffffffu;
-                        if (guardados > dados_.size()) danificado(caminho_);
-                    }
-                    mdb_set_bind_size(mdb, std::max<size_t>(MDB_BIND_SIZE, 3 * guardados + 16));
-                    TextoMdb texto(mdb_col_to_string(mdb, mdb->pg_buf, campo.start,
-                                                     coluna->col_type, campo.siz));
-                    if (texto.texto != nullptr) v.texto = texto.texto;
-                    break;
-                }
-            }
+            valores[static_cast<size_t>(campo.colnum)] =
+                celula(mdb, *coluna, campo, pagina, dados_.size(), caminho_);
         }
         linha(valores);
     }

@@ -53,7 +53,7 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
                                           int) {
     int kind = tipoPedido(tipo, dbOpenDynaset);
     if (kind == dbOpenTable) throw erroMotor(erro::RecordsetNaoTabela);
-    sqlite3* c = sessao->db();
+    sessao->verificarAberta();
     sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
         return sessao->colunaTextoIndexada(t, col);
     });
@@ -61,21 +61,22 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     if (consulta == nullptr || !consulta->retornaLinhas)
         throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
     for (const auto& t : consulta->tabelas)
-        if (auto def = catalogo::lerTabela(c, t))
+        if (const auto& def = sessao->tabela(t))
             verificarConexaoConsulta(def->nome, sessao->segredos().abrir(def->conexao));
     if (nomeiaVinculos(*sessao, consulta->tabelas))
         return std::make_unique<Recordset>(
             sessao,
-            linhasDeVinculos(sessao, consulta->tabelas, consulta->sql, kind == dbOpenDynaset), nome,
-            kind);
-    return std::make_unique<Recordset>(sessao, linhasDeConsulta(c, consulta->sql), nome, kind);
+            linhasDeVinculos(sessao, consulta->tabelas, sql, consulta->sql, kind == dbOpenDynaset),
+            nome, kind);
+    return std::make_unique<Recordset>(sessao, linhasDeConsulta(*sessao, consulta->sql), nome,
+                                       kind);
 }
 
 std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                                        const std::string& origem, int tipo, int opcoes) {
-    sqlite3* c = sessao->db();
+    sessao->verificarAberta();
     sessao->antesDeLer();
-    if (auto tabela = catalogo::lerTabela(c, origem)) {
+    if (auto tabela = sessao->tabela(origem)) {
         std::string conexao = sessao->segredos().abrir(tabela->conexao);
         if (conexaoOdbc(conexao)) {
             int kind = tipoPedido(tipo, dbOpenDynaset);
@@ -92,7 +93,7 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                     origem, kind);
             return std::make_unique<Recordset>(
                 sessao,
-                linhasDeVinculos(sessao, {tabela->nome},
+                linhasDeVinculos(sessao, {tabela->nome}, "",
                                  "SELECT * FROM " + citar(tabela->nome) + " ORDER BY rowid", true),
                 origem, kind);
         }
@@ -104,14 +105,14 @@ std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,
                 sql += (k ? ", " : "") + citar(tabela->campos[k].nome);
             return std::make_unique<Recordset>(
                 sessao,
-                linhasDeConsulta(c, sql + " FROM " + citar(tabela->nome) + " ORDER BY rowid"),
+                linhasDeConsulta(*sessao, sql + " FROM " + citar(tabela->nome) + " ORDER BY rowid"),
                 origem, kind);
         }
         return std::make_unique<Recordset>(
             sessao, linhasDeTabela(sessao, std::move(*tabela), kind == dbOpenTable), origem, kind);
     }
     sessao->gravarAdiadas();
-    for (const auto& q : catalogo::lerConsultas(c)) {
+    for (const auto& q : sessao->consultas()) {
         if (!base::IguaisSemCaixa(q.nome, origem)) continue;
         std::string conexao = sessao->segredos().abrir(q.conexao);
         if (conexaoOdbc(conexao))

@@ -46,6 +46,15 @@ bool conexaoOdbc(const std::string& conexao) {
     return base::UCase(base::Left(conexao, 5)) == "ODBC;";
 }
 
+std::string colchetes(std::string_view nome) {
+    std::string r = "[";
+    for (char ch : nome) {
+        r += ch;
+        if (ch == ']') r += ']';
+    }
+    return r + "]";
+}
+
 std::unique_ptr<FonteLinhas> linhasDoServidor(EstadoMotor& estado, const std::string& conexao,
                                               const std::string& sql, int32_t segundos) {
     odbc::Resultado r = estado.servidores.executar(conexao, sql, segundos);
@@ -65,8 +74,16 @@ std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::str
 std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
                                                const std::string& tabela,
                                                const std::vector<DefinicaoCampo>& campos) {
+    std::vector<odbc::IndiceServidor> lidos;
+    try {
+        lidos = estado.servidores.indicesDaTabela(conexao, tabela, TempoVinculo);
+    } catch (const odbc::ErroServidor& e) {
+        // A server that will not list them (a login without the right to see the catalog)
+        // leaves the link without indexes, read-only; a lost connection is reported.
+        if (e.conexaoPerdida() || e.numero() == odbc::ConexaoOdbcFalhou) throw;
+    }
     std::vector<DefinicaoIndice> r;
-    for (const auto& i : estado.servidores.indicesDaTabela(conexao, tabela, TempoVinculo)) {
+    for (const auto& i : lidos) {
         DefinicaoIndice d;
         d.nome = i.nome;
         d.primario = i.primario;
@@ -88,12 +105,7 @@ std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::s
 std::unique_ptr<FonteLinhas> linhasDaTabelaDoServidor(EstadoMotor& estado,
                                                       const std::string& conexao,
                                                       const std::string& tabela) {
-    std::string nome = "[";
-    for (char ch : tabela) {
-        nome += ch;
-        if (ch == ']') nome += ']';
-    }
-    return linhasDoServidor(estado, conexao, "SELECT * FROM " + nome + "]", TempoVinculo);
+    return linhasDoServidor(estado, conexao, "SELECT * FROM " + colchetes(tabela), TempoVinculo);
 }
 
 }  // namespace motor::detalhe

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Field.h"
@@ -16,6 +17,9 @@ struct EstadoMotor;
 
 // True for a server connect text ("ODBC;..." in any case).
 bool conexaoOdbc(const std::string& conexao);
+
+// A name as Transact-SQL writes it in brackets ("[a]]b]" for "a]b").
+std::string colchetes(std::string_view nome);
 
 // The rows of the first result set with columns that `sql` gives on the server of `conexao`,
 // read at once, with a time-out of `segundos` per statement. Raises 3219 when the batch gives
@@ -32,7 +36,8 @@ std::vector<DefinicaoCampo> camposDoServidor(EstadoMotor& estado, const std::str
 
 // The indexes of table `tabela` on the server of `conexao` whose key columns are all among
 // `campos` (the link's fields), as a linked table keeps them: primary ones also unique and
-// required. Raises odbc::ErroServidor as linhasDoServidor.
+// required. None when the server refuses to list them; raises odbc::ErroServidor when the
+// connection is lost or cannot be made.
 std::vector<DefinicaoIndice> indicesDoServidor(EstadoMotor& estado, const std::string& conexao,
                                                const std::string& tabela,
                                                const std::vector<DefinicaoCampo>& campos);

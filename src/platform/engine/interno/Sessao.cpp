@@ -89,20 +89,21 @@ void Sessao::fechar() {
         // Closing goes on: what was put off is set again before its next use.
     }
     conexaoTabela_.reset();
+    acoes_.esvaziar();
+    versaoDados_.reset();
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
     inicio_.reset();
-    fim_.reset();
     marco_.reset();
     liberacao_.reset();
-    retorno_.reset();
     if (sqlite3_get_autocommit(conexao_.get()) == 0)
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     conexao_.reset();
     bloqueio_.reset();
 }
 
-void Sessao::adiar(const std::string& chave, std::function<void(sqlite3*)> escrita) {
+void Sessao::adiar(const std::string& chave,
+                   std::function<void(sqlite3*, const Segredos&)> escrita) {
     for (auto& [k, e] : adiadas_) {
         if (k == chave) {
             e = std::move(escrita);
@@ -118,7 +119,7 @@ void Sessao::gravarAdiadas() {
     adiadas_.clear();
     sqlite3* c = db();
     escrever([&] {
-        for (auto& [chave, escrita] : adiadas) escrita(c);
+        for (auto& [chave, escrita] : adiadas) escrita(c, segredos_);
     });
 }
 
@@ -128,11 +129,23 @@ void Sessao::comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql) {
     s->executar();
 }
 
-void Sessao::escrever(const std::function<void()>& f) {
+void Sessao::verSeOutrosMudaram() {
+    if (!versaoDados_) versaoDados_ = std::make_unique<Instrucao>(db(), "PRAGMA data_version");
+    versaoDados_->reiniciar();
+    const int64_t v = versaoDados_->passo() ? versaoDados_->inteiro(0) : -1;
+    versaoDados_->reiniciar();
+    if (v != ultimaVersaoDados_) ++versaoCatalogo_;
+    ultimaVersaoDados_ = v;
+}
+
+void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
     db();
     if (somenteLeitura_) throw erroSomenteLeitura();
     relatarGrupoPerdido();
     gravarAdiadas();
+    // One SQLite statement is all or nothing by itself (SQLite undoes a failing statement and
+    // keeps the transaction); several need a savepoint of their own.
+    const bool marco = tipo == Escrita::Catalogo;
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {
@@ -140,17 +153,24 @@ void Sessao::escrever(const std::function<void()>& f) {
             definirGrupo(true);
             instrucoesGrupo_ = 0;
             inicioGrupo_ = Relogio::now();
+            verSeOutrosMudaram();
         }
-        comandoTransacao(marco_, "SAVEPOINT motor");
+        if (marco) comandoTransacao(marco_, "SAVEPOINT motor");
     } catch (...) {
         --ocupada_;
         throw;
     }
     try {
         f();
-        comandoTransacao(liberacao_, "RELEASE motor");
+        if (marco) {
+            comandoTransacao(liberacao_, "RELEASE motor");
+            ++versaoCatalogo_;
+        }
     } catch (...) {
-        sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr, nullptr);
+        ++versaoCatalogo_;
+        if (marco)
+            sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr,
+                         nullptr);
         // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
         if (sqlite3_get_autocommit(conexao_.get()) != 0) {
             explicita_ = false;
@@ -166,10 +186,12 @@ void Sessao::escrever(const std::function<void()>& f) {
 }
 
 // A group begun before another program deleted or moved the file would be committed into that
-// file; it is rolled back and the move raised instead.
+// file; it is rolled back and the move raised instead. What must reach the disk before the
+// group (antesDeGravar) goes there first; its failure rolls the group back as well.
 void Sessao::gravarNoLugar() {
     try {
         exigirNoLugar(conexao_.get());
+        if (estado_->antesDeGravar) estado_->antesDeGravar();
     } catch (...) {
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         definirGrupo(false);
@@ -231,9 +253,14 @@ void Sessao::definirGrupo(bool aberto) {
     if (aberto == grupoAberto_) return;
     grupoAberto_ = aberto;
     gruposAbertos += aberto ? 1 : -1;
+    // A group that ends may have been rolled back (a failed commit, a moved file), and with
+    // it any change of the catalog it held.
+    if (!aberto) ++versaoCatalogo_;
 }
 
 void Sessao::antesDeLer() {
+    // Outside a transaction another connection may have changed the catalog.
+    if (!explicita_ && !grupoAberto_) verSeOutrosMudaram();
     if (gruposAbertos.load(std::memory_order_relaxed) > (grupoAberto_ ? 1 : 0))
         for (Sessao* s : abertasDestaThread())
             if (s != this && s->inode_ == inode_ && s->dispositivo_ == dispositivo_ &&
@@ -261,12 +288,14 @@ void Sessao::iniciarTransacao() {
     gravarGrupo();
     executarSql(db(), "BEGIN IMMEDIATE");
     explicita_ = true;
+    verSeOutrosMudaram();
 }
 
 void Sessao::confirmarTransacao() {
     if (!explicita_) throw erroMotor(erro::SemTransacao);
     sqlite3* c = db();
     try {
+        if (estado_->antesDeGravar) estado_->antesDeGravar();
         executarSql(c, "COMMIT");
     } catch (...) {
         explicita_ = sqlite3_get_autocommit(c) == 0;
@@ -278,6 +307,7 @@ void Sessao::confirmarTransacao() {
 void Sessao::desfazerTransacao() {
     if (!explicita_) throw erroMotor(erro::SemTransacao);
     explicita_ = false;
+    ++versaoCatalogo_;
     executarSql(db(), "ROLLBACK");
 }
 
@@ -318,8 +348,33 @@ base::Erro Sessao::erroSomenteLeitura() const {
     return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
 }
 
-bool Sessao::colunaTextoIndexada(std::string_view tabela, std::string_view coluna) {
-    auto def = catalogo::lerTabela(db(), tabela);
+void Sessao::conferirCatalogoLido() {
+    if (versaoLida_ == versaoCatalogo_) return;
+    tabelasLidas_.clear();
+    consultasLidas_.reset();
+    versaoLida_ = versaoCatalogo_;
+}
+
+const std::optional<DefinicaoTabela>& Sessao::tabela(std::string_view nome) {
+    conferirCatalogoLido();
+    auto it = tabelasLidas_.find(nome);
+    if (it == tabelasLidas_.end()) {
+        // Names that are no table (a recordset's SQL text is looked up first) are kept too, so
+        // the map is bounded.
+        if (tabelasLidas_.size() >= 512) tabelasLidas_.clear();
+        it = tabelasLidas_.emplace(std::string(nome), catalogo::lerTabela(db(), nome)).first;
+    }
+    return it->second;
+}
+
+const std::vector<DefinicaoConsulta>& Sessao::consultas() {
+    conferirCatalogoLido();
+    if (!consultasLidas_) consultasLidas_ = catalogo::lerConsultas(db());
+    return *consultasLidas_;
+}
+
+bool Sessao::colunaTextoIndexada(std::string_view nomeTabela, std::string_view coluna) {
+    const auto& def = tabela(nomeTabela);
     if (!def || !def->conexao.empty()) return false;
     const DefinicaoCampo* campo = def->campo(coluna);
     if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&

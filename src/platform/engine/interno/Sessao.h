@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "base/Regional.h"
 #include "base/Valor.h"
 #include "platform/engine/Erros.h"
+#include "platform/engine/interno/AcoesGuardadas.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
+#include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/engine/odbc/Servidores.h"
@@ -32,6 +35,8 @@ struct EstadoMotor {
     int32_t esperaMs = 5000;
     base::Regional regional = base::Regional::brasileiro();
     std::function<base::DataSerial()> relogio;
+    // Run before every commit of a database file of this engine (DBEngine::AntesDeGravar).
+    std::function<void()> antesDeGravar;
     // The connections to the servers of pass-through queries and linked tables.
     odbc::Servidores servidores;
 };
@@ -69,10 +74,26 @@ class Sessao {
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
 
-    // Runs `f` as one statement: in a savepoint of its own (rolled back alone when `f` raises)
-    // inside the explicit transaction or the group of implicit ones, which it begins when none
-    // is open. Raises 3027 on a read-only opening (erroSomenteLeitura).
-    void escrever(const std::function<void()>& f);
+    // What a write is: anything that may change the catalog (several SQLite statements, run in
+    // a savepoint of their own), or one SQLite statement that changes rows only (Execute's data
+    // changes, a recordset's update), all or nothing by itself.
+    enum class Escrita { Catalogo, UmaInstrucaoDeLinhas };
+    // Runs `f` as one statement of the engine, rolled back alone when it raises, inside the
+    // explicit transaction or the group of implicit ones, which it begins when none is open.
+    // A write of the catalog moves the catalog version. Raises 3027 on a read-only opening
+    // (erroSomenteLeitura).
+    void escrever(const std::function<void()>& f, Escrita tipo = Escrita::Catalogo);
+
+    // Changes whenever the catalog may have changed: a statement of this opening that was not
+    // a change of rows only, a rollback, and any commit by another connection (seen when a
+    // transaction begins, after which no one else can commit, and before a read outside one).
+    uint64_t versaoCatalogo() const { return versaoCatalogo_; }
+    // Execute's data changes, kept translated and prepared.
+    AcoesGuardadas& acoes() { return acoes_; }
+    // The catalog's definition of table `nome` (nothing when there is none) and the query
+    // definitions, read once per catalog version.
+    const std::optional<DefinicaoTabela>& tabela(std::string_view nome);
+    const std::vector<DefinicaoConsulta>& consultas();
 
     // BeginTrans, CommitTrans, Rollback: the pending group is committed first; 3219 inside a
     // transaction, 3034 outside one.
@@ -93,8 +114,9 @@ class Sessao {
     // A catalog write put off until the next write of this session, the next read of the
     // stored query definitions (gravarAdiadas) or the close; a later one with the same key
     // replaces it. For what is set before every use (a pass-through definition's SQL and
-    // time-out), which would otherwise cost a write of the file per use.
-    void adiar(const std::string& chave, std::function<void(sqlite3*)> escrita);
+    // time-out), which would otherwise cost a write of the file per use. `escrita` gets the
+    // key of the file's secrets as they are when it runs.
+    void adiar(const std::string& chave, std::function<void(sqlite3*, const Segredos&)> escrita);
     // Writes what was put off, in one transaction.
     void gravarAdiadas();
 
@@ -124,15 +146,24 @@ class Sessao {
     // Raises, once, the failure of a group lost since the last report.
     void relatarGrupoPerdido();
     static int esperarOcupado(void* sessao, int tentativas);
+    void verSeOutrosMudaram();
+    // What was read of the catalog is dropped when the catalog version moved.
+    void conferirCatalogoLido();
 
     std::shared_ptr<EstadoMotor> estado_;
     std::string caminho_;
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
-    std::vector<std::pair<std::string, std::function<void(sqlite3*)>>> adiadas_;
+    std::vector<std::pair<std::string, std::function<void(sqlite3*, const Segredos&)>>> adiadas_;
     Segredos segredos_;
-    std::unique_ptr<Instrucao> inicio_, fim_, marco_, liberacao_, retorno_;
+    std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;
+    AcoesGuardadas acoes_;
+    uint64_t versaoCatalogo_ = 0;
+    int64_t ultimaVersaoDados_ = -1;
+    uint64_t versaoLida_ = 0;
+    std::map<std::string, std::optional<DefinicaoTabela>, std::less<>> tabelasLidas_;
+    std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
     bool exclusivo_;
     bool somenteLeitura_;
     bool arquivoAccess_ = false;

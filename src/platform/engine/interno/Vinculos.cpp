@@ -20,16 +20,6 @@ constexpr int32_t TempoVinculo = 60;
 // SQL Server's number for a lock wait that ran out (SET LOCK_TIMEOUT).
 constexpr int32_t BloqueioEsgotado = 1222;
 
-// A name as Transact-SQL brackets it.
-std::string colchetes(std::string_view nome) {
-    std::string r = "[";
-    for (char ch : nome) {
-        r += ch;
-        if (ch == ']') r += ']';
-    }
-    return r + "]";
-}
-
 size_t posicaoDoCampo(const DefinicaoTabela& t, std::string_view nome) {
     for (size_t k = 0; k < t.campos.size(); ++k)
         if (base::IguaisSemCaixa(t.campos[k].nome, nome)) return k;
@@ -138,9 +128,11 @@ bool nomeiaVinculos(Sessao& sessao, const std::vector<std::string>& tabelas) {
     });
 }
 
-std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v) {
+std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v,
+                                                      const std::optional<std::string>& filtro) {
     odbc::Resultado r = sessao.estado().servidores.executar(
-        v.conexao, "SELECT * FROM " + colchetes(v.tabela), TempoVinculo);
+        v.conexao, "SELECT * FROM " + colchetes(v.tabela) + (filtro ? " WHERE " + *filtro : ""),
+        TempoVinculo);
     std::vector<std::vector<base::Valor>> linhas;
     const odbc::ConjuntoLinhas* conjunto = r.primeiro();
     if (conjunto == nullptr) return linhas;
@@ -218,8 +210,19 @@ std::optional<std::vector<base::Valor>> relerDoServidor(Sessao& sessao, const Vi
 }
 
 CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
-                                   const std::vector<std::string>& tabelas)
+                                   const std::vector<std::string>& tabelas,
+                                   std::string_view sqlAccess, bool soLinhasNovas)
     : sessao_(std::move(sessao)) {
+    try {
+        copiar(tabelas, sqlAccess, soLinhasNovas);
+    } catch (...) {
+        apagarCopias();
+        throw;
+    }
+}
+
+void CopiasDeVinculos::copiar(const std::vector<std::string>& tabelas, std::string_view sqlAccess,
+                              bool soLinhasNovas) {
     sqlite3* c = sessao_->db();
     for (const auto& nome : tabelas) {
         auto v = vinculoDoServidor(*sessao_, nome);
@@ -235,7 +238,11 @@ CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
             colunas += (colunas.empty() ? "" : ", ") + esquema::colunaDaCopia(f);
             marcas += ", ?";
         }
-        auto linhas = linhasDoVinculo(*sessao_, *v);
+        std::optional<std::string> filtro;
+        if (tabelas.size() == 1)
+            filtro = soLinhasNovas ? std::optional<std::string>("1 = 0")
+                                   : filtroDoServidor(sqlAccess, *v);
+        auto linhas = linhasDoVinculo(*sessao_, *v, filtro);
         executarSql(c, "CREATE TEMP TABLE " + citar(v->def.nome) + " (" + colunas + ")");
         copias_.push_back(Copia{std::move(*v), {}});
         Copia& copia = copias_.back();
@@ -253,11 +260,16 @@ CopiasDeVinculos::CopiasDeVinculos(std::shared_ptr<Sessao> sessao,
 }
 
 CopiasDeVinculos::~CopiasDeVinculos() {
+    apagarCopias();
+}
+
+void CopiasDeVinculos::apagarCopias() {
     if (!sessao_->aberta()) return;
     for (const auto& copia : copias_)
         sqlite3_exec(sessao_->db(),
                      ("DROP TABLE IF EXISTS temp." + citar(copia.vinculo.def.nome)).c_str(),
                      nullptr, nullptr, nullptr);
+    copias_.clear();
 }
 
 const Vinculo* CopiasDeVinculos::vinculo(std::string_view nome) const {
@@ -347,9 +359,10 @@ void CopiasDeVinculos::gravarAlteracoes(std::string_view nome) {
 
 namespace motor::detalhe {
 
-int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao,
+int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao, std::string_view sqlAccess,
                               const sql::ConsultaTraduzida& consulta) {
-    CopiasDeVinculos copias(sessao, consulta.tabelas);
+    CopiasDeVinculos copias(sessao, consulta.tabelas, sqlAccess,
+                            consulta.tipo == sql::TipoConsulta::Insercao && semLeitura(sqlAccess));
     const Vinculo* destino = copias.vinculo(consulta.tabelaDestino);
     if (destino && destino->chave() == nullptr)
         throw erroMotor(erro::ConsultaNaoAtualizavel, destino->def.nome);

@@ -37,14 +37,24 @@ std::optional<Vinculo> vinculoDoServidor(Sessao& sessao, std::string_view nome);
 // True when one of `tabelas` is a server link.
 bool nomeiaVinculos(Sessao& sessao, const std::vector<std::string>& tabelas);
 
-// Runs the translated data change `consulta` over copies of the links it names, and returns the
-// rows it changed. A change to a link goes to the server (3073 when the link has no unique
-// index); a change to a local table is written to the file in one write.
-int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao,
+// Runs the data change `sqlAccess`, translated as `consulta`, over copies of the links it names,
+// and returns the rows it changed. A change to a link goes to the server (3073 when the link has no
+// unique index); a change to a local table is written to the file in one write.
+int32_t executarSobreVinculos(const std::shared_ptr<Sessao>& sessao, std::string_view sqlAccess,
                               const sql::ConsultaTraduzida& consulta);
 
-// The server rows of a link, mapped to its fields; raises the server's errors.
-std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v);
+// The server rows of a link (those that meet the Transact-SQL condition `filtro`, when given),
+// mapped to its fields; raises the server's errors.
+std::vector<std::vector<base::Valor>> linhasDoVinculo(Sessao& sessao, const Vinculo& v,
+                                                      const std::optional<std::string>& filtro);
+
+// The conditions of the engine-SQL statement `sqlAccess` over the one link `v` that the server
+// can apply while the link is read (fields compared with = to a literal of their kind, or IS
+// NULL, joined by AND), written in Transact-SQL; none when the statement reads the link more
+// than once or its WHERE is not such a chain. The engine still applies the whole WHERE.
+std::optional<std::string> filtroDoServidor(std::string_view sqlAccess, const Vinculo& v);
+// True when the statement reads no table (an INSERT ... VALUES).
+bool semLeitura(std::string_view sqlAccess);
 
 // While it lives, the server connection of `v` waits for another connection's locks only as
 // long as the engine's busy time-out; a write that waits longer raises 3218.
@@ -77,7 +87,10 @@ std::optional<std::vector<base::Valor>> relerDoServidor(Sessao& sessao, const Vi
 // The server links among `tabelas`, copied into TEMP tables for as long as the object lives.
 class CopiasDeVinculos {
   public:
-    CopiasDeVinculos(std::shared_ptr<Sessao> sessao, const std::vector<std::string>& tabelas);
+    // `sqlAccess` is the statement that will read the copies: with one table, only the rows its
+    // WHERE can reach are read (none with `soLinhasNovas`, for an INSERT into the link).
+    CopiasDeVinculos(std::shared_ptr<Sessao> sessao, const std::vector<std::string>& tabelas,
+                     std::string_view sqlAccess, bool soLinhasNovas = false);
     ~CopiasDeVinculos();
     CopiasDeVinculos(const CopiasDeVinculos&) = delete;
     CopiasDeVinculos& operator=(const CopiasDeVinculos&) = delete;
@@ -95,6 +108,10 @@ class CopiasDeVinculos {
         Vinculo vinculo;
         std::vector<std::vector<base::Valor>> linhas;  // as copied, row id = position + 1
     };
+    void copiar(const std::vector<std::string>& tabelas, std::string_view sqlAccess,
+                bool soLinhasNovas);
+    // Drops every copy made (also those of a constructor that failed half-way).
+    void apagarCopias();
     std::vector<std::vector<base::Valor>> lerCopia(const Copia& copia, std::vector<int64_t>& ids);
 
     std::shared_ptr<Sessao> sessao_;

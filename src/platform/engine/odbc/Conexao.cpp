@@ -66,6 +66,10 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
         deLargo(nome, static_cast<size_t>(n) / sizeof(SQLWCHAR)).find("PostgreSQL") !=
             std::string::npos) {
         dialeto_ = Dialeto::PostgreSql;
+        // The translation's helpers are made now, each in a transaction of its own: made
+        // inside a transaction that stays open, CREATE COLLATION would hold pg_collation's
+        // lock and stop every other session that makes its helpers.
+        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
     }
 }
 
@@ -104,6 +108,7 @@ bool Conexao::eRestricaoDeChave(const std::string& mensagem) {
 
 void Conexao::falhar(SQLHSTMT h, TipoInstrucao tipo) {
     std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_STMT, h);
+    ajusteDeSessao_.clear();  // the transaction it was made in may be rolled back
     bool chave = false;
     for (const Diagnostico& x : d) {
         if (dialeto_ == Dialeto::PostgreSql && x.estado == "23505")
@@ -237,6 +242,26 @@ void Conexao::executarSqlServer(const std::string& lote, const std::vector<base:
     }
 }
 
+bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
+    // "SELECT @@ROWCOUNT AS nome" and nothing else: the count is the connection's own, so the
+    // answer needs no trip to the server (the layer sends one after every command).
+    if (s.tipo != TipoInstrucao::Selecao || s.partes.size() != 2 || s.partes[0] != "select " ||
+        s.partes[1].rfind(" as ", 0) != 0)
+        return false;
+    const std::string nome = s.partes[1].substr(4);
+    if (nome.empty() ||
+        nome.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return false;
+    auto grafia = s.grafias.find(nome);
+    ConjuntoLinhas c;
+    c.colunas.push_back(
+        Coluna{grafia != s.grafias.end() ? grafia->second : nome, TipoCampo::Longo, 4});
+    c.linhas.push_back({base::Valor(contagem_)});
+    r.conjuntos.push_back(std::move(c));
+    contagem_ = 1;
+    return true;
+}
+
 void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                                int32_t segundos, Resultado& r) {
     using tsql::Acao;
@@ -281,10 +306,18 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         case Acao::Servidor:
             break;
     }
-    if (s.usaApoio && !apoioCriado_) {
-        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, segundos, s.tipo);
-        apoioCriado_ = true;
+    if (contagemSozinha(s, r)) return;
+    // The session's characteristics (the isolation level every layer query sets first) stay
+    // until set again: the same setting twice in a row needs no trip to the server.
+    const bool ajusteDeSessao =
+        s.partes.size() == 1 && s.partes[0].rfind("SET SESSION CHARACTERISTICS AS ", 0) == 0;
+    if (ajusteDeSessao && s.partes[0] == ajusteDeSessao_) {
+        contagem_ = 0;
+        return;
     }
+    // A rolled-back transaction takes back a setting made inside it.
+    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK")
+        ajusteDeSessao_.clear();
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
@@ -309,6 +342,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         contagem_ = dml && sucesso(SQLRowCount(h.get(), &n)) && n > 0 ? static_cast<int32_t>(n) : 0;
     }
     h.reset();
+    if (ajusteDeSessao) ajusteDeSessao_ = s.partes[0];
     for (const std::string& depois : s.depois) auxiliar(depois, segundos, s.tipo);
     if (s.ajustarIdentidade) auxiliar(tsql::sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
 }

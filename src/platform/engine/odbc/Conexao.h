@@ -49,6 +49,8 @@ class Conexao {
                            int32_t segundos, Resultado& r);
     void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
+    // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
+    bool contagemSozinha(const tsql::Instrucao& s, Resultado& r);
     // Runs a statement of the engine's own (catalog work); its rows when it has any.
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);
@@ -59,7 +61,7 @@ class Conexao {
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
-    bool apoioCriado_ = false;  // the helpers of tsql::sqlApoio exist in this session
+    std::string ajusteDeSessao_;  // the last SET SESSION CHARACTERISTICS run on the connection
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -27,8 +27,14 @@ std::string literalTexto(std::string_view texto) {
     return r;
 }
 
-Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada)
-    : fonte_(sql), tokens_(separarTokens(sql)), colunaIndexada_(std::move(colunaIndexada)) {}
+Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada, bool parametrizar)
+    : fonte_(sql),
+      tokens_(separarTokens(sql)),
+      colunaIndexada_(std::move(colunaIndexada)),
+      parametrizar_(parametrizar) {
+    size_t n = 0;
+    for (const Token& t : tokens_) ordemTexto_.push_back(t.tipo == TipoToken::Texto ? ++n : 0);
+}
 
 const Token& Analisador::seguinte(size_t k) const {
     const size_t i = pos_ + k;
@@ -96,10 +102,16 @@ void Analisador::registrarTabela(const std::string& nome) {
 
 Instrucao Analisador::instrucao() {
     inicioClausula_ = 0;
+    const bool alteracao = palavra("INSERT") || palavra("UPDATE") || palavra("DELETE");
+    if (!alteracao) parametrizar_ = false;
+    if (alteracao) {
+        ConsultaTraduzida c = palavra("INSERT")   ? insercao()
+                              : palavra("UPDATE") ? atualizacao()
+                                                  : exclusao();
+        c.textosFixos = std::move(textosFixos_);
+        return c;
+    }
     if (palavra("SELECT")) return selecao();
-    if (palavra("INSERT")) return insercao();
-    if (palavra("UPDATE")) return atualizacao();
-    if (palavra("DELETE")) return exclusao();
     if (palavra("CREATE")) return criacao();
     if (palavra("DROP")) return remocao();
     if (palavra("ALTER")) return alterarTabela();

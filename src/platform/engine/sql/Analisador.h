@@ -36,6 +36,7 @@ struct Expr {
     std::string colunaIgual;
     std::string valorIgual;
     std::optional<std::string> texto;            // a text literal: its value
+    size_t ordemTexto = 0;                       // and its place among the literals, from 1
     std::optional<ReferenciaColuna> referencia;  // a column reference
     std::optional<ReferenciaColuna> esquerdaDe;  // LEFT(column, n), n a whole number
     int tamanhoEsquerda = 0;                     // and its n
@@ -43,7 +44,9 @@ struct Expr {
 
 class Analisador {
   public:
-    explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {});
+    // `parametrizar`: the text literals of a data change become parameters (traduzirComParametros).
+    explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {},
+                        bool parametrizar = false);
 
     Instrucao instrucao();
     std::string expressaoIsolada();
@@ -80,6 +83,10 @@ class Analisador {
     Expr conjuncao();
     Expr negacaoLogica();
     Expr comparacao();
+    // One step of comparacao: `e` compared by the operator at the current token; `e` with the
+    // LIKE, BETWEEN, IN or IS that follows it, or nothing when none does.
+    Expr comparacaoBinaria(Expr e);
+    std::optional<Expr> predicado(const Expr& e, int& passos);
     Expr concatenacao();
     Expr soma();
     Expr modulo();
@@ -93,7 +100,9 @@ class Analisador {
     Expr referencia();
     // " AND col >= 'prefixo' AND col < '...'" when `coluna` is an indexed text column of the
     // statement's one table and `prefixo` a plain ASCII text; "" otherwise.
-    std::string faixaIndexada(const ReferenciaColuna& coluna, std::string_view prefixo) const;
+    // A literal's value shaped it: its place is recorded in textosFixos_.
+    std::string faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
+                              std::string_view prefixo);
     // An expression whose end must be followed by one of the clause words or symbols the caller
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
@@ -134,6 +143,11 @@ class Analisador {
     Instrucao remocao();
     AlterarTabela alterarTabela();
     DefinicaoCampo definicaoCampo(std::vector<Restricao>& restricoes, int32_t numeroErro);
+    // The steps of definicaoCampo after the type word: the size in parentheses, one number of
+    // it, and the NULL, DEFAULT and constraint clauses. `inicio` is where the statement begins.
+    void tamanhoDoCampo(DefinicaoCampo& c, size_t inicio, int32_t numeroErro);
+    int32_t numeroDoTamanho(const DefinicaoCampo& c, size_t inicio, int32_t minimo, int32_t maximo);
+    void clausulasDoCampo(DefinicaoCampo& c, std::vector<Restricao>& restricoes, size_t inicio);
     Restricao restricaoDeTabela(std::string nome, int32_t numeroErro);
     std::vector<std::string> listaDeCampos(int32_t numeroErro);
 
@@ -148,6 +162,9 @@ class Analisador {
     std::vector<std::string> colunasDeData_;
     std::vector<std::string> tabelas_;
     ColunaIndexada colunaIndexada_;
+    bool parametrizar_ = false;
+    std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
+    std::vector<size_t> textosFixos_;
 };
 
 // Written after an operand to compare it with the engine's collation: " COLLATE JET".

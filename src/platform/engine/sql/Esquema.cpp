@@ -171,38 +171,49 @@ DefinicaoCampo Analisador::definicaoCampo(std::vector<Restricao>& restricoes, in
     c.autoIncremento = tipo->autoIncremento;
     if (c.tipo == TipoCampo::Duplo && ePalavra(tokens_[pos_ - 1], "DOUBLE"))
         aceitarPalavra("PRECISION");
-    auto inteiro = [&](int32_t minimo, int32_t maximo) {
-        const Token& t = atual();
-        int32_t n = 0;
-        const auto [fim, erro] =
-            std::from_chars(t.texto.data(), t.texto.data() + t.texto.size(), n);
-        if (t.tipo != TipoToken::Numero || erro != std::errc() ||
-            fim != t.texto.data() + t.texto.size() || n < minimo || n > maximo)
-            falharSintaxe(sintaxe::DefinicaoCampo,
-                          "Erro de sintaxe na definição do campo " + c.nome + ": tamanho '" +
-                              t.texto + "' inválido em '" + trechoParaMensagem(trechoAte(inicio)) +
-                              "'.");
-        avancar();
-        return n;
-    };
-    if (simbolo("(")) {
-        avancar();
-        if (c.tipo == TipoCampo::Texto) {
-            c.tamanho = inteiro(1, 255);
-        } else if (c.tipo == TipoCampo::Binario) {
-            c.tamanho = inteiro(1, 510);
-        } else if (c.autoIncremento) {
-            c.inicioContador = inteiro(INT32_MIN, INT32_MAX);
-            if (!aceitarSimbolo(",")) falhar(numeroErro, "esperava COUNTER(início, passo)", inicio);
-            c.passoContador = inteiro(INT32_MIN, INT32_MAX);
-        } else if (c.tipo == TipoCampo::Decimal) {
-            inteiro(1, 28);  // precision and scale: the engine keeps Decimal values as written
-            if (aceitarSimbolo(",")) inteiro(0, 28);
-        } else {
-            falhar(numeroErro, "este tipo não tem tamanho", inicio);
-        }
-        if (!aceitarSimbolo(")")) falhar(numeroErro, "esperava ')'", inicio);
+    if (simbolo("(")) tamanhoDoCampo(c, inicio, numeroErro);
+    clausulasDoCampo(c, restricoes, inicio);
+    if (!fim() && !simbolo(",") && !simbolo(")") && !simbolo(";"))
+        falhar(numeroErro, "texto inesperado após o tipo", inicio);
+    return c;
+}
+
+int32_t Analisador::numeroDoTamanho(const DefinicaoCampo& c, size_t inicio, int32_t minimo,
+                                    int32_t maximo) {
+    const Token& t = atual();
+    int32_t n = 0;
+    const auto [fim, erro] = std::from_chars(t.texto.data(), t.texto.data() + t.texto.size(), n);
+    if (t.tipo != TipoToken::Numero || erro != std::errc() ||
+        fim != t.texto.data() + t.texto.size() || n < minimo || n > maximo)
+        falharSintaxe(sintaxe::DefinicaoCampo, "Erro de sintaxe na definição do campo " + c.nome +
+                                                   ": tamanho '" + t.texto + "' inválido em '" +
+                                                   trechoParaMensagem(trechoAte(inicio)) + "'.");
+    avancar();
+    return n;
+}
+
+void Analisador::tamanhoDoCampo(DefinicaoCampo& c, size_t inicio, int32_t numeroErro) {
+    avancar();
+    if (c.tipo == TipoCampo::Texto) {
+        c.tamanho = numeroDoTamanho(c, inicio, 1, 255);
+    } else if (c.tipo == TipoCampo::Binario) {
+        c.tamanho = numeroDoTamanho(c, inicio, 1, 510);
+    } else if (c.autoIncremento) {
+        c.inicioContador = numeroDoTamanho(c, inicio, INT32_MIN, INT32_MAX);
+        if (!aceitarSimbolo(",")) falhar(numeroErro, "esperava COUNTER(início, passo)", inicio);
+        c.passoContador = numeroDoTamanho(c, inicio, INT32_MIN, INT32_MAX);
+    } else if (c.tipo == TipoCampo::Decimal) {
+        // Precision and scale: the engine keeps Decimal values as written.
+        numeroDoTamanho(c, inicio, 1, 28);
+        if (aceitarSimbolo(",")) numeroDoTamanho(c, inicio, 0, 28);
+    } else {
+        falhar(numeroErro, "este tipo não tem tamanho", inicio);
     }
+    if (!aceitarSimbolo(")")) falhar(numeroErro, "esperava ')'", inicio);
+}
+
+void Analisador::clausulasDoCampo(DefinicaoCampo& c, std::vector<Restricao>& restricoes,
+                                  size_t inicio) {
     while (true) {
         if (palavra("NOT") && ePalavra(seguinte(), "NULL")) {
             avancar();
@@ -243,9 +254,6 @@ DefinicaoCampo Analisador::definicaoCampo(std::vector<Restricao>& restricoes, in
             break;
         }
     }
-    if (!fim() && !simbolo(",") && !simbolo(")") && !simbolo(";"))
-        falhar(numeroErro, "texto inesperado após o tipo", inicio);
-    return c;
 }
 
 CriarIndice Analisador::criarIndice(bool unico) {

@@ -156,85 +156,98 @@ Expr Analisador::comparacao() {
         if (t.tipo == TipoToken::Simbolo &&
             (t.texto == "=" || t.texto == "<>" || t.texto == "<" || t.texto == ">" ||
              t.texto == "<=" || t.texto == ">=")) {
-            const std::string op = t.texto;
-            avancar();
-            aprofundar();
             ++passos;
-            Expr d = concatenacao();
-            // A number compared with a text that is not a column (FORMAT(x,'Q') <= 2) compares
-            // as numbers, as the engine converts the text; a column keeps its own type.
-            if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
-            if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
-            std::string faixa;
-            if (op == "=") {
-                const Expr& esquerda = e.esquerdaDe ? e : d;
-                const Expr& texto = e.esquerdaDe ? d : e;
-                // LEFT(col, n) = 'p': p longer than n never matches; shorter, only col = p, which
-                // the same range holds.
-                if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
-                    texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
-                    faixa = faixaIndexada(*esquerda.esquerdaDe, *texto.texto);
-            }
-            const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
-            Expr comparada = condicao("(" + comoValor(e) + " " + op + " " +
-                                      operandoComparado(d, e) + faixa + ")");
-            if (colunaIgualLiteral) {
-                comparada.colunaIgual = comoValor(e);
-                comparada.valorIgual = comoValor(d);
-            }
-            e = std::move(comparada);
+            e = comparacaoBinaria(std::move(e));
             continue;
         }
-        const bool negado =
-            palavra("NOT") && (ePalavra(seguinte(), "LIKE") || ePalavra(seguinte(), "BETWEEN") ||
-                               ePalavra(seguinte(), "IN"));
-        if (negado) avancar();
-        const std::string nao = negado ? "NOT " : "";
-        if (palavra("LIKE") || palavra("BETWEEN") || palavra("IN") || palavra("IS")) {
-            aprofundar();
-            ++passos;
-        }
-        if (aceitarPalavra("LIKE")) {
-            Expr padrao = concatenacao();
-            std::string faixa;
-            if (!negado && e.referencia && padrao.texto) {
-                // What every match begins with: the pattern up to its first wildcard.
-                const std::string& p = *padrao.texto;
-                faixa = faixaIndexada(*e.referencia,
-                                      std::string_view(p).substr(0, p.find_first_of("*?#[")));
-            }
-            e = condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
-                         faixa + ")");
-        } else if (aceitarPalavra("BETWEEN")) {
-            Expr de = concatenacao();
-            if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
-            Expr ate = concatenacao();
-            e = condicao("(" + operandoComparado(e, de) + " " + nao + "BETWEEN " + comoValor(de) +
-                         " AND " + comoValor(ate) + ")");
-        } else if (aceitarPalavra("IN")) {
-            if (!aceitarSimbolo("(")) falhar(sintaxe::Expressao, "", inicioClausula_);
-            std::string lista;
-            if (palavra("SELECT")) {
-                lista = subconsulta();
-            } else {
-                do {
-                    if (!lista.empty()) lista += ',';
-                    lista += comoValor(expressao());
-                } while (aceitarSimbolo(","));
-                if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
-            }
-            e = condicao("(" + operandoComparado(e, Expr{}) + " " + nao + "IN (" + lista + "))");
-        } else if (negado) {
-            falhar(sintaxe::Expressao, "", inicioClausula_);
-        } else if (aceitarPalavra("IS")) {
-            const bool naoNulo = aceitarPalavra("NOT");
-            if (!aceitarPalavra("NULL")) falhar(sintaxe::Expressao, "", inicioClausula_);
-            e = condicao("(" + comoValor(e) + (naoNulo ? " IS NOT NULL)" : " IS NULL)"));
-        } else {
+        std::optional<Expr> comPredicado = predicado(e, passos);
+        if (!comPredicado) {
             profundidade_ -= passos;
             return e;
         }
+        e = std::move(*comPredicado);
     }
+}
+
+Expr Analisador::comparacaoBinaria(Expr e) {
+    const std::string op = atual().texto;
+    avancar();
+    aprofundar();
+    Expr d = concatenacao();
+    // A number compared with a text that is not a column (FORMAT(x,'Q') <= 2) compares as
+    // numbers, as the engine converts the text; a column keeps its own type.
+    if (e.numerico && !d.numerico && !d.coluna) d = numero("jet_num(" + comoValor(d) + ")");
+    if (d.numerico && !e.numerico && !e.coluna) e = numero("jet_num(" + comoValor(e) + ")");
+    std::string faixa;
+    if (op == "=") {
+        const Expr& esquerda = e.esquerdaDe ? e : d;
+        const Expr& texto = e.esquerdaDe ? d : e;
+        // LEFT(col, n) = 'p': p longer than n never matches; shorter, only col = p, which the
+        // same range holds.
+        if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
+            texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
+            faixa = faixaIndexada(*esquerda.esquerdaDe, texto, *texto.texto);
+    }
+    const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
+    Expr comparada =
+        condicao("(" + comoValor(e) + " " + op + " " + operandoComparado(d, e) + faixa + ")");
+    if (colunaIgualLiteral) {
+        comparada.colunaIgual = comoValor(e);
+        comparada.valorIgual = comoValor(d);
+    }
+    return comparada;
+}
+
+std::optional<Expr> Analisador::predicado(const Expr& e, int& passos) {
+    const bool negado =
+        palavra("NOT") && (ePalavra(seguinte(), "LIKE") || ePalavra(seguinte(), "BETWEEN") ||
+                           ePalavra(seguinte(), "IN"));
+    if (negado) avancar();
+    const std::string nao = negado ? "NOT " : "";
+    if (palavra("LIKE") || palavra("BETWEEN") || palavra("IN") || palavra("IS")) {
+        aprofundar();
+        ++passos;
+    }
+    if (aceitarPalavra("LIKE")) {
+        Expr padrao = concatenacao();
+        std::string faixa;
+        if (!negado && e.referencia && padrao.texto) {
+            // What every match begins with: the pattern up to its first wildcard.
+            const std::string& p = *padrao.texto;
+            faixa = faixaIndexada(*e.referencia, padrao,
+                                  std::string_view(p).substr(0, p.find_first_of("*?#[")));
+        }
+        return condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
+                        faixa + ")");
+    }
+    if (aceitarPalavra("BETWEEN")) {
+        Expr de = concatenacao();
+        if (!aceitarPalavra("AND")) falhar(sintaxe::Expressao, "", inicioClausula_);
+        Expr ate = concatenacao();
+        return condicao("(" + operandoComparado(e, de) + " " + nao + "BETWEEN " + comoValor(de) +
+                        " AND " + comoValor(ate) + ")");
+    }
+    if (aceitarPalavra("IN")) {
+        if (!aceitarSimbolo("(")) falhar(sintaxe::Expressao, "", inicioClausula_);
+        std::string lista;
+        if (palavra("SELECT")) {
+            lista = subconsulta();
+        } else {
+            do {
+                if (!lista.empty()) lista += ',';
+                lista += comoValor(expressao());
+            } while (aceitarSimbolo(","));
+            if (!aceitarSimbolo(")")) falhar(sintaxe::Expressao, "", inicioClausula_);
+        }
+        return condicao("(" + operandoComparado(e, Expr{}) + " " + nao + "IN (" + lista + "))");
+    }
+    if (negado) falhar(sintaxe::Expressao, "", inicioClausula_);
+    if (aceitarPalavra("IS")) {
+        const bool naoNulo = aceitarPalavra("NOT");
+        if (!aceitarPalavra("NULL")) falhar(sintaxe::Expressao, "", inicioClausula_);
+        return condicao("(" + comoValor(e) + (naoNulo ? " IS NOT NULL)" : " IS NULL)"));
+    }
+    return std::nullopt;
 }
 
 Expr Analisador::concatenacao() {
@@ -356,10 +369,13 @@ Expr Analisador::primario() {
             return e;
         }
         case TipoToken::Texto: {
+            const size_t ordem = ordemTexto_[pos_];
             avancar();
-            Expr e = valorSimples(literalTexto(t.texto));
+            Expr e =
+                valorSimples(parametrizar_ ? "?" + std::to_string(ordem) : literalTexto(t.texto));
             e.literal = true;
             e.texto = t.texto;
+            e.ordemTexto = ordem;
             return e;
         }
         case TipoToken::Data: {
@@ -433,8 +449,8 @@ Expr Analisador::referencia() {
     return e;
 }
 
-std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
-                                      std::string_view prefixo) const {
+std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
+                                      std::string_view prefixo) {
     if (!colunaIndexada_ || prefixo.empty()) return {};
     std::string tabela = coluna.tabela;
     if (tabela.empty()) {
@@ -452,6 +468,7 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna,
     if (ultimo == 0x7F) return {};
     if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
     if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    textosFixos_.push_back(literal.ordemTexto - 1);
     return " AND " + coluna.sql + " >= " + literalTexto(prefixo) + " AND " + coluna.sql + " < " +
            literalTexto(depois);
 }

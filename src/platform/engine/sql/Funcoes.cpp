@@ -3,6 +3,7 @@
 #include "platform/engine/sql/Funcoes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "base/Erro.h"
@@ -83,6 +84,11 @@ double Chamada::duplo(int i) const {
 
 int32_t Chamada::longo(int i) const {
     if (nulo(i)) usoInvalidoDeNulo();
+    // A whole number within range is itself (the usual LEFT(x, 8)); the rest is converted.
+    if (sqlite3_value_type(args_[i]) == SQLITE_INTEGER) {
+        const sqlite3_int64 n = sqlite3_value_int64(args_[i]);
+        if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
+    }
     return valor(i).longo(regional());
 }
 

@@ -57,6 +57,96 @@ bool eReservada(std::string_view palavra) {
                               std::string_view(buf, palavra.size()));
 }
 
+// The text literal in quotes `c` that starts at `i` (a doubled quote stands for one); returns
+// where the next token may begin.
+size_t lerTexto(std::string_view sql, size_t i, Token& t) {
+    const char c = sql[i];
+    const size_t n = sql.size();
+    t.tipo = TipoToken::Texto;
+    size_t j = i + 1;
+    while (true) {
+        if (j >= n)
+            falharSintaxe(sintaxe::Expressao,
+                          "Erro de sintaxe no texto da expressão de consulta '" +
+                              trechoParaMensagem(sql.substr(i)) +
+                              "': falta a aspa que fecha o texto.");
+        if (sql[j] == c) {
+            if (j + 1 < n && sql[j + 1] == c) {
+                t.texto += c;
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        t.texto += sql[j++];
+    }
+}
+
+size_t lerColchetes(std::string_view sql, size_t i, Token& t) {
+    t.tipo = TipoToken::NomeColchete;
+    const size_t fecha = sql.find(']', i + 1);
+    if (fecha == std::string_view::npos || fecha == i + 1)
+        falharSintaxe(sintaxe::Colchetes, "Nome entre colchetes inválido: '" +
+                                              trechoParaMensagem(sql.substr(i)) + "'.");
+    t.texto = std::string(sql.substr(i + 1, fecha - i - 1));
+    return fecha + 1;
+}
+
+size_t lerData(std::string_view sql, size_t i, Token& t) {
+    t.tipo = TipoToken::Data;
+    const size_t fecha = sql.find('#', i + 1);
+    if (fecha == std::string_view::npos)
+        falharSintaxe(sintaxe::Expressao, "Erro de sintaxe na data da expressão de consulta '" +
+                                              trechoParaMensagem(sql.substr(i)) +
+                                              "': falta o # que fecha a data.");
+    t.texto = serialDaData(sql.substr(i + 1, fecha - i - 1), sql, i);
+    return fecha + 1;
+}
+
+// Digits, an optional fraction and an optional exponent.
+size_t lerNumero(std::string_view sql, size_t i, Token& t) {
+    const size_t n = sql.size();
+    t.tipo = TipoToken::Numero;
+    size_t j = i;
+    while (j < n && eDigito(sql[j])) ++j;
+    if (j < n && sql[j] == '.') {
+        ++j;
+        while (j < n && eDigito(sql[j])) ++j;
+    }
+    if (j < n && (sql[j] == 'E' || sql[j] == 'e')) {
+        size_t k = j + 1;
+        if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+        if (k < n && eDigito(sql[k])) {
+            j = k;
+            while (j < n && eDigito(sql[j])) ++j;
+        }
+    }
+    t.texto = std::string(sql.substr(i, j - i));
+    return j;
+}
+
+size_t lerIdentificador(std::string_view sql, size_t i, Token& t) {
+    t.tipo = TipoToken::Nome;
+    size_t j = i;
+    while (j < sql.size() && eLetraDeNome(static_cast<unsigned char>(sql[j]))) ++j;
+    t.texto = std::string(sql.substr(i, j - i));
+    t.reservada = eReservada(t.texto);
+    return j;
+}
+
+// One symbol; <=, >= and <> are one token each.
+size_t lerSimbolo(std::string_view sql, size_t i, Token& t) {
+    const char c = sql[i];
+    t.tipo = TipoToken::Simbolo;
+    if ((c == '<' || c == '>') && i + 1 < sql.size() &&
+        (sql[i + 1] == '=' || (c == '<' && sql[i + 1] == '>'))) {
+        t.texto = std::string(sql.substr(i, 2));
+        return i + 2;
+    }
+    t.texto = std::string(1, c);
+    return i + 1;
+}
+
 }  // namespace
 
 std::vector<Token> separarTokens(std::string_view sql) {
@@ -76,79 +166,17 @@ std::vector<Token> separarTokens(std::string_view sql) {
         }
         const char c = sql[i];
         if (c == '\'' || c == '"') {
-            t.tipo = TipoToken::Texto;
-            size_t j = i + 1;
-            while (true) {
-                if (j >= n)
-                    falharSintaxe(sintaxe::Expressao,
-                                  "Erro de sintaxe no texto da expressão de consulta '" +
-                                      trechoParaMensagem(sql.substr(i)) +
-                                      "': falta a aspa que fecha o texto.");
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        t.texto += c;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                t.texto += sql[j++];
-            }
-            i = j;
+            i = lerTexto(sql, i, t);
         } else if (c == '[') {
-            t.tipo = TipoToken::NomeColchete;
-            const size_t fecha = sql.find(']', i + 1);
-            if (fecha == std::string_view::npos || fecha == i + 1)
-                falharSintaxe(sintaxe::Colchetes, "Nome entre colchetes inválido: '" +
-                                                      trechoParaMensagem(sql.substr(i)) + "'.");
-            t.texto = std::string(sql.substr(i + 1, fecha - i - 1));
-            i = fecha + 1;
+            i = lerColchetes(sql, i, t);
         } else if (c == '#') {
-            t.tipo = TipoToken::Data;
-            const size_t fecha = sql.find('#', i + 1);
-            if (fecha == std::string_view::npos)
-                falharSintaxe(sintaxe::Expressao,
-                              "Erro de sintaxe na data da expressão de consulta '" +
-                                  trechoParaMensagem(sql.substr(i)) +
-                                  "': falta o # que fecha a data.");
-            t.texto = serialDaData(sql.substr(i + 1, fecha - i - 1), sql, i);
-            i = fecha + 1;
+            i = lerData(sql, i, t);
         } else if (eDigito(c) || (c == '.' && i + 1 < n && eDigito(sql[i + 1]))) {
-            t.tipo = TipoToken::Numero;
-            size_t j = i;
-            while (j < n && eDigito(sql[j])) ++j;
-            if (j < n && sql[j] == '.') {
-                ++j;
-                while (j < n && eDigito(sql[j])) ++j;
-            }
-            if (j < n && (sql[j] == 'E' || sql[j] == 'e')) {
-                size_t k = j + 1;
-                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
-                if (k < n && eDigito(sql[k])) {
-                    j = k;
-                    while (j < n && eDigito(sql[j])) ++j;
-                }
-            }
-            t.texto = std::string(sql.substr(i, j - i));
-            i = j;
+            i = lerNumero(sql, i, t);
         } else if (eLetraDeNome(static_cast<unsigned char>(c))) {
-            t.tipo = TipoToken::Nome;
-            size_t j = i;
-            while (j < n && eLetraDeNome(static_cast<unsigned char>(sql[j]))) ++j;
-            t.texto = std::string(sql.substr(i, j - i));
-            t.reservada = eReservada(t.texto);
-            i = j;
+            i = lerIdentificador(sql, i, t);
         } else {
-            t.tipo = TipoToken::Simbolo;
-            if ((c == '<' || c == '>') && i + 1 < n &&
-                (sql[i + 1] == '=' || (c == '<' && sql[i + 1] == '>'))) {
-                t.texto = std::string(sql.substr(i, 2));
-                i += 2;
-            } else {
-                t.texto = std::string(1, c);
-                ++i;
-            }
+            i = lerSimbolo(sql, i, t);
         }
         t.fim = i;
         tokens.push_back(std::move(t));

@@ -47,6 +47,9 @@ struct ConsultaTraduzida {
     // engine shows as dates; a column read straight from a table is not listed (its catalog
     // type says it).
     std::vector<std::string> colunasDeData;
+    // traduzirComParametros: the text literals (counted from 0) whose value shaped the SQL
+    // (an index range); a cached translation serves only the same values of these.
+    std::vector<size_t> textosFixos;
 };
 
 // One field of CREATE TABLE / ALTER TABLE ... ADD COLUMN / ALTER COLUMN.
@@ -147,6 +150,22 @@ using ColunaIndexada = std::function<bool(std::string_view tabela, std::string_v
 // What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
 Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {});
+
+// The shape of a statement, for a cache of translations: its tokens with a marker for each text
+// literal, and the literals' values in order. Fails as `traduzir` does for a text or #date#
+// without its closing mark.
+struct FormaInstrucao {
+    std::string chave;
+    std::vector<std::string> textos;
+};
+FormaInstrucao formaDe(std::string_view sqlAccess);
+
+// As `traduzir`, but an INSERT, UPDATE or DELETE gets its text literals as the parameters ?1,
+// ?2 ... (FormaInstrucao::textos in order, to be bound), so that its translation and prepared
+// statement serve every statement of the same shape. Other statements translate as `traduzir`
+// gives them.
+Instrucao traduzirComParametros(std::string_view sqlAccess,
+                                const ColunaIndexada& colunaIndexada = {});
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
 // Fails as `traduzir` does, with 3075 / 3085.

@@ -50,7 +50,9 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
           "SELECT @@SPID", "CREATE TABLE T (A XML)", "EXEC SP_RENAME @objname = 'a', 'b'",
           "SELECT [sem fim", "SELECT 'sem fim", "/* sem fim", "SELECT PATINDEX(A, B)",
           "SELECT DATEPART(SEMANA, D)", "UPDATE T SET A = U.A FROM T JOIN U ON T.ID = U.ID",
-          "DELETE T FROM T JOIN U ON T.ID = U.ID"}) {
+          "DELETE T FROM T JOIN U ON T.ID = U.ID", "ALTER TABLE T ADD A FLOAT(M)",
+          "CREATE TABLE T (A VARCHAR(N))", "SELECT CONVERT(VARCHAR(10), D, 99999999999)",
+          "SELECT CONVERT(VARCHAR(10), D, 1.5E3)"}) {
         SCOPED_TRACE(lote);
         try {
             tsql::traduzirLote(lote, {});

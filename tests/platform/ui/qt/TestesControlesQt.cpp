@@ -3,6 +3,8 @@
 // file filter.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -329,6 +331,39 @@ TEST(JanelaQt, PonteiroOcupadoSobreAJanelaEDepoisONormal) {
     janela.definirPonteiroOcupado(false);
     EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(janela.ponteiroOcupado());
+}
+
+// The save dialog proposes the initial name in its folder and gives back the chosen path, or
+// nothing when cancelled.
+TEST(DialogoSalvarQt, PropoeONomeEDevolveOEscolhidoOuNada) {
+    teste::aplicacaoQt();
+    const QString pasta = QDir::tempPath();
+    struct Caso {
+        bool aceitar;
+        std::optional<std::string> esperado;
+    };
+    const Caso casos[] = {{true, (pasta + "/consulta-cclasstrib-20261218.csv").toStdString()},
+                          {false, std::nullopt}};
+    for (const Caso& caso : casos) {
+        ui::DialogoSalvarArquivoQt dialogo(nullptr);
+        QString titulo, nome;
+        QStringList filtros;
+        teste::quandoModalAbrir([&](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(d, nullptr);
+            titulo = d->windowTitle();
+            filtros = d->nameFilters();
+            nome = d->selectedFiles().value(0);
+            QMetaObject::invokeMethod(d, caso.aceitar ? "accept" : "reject");
+        });
+        const auto escolhido =
+            dialogo.mostrarSalvar("Exportar a consulta", "Arquivo CSV |*.csv",
+                                  (pasta + "/consulta-cclasstrib-20261218.csv").toStdString());
+        EXPECT_EQ(escolhido, caso.esperado);
+        EXPECT_EQ(titulo, "Exportar a consulta");
+        EXPECT_EQ(filtros, QStringList{"Arquivo CSV (*.csv)"});
+        EXPECT_EQ(nome, pasta + "/consulta-cclasstrib-20261218.csv");
+    }
 }
 
 TEST(FiltroQt, FiltroDoRuntimeViraFiltroDoQt) {

@@ -8,6 +8,14 @@ namespace motor::odbc::tsql {
 
 namespace {
 
+// True when the text holds a letter, ASCII or not: only such a text can compare differently
+// without regard to case.
+bool temLetra(std::string_view texto) {
+    for (unsigned char c : texto)
+        if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+}
+
 // How an operand next to "+" reads: a text, a text that is a number, or anything else.
 enum class Especie { Texto, TextoNumerico, Numero, Outra };
 
@@ -200,15 +208,23 @@ std::string Tradutor::trecho(size_t ini, size_t fim) {
     return trechoNoNivel(ini, fim);
 }
 
-std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
+// The pieces of one level, with the kind of each (for "+"), and the LIMIT a TOP asked for.
+struct Tradutor::Pecas {
+    size_t inicio = 0;  // the level's first token
     std::vector<std::string> pecas;
-    std::vector<Especie> especies;  // of each piece, for "+"
+    std::vector<Especie> especies;
     std::optional<std::string> limite;
     bool proximoComoNumero = false;
-    auto por = [&](std::string p, Especie es = Especie::Outra) {
+
+    void por(std::string p, Especie es = Especie::Outra) {
         pecas.push_back(std::move(p));
         especies.push_back(es);
-    };
+    }
+};
+
+std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
+    Pecas p;
+    p.inicio = ini;
     for (size_t i = ini; i < fim;) {
         const Token& t = t_[i];
         switch (t.tipo) {
@@ -216,212 +232,233 @@ std::string Tradutor::trechoNoNivel(size_t ini, size_t fim) {
                 i = fim;
                 break;
             case TipoToken::Texto:
-                if (proximoComoNumero) {
-                    por(t.texto);
-                    proximoComoNumero = false;
-                } else if (catalogo && pecas.size() >= 2 && pecas.back() == "=") {
-                    // Names in INFORMATION_SCHEMA are the folded ones, and dbo is public.
-                    std::string v = minusculas(t.texto);
-                    por(literal(v == "dbo" ? "public" : v));
-                } else {
-                    por(literal(t.texto),
-                        pareceNumero(t.texto) ? Especie::TextoNumerico : Especie::Texto);
-                }
-                ++i;
+                i = textoNoNivel(i, p);
                 break;
             case TipoToken::Numero:
-                por(t.texto, Especie::Numero);
+                p.por(t.texto, Especie::Numero);
                 ++i;
                 break;
             case TipoToken::NomeEntre:
-                por(nome(t));
+                p.por(nome(t));
                 ++i;
                 break;
             case TipoToken::Variavel:
                 throw naoTraduzivel("a variável " + t.texto);
-            case TipoToken::Simbolo: {
-                if (t.texto == "(") {
-                    size_t f = fechamento(i, fim);
-                    por("(" + trecho(i + 1, f) + ")");
-                    i = f + 1;
-                } else if (t.texto == "+") {
-                    bool binario = !pecas.empty() && pecas.back() != "(" && pecas.back() != "," &&
-                                   pecas.back() != "=";
-                    if (!binario) {
-                        ++i;
-                        break;
-                    }
-                    Especie esquerda = especies.back();
-                    Especie direita = Especie::Outra;
-                    if (i + 1 < fim) {
-                        const Token& d = t_[i + 1];
-                        if (d.tipo == TipoToken::Texto) {
-                            direita =
-                                pareceNumero(d.texto) ? Especie::TextoNumerico : Especie::Texto;
-                        } else if (d.tipo == TipoToken::Palavra && i + 2 < fim &&
-                                   eSimbolo(t_[i + 2], "(") &&
-                                   funcaoDeTexto(maiusculas(d.texto), t_, i + 2)) {
-                            direita = Especie::Texto;
-                        }
-                    }
-                    if (esquerda == Especie::Texto || direita == Especie::Texto ||
-                        (esquerda == Especie::TextoNumerico && direita == Especie::TextoNumerico)) {
-                        por("||", Especie::Texto);
-                    } else if (esquerda == Especie::TextoNumerico) {
-                        // '1000' + VALOR: SQL Server turns the text into a number and adds.
-                        std::string& l = pecas.back();
-                        l = l.substr(1, l.size() - 2);
-                        especies.back() = Especie::Outra;
-                        por("+");
-                    } else if (direita == Especie::TextoNumerico ||
-                               (esquerda == Especie::Numero && direita == Especie::Numero)) {
-                        proximoComoNumero = direita == Especie::TextoNumerico;
-                        por("+");
-                    } else {
-                        // Columns or results of unknown type: the helper operator joins texts,
-                        // adds days to a date and adds numbers, as SQL Server's + does.
-                        por(comApoio("OPERATOR(pg_temp.+)"));
-                    }
-                    ++i;
-                } else if (t.texto == "-" && i > ini && terminaOperando(t_[i - 1])) {
-                    bool numeros = especies.back() == Especie::Numero && i + 1 < fim &&
-                                   t_[i + 1].tipo == TipoToken::Numero;
-                    // A date minus days needs the helper; numbers alone do not.
-                    por(numeros ? "-" : comApoio("OPERATOR(pg_temp.-)"));
-                    ++i;
-                } else if (t.texto == "~") {
-                    size_t f = fimDoOperando(i + 1, fim);
-                    std::string x = trecho(i + 1, f);
-                    // ~ of a bit: 1 for 0, 0 for anything else, Null for Null, as SQL Server
-                    // gives it. The operand is written once, so ~ ~ x does not double in size.
-                    por("(CASE ((" + x + ") <> 0) WHEN TRUE THEN 0 WHEN FALSE THEN 1 END)");
-                    i = f;
-                } else if (comparacao(t) && !pecas.empty()) {
-                    // SQL Server compares a text with a number as numbers.
-                    bool numeroDepois = i + 1 < fim && t_[i + 1].tipo == TipoToken::Numero;
-                    bool textoAntes = especies.back() == Especie::Texto ||
-                                      especies.back() == Especie::TextoNumerico;
-                    if (textoAntes && numeroDepois) {
-                        pecas.back() = "CAST(" + pecas.back() + " AS NUMERIC)";
-                        especies.back() = Especie::Outra;
-                    }
-                    // = and <> with a text compare without regard to case, as SQL Server's
-                    // default collation does.
-                    bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
-                    if (igualdade && !catalogo && especies.back() == Especie::Texto &&
-                        pecas.back().front() == '\'')
-                        pecas.back() += comApoio(" COLLATE pg_temp.motor_ci");
-                    por(t.texto);
-                    ++i;
-                    if (especies[especies.size() - 2] == Especie::Numero && i < fim &&
-                        operandoDeTexto(i)) {
-                        size_t f = fimDoOperando(i, fim);
-                        por("CAST(" + trecho(i, f) + " AS NUMERIC)");
-                        i = f;
-                    } else if (igualdade && !catalogo && i < fim &&
-                               t_[i].tipo == TipoToken::Texto && !pareceNumero(t_[i].texto)) {
-                        por(literal(t_[i].texto) + comApoio(" COLLATE pg_temp.motor_ci"),
-                            Especie::Texto);
-                        ++i;
-                    }
-                } else if (t.texto == "^") {
-                    por("#");
-                    ++i;
-                } else if (t.texto == "!<") {
-                    por(">=");
-                    ++i;
-                } else if (t.texto == "!>") {
-                    por("<=");
-                    ++i;
-                } else if (t.texto == ";") {
-                    i = fim;
-                } else {
-                    por(t.texto);
-                    ++i;
-                }
+            case TipoToken::Simbolo:
+                i = simboloNoNivel(i, fim, p);
                 break;
-            }
-            case TipoToken::Palavra: {
-                std::string m = maiusculas(t.texto);
-                bool chamada = i + 1 < fim && eSimbolo(t_[i + 1], "(") &&
-                               (t_[i + 1].colado || funcaoConhecida(m));
-                if (chamada) {
-                    size_t f = fechamento(i + 1, fim);
-                    std::vector<Intervalo> args = separarVirgulas(i + 2, f);
-                    std::string r = funcao(m, args);
-                    if (r.empty()) {
-                        std::string lista;
-                        for (const Intervalo& a : args) {
-                            lista += (lista.empty() ? "" : ", ") + trecho(a);
-                        }
-                        r = minusculas(t.texto) + "(" + lista + ")";
-                    }
-                    por(r, funcaoDeTexto(m, t_, i + 1) ? Especie::Texto : Especie::Outra);
-                    i = f + 1;
-                } else if (m == "CASE" && i + 1 < fim && !e(t_[i + 1], "WHEN")) {
-                    // CASE x WHEN 1: a text x is compared as a number, as SQL Server does.
-                    size_t quando = i + 1;
-                    while (quando < fim && !e(t_[quando], "WHEN")) {
-                        quando =
-                            eSimbolo(t_[quando], "(") ? fechamento(quando, fim) + 1 : quando + 1;
-                    }
-                    std::string x = trecho(i + 1, quando);
-                    bool numerico = quando + 1 < fim && t_[quando + 1].tipo == TipoToken::Numero;
-                    por("CASE " +
-                        (numerico && operandoDeTexto(i + 1) ? "CAST(" + x + " AS NUMERIC)" : x));
-                    i = quando;
-                } else if (m == "TOP") {
-                    ++i;
-                    if (i < fim && eSimbolo(t_[i], "(")) {
-                        size_t f = fechamento(i, fim);
-                        limite = "LIMIT (" + trecho(i + 1, f) + ")";
-                        i = f + 1;
-                    } else if (i < fim && t_[i].tipo == TipoToken::Numero) {
-                        limite = "LIMIT " + t_[i].texto;
-                        ++i;
-                    } else {
-                        throw naoTraduzivel("TOP sem o número de linhas");
-                    }
-                    if (i < fim && (e(t_[i], "PERCENT") || e(t_[i], "WITH"))) {
-                        throw naoTraduzivel("TOP ... " + t_[i].texto);
-                    }
-                } else if (m == "@@ROWCOUNT") {
-                    por(std::string(1, MarcaContagem));
-                    ++i;
-                } else if (m == "@@IDENTITY") {
-                    por("lastval()");
-                    ++i;
-                } else if (m.rfind("@@", 0) == 0) {
-                    throw naoTraduzivel(t.texto);
-                } else if (m == "DBO" && i + 1 < fim && eSimbolo(t_[i + 1], ".")) {
-                    i += 2;
-                } else if (m == "SYSOBJECTS" && !(i + 1 < fim && eSimbolo(t_[i + 1], "."))) {
-                    por(std::string(SysObjects));
-                    ++i;
-                    bool semApelido = i >= fim || t_[i].tipo != TipoToken::Palavra ||
-                                      e(t_[i], "WHERE") || e(t_[i], "ORDER") || e(t_[i], "GROUP") ||
-                                      e(t_[i], "JOIN") || e(t_[i], "INNER") || e(t_[i], "LEFT") ||
-                                      e(t_[i], "RIGHT") || e(t_[i], "UNION") || e(t_[i], "CROSS");
-                    if (semApelido) por("AS sysobjects");
-                } else if (m == "WITH" && i + 1 < fim && eSimbolo(t_[i + 1], "(") && i + 2 < fim &&
-                           dicaDeTabela(t_[i + 2])) {
-                    i = fechamento(i + 1, fim) + 1;  // table hints: PostgreSQL has none
-                } else if (m == "INFORMATION_SCHEMA") {
-                    catalogo = true;
-                    por("information_schema");
-                    ++i;
-                } else if (m == "LIKE") {
-                    por(like(i, fim, pecas));
-                } else {
-                    por(nome(t));
-                    ++i;
-                }
+            case TipoToken::Palavra:
+                i = palavraNoNivel(i, fim, p);
                 break;
-            }
         }
     }
-    if (limite) por(*limite);
-    return juntar(pecas);
+    if (p.limite) p.por(*p.limite);
+    return juntar(p.pecas);
+}
+
+size_t Tradutor::textoNoNivel(size_t i, Pecas& p) {
+    const Token& t = t_[i];
+    if (p.proximoComoNumero) {
+        p.por(t.texto);
+        p.proximoComoNumero = false;
+    } else if (catalogo && p.pecas.size() >= 2 && p.pecas.back() == "=") {
+        // Names in INFORMATION_SCHEMA are the folded ones, and dbo is public.
+        std::string v = minusculas(t.texto);
+        p.por(literal(v == "dbo" ? "public" : v));
+    } else {
+        p.por(literal(t.texto), pareceNumero(t.texto) ? Especie::TextoNumerico : Especie::Texto);
+    }
+    return i + 1;
+}
+
+size_t Tradutor::simboloNoNivel(size_t i, size_t fim, Pecas& p) {
+    const Token& t = t_[i];
+    if (t.texto == "(") {
+        size_t f = fechamento(i, fim);
+        p.por("(" + trecho(i + 1, f) + ")");
+        return f + 1;
+    }
+    if (t.texto == "+") return somaNoNivel(i, fim, p);
+    if (t.texto == "-" && i > p.inicio && terminaOperando(t_[i - 1])) {
+        const bool numeros = p.especies.back() == Especie::Numero && i + 1 < fim &&
+                             t_[i + 1].tipo == TipoToken::Numero;
+        // A date minus days needs the helper; numbers alone do not.
+        p.por(numeros ? "-" : "OPERATOR(pg_temp.-)");
+        return i + 1;
+    }
+    if (t.texto == "~") {
+        size_t f = fimDoOperando(i + 1, fim);
+        std::string x = trecho(i + 1, f);
+        // ~ of a bit: 1 for 0, 0 for anything else, Null for Null, as SQL Server gives it. The
+        // operand is written once, so ~ ~ x does not double in size.
+        p.por("(CASE ((" + x + ") <> 0) WHEN TRUE THEN 0 WHEN FALSE THEN 1 END)");
+        return f;
+    }
+    if (comparacao(t) && !p.pecas.empty()) return comparacaoNoNivel(i, fim, p);
+    if (t.texto == ";") return fim;
+    if (t.texto == "^") {
+        p.por("#");
+    } else if (t.texto == "!<") {
+        p.por(">=");
+    } else if (t.texto == "!>") {
+        p.por("<=");
+    } else {
+        p.por(t.texto);
+    }
+    return i + 1;
+}
+
+// "+" adds numbers and joins texts: which, by the kinds of the operands on either side.
+size_t Tradutor::somaNoNivel(size_t i, size_t fim, Pecas& p) {
+    const bool binario =
+        !p.pecas.empty() && p.pecas.back() != "(" && p.pecas.back() != "," && p.pecas.back() != "=";
+    if (!binario) return i + 1;
+    const Especie esquerda = p.especies.back();
+    Especie direita = Especie::Outra;
+    if (i + 1 < fim) {
+        const Token& d = t_[i + 1];
+        if (d.tipo == TipoToken::Texto) {
+            direita = pareceNumero(d.texto) ? Especie::TextoNumerico : Especie::Texto;
+        } else if (d.tipo == TipoToken::Palavra && i + 2 < fim && eSimbolo(t_[i + 2], "(") &&
+                   funcaoDeTexto(maiusculas(d.texto), t_, i + 2)) {
+            direita = Especie::Texto;
+        }
+    }
+    if (esquerda == Especie::Texto || direita == Especie::Texto ||
+        (esquerda == Especie::TextoNumerico && direita == Especie::TextoNumerico)) {
+        p.por("||", Especie::Texto);
+    } else if (esquerda == Especie::TextoNumerico) {
+        // '1000' + VALOR: SQL Server turns the text into a number and adds.
+        std::string& l = p.pecas.back();
+        l = l.substr(1, l.size() - 2);
+        p.especies.back() = Especie::Outra;
+        p.por("+");
+    } else if (direita == Especie::TextoNumerico ||
+               (esquerda == Especie::Numero && direita == Especie::Numero)) {
+        p.proximoComoNumero = direita == Especie::TextoNumerico;
+        p.por("+");
+    } else {
+        // Columns or results of unknown type: the helper operator joins texts, adds days to a
+        // date and adds numbers, as SQL Server's + does.
+        p.por("OPERATOR(pg_temp.+)");
+    }
+    return i + 1;
+}
+
+// SQL Server compares a text with a number as numbers.
+size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
+    const Token& t = t_[i];
+    const bool numeroDepois = i + 1 < fim && t_[i + 1].tipo == TipoToken::Numero;
+    const bool textoAntes =
+        p.especies.back() == Especie::Texto || p.especies.back() == Especie::TextoNumerico;
+    if (textoAntes && numeroDepois) {
+        p.pecas.back() = "CAST(" + p.pecas.back() + " AS NUMERIC)";
+        p.especies.back() = Especie::Outra;
+    }
+    // = and <> with a text compare without regard to case, as SQL Server's default collation
+    // does. A text with no letter compares the same either way and keeps the plain collation,
+    // so that an index on the column still serves (a key such as '00123').
+    const bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
+    if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
+        p.pecas.back().front() == '\'' && temLetra(p.pecas.back()))
+        p.pecas.back() += " COLLATE pg_temp.motor_ci";
+    p.por(t.texto);
+    ++i;
+    if (p.especies[p.especies.size() - 2] == Especie::Numero && i < fim && operandoDeTexto(i)) {
+        size_t f = fimDoOperando(i, fim);
+        p.por("CAST(" + trecho(i, f) + " AS NUMERIC)");
+        return f;
+    }
+    if (igualdade && !catalogo && i < fim && t_[i].tipo == TipoToken::Texto &&
+        !pareceNumero(t_[i].texto) && temLetra(t_[i].texto)) {
+        p.por(literal(t_[i].texto) + " COLLATE pg_temp.motor_ci", Especie::Texto);
+        ++i;
+    }
+    return i;
+}
+
+size_t Tradutor::palavraNoNivel(size_t i, size_t fim, Pecas& p) {
+    const Token& t = t_[i];
+    const std::string m = maiusculas(t.texto);
+    const bool seguido = i + 1 < fim && eSimbolo(t_[i + 1], "(");  // by "("
+    if (seguido && (t_[i + 1].colado || funcaoConhecida(m))) return chamadaNoNivel(i, fim, p);
+    if (m == "CASE" && i + 1 < fim && !e(t_[i + 1], "WHEN")) return caseNoNivel(i, fim, p);
+    if (m == "TOP") return topNoNivel(i, fim, p);
+    const bool ponto = i + 1 < fim && eSimbolo(t_[i + 1], ".");
+    if (m == "@@ROWCOUNT") {
+        p.por(std::string(1, MarcaContagem));
+    } else if (m == "@@IDENTITY") {
+        p.por("lastval()");
+    } else if (m.rfind("@@", 0) == 0) {
+        throw naoTraduzivel(t.texto);
+    } else if (m == "DBO" && ponto) {
+        return i + 2;
+    } else if (m == "SYSOBJECTS" && !ponto) {
+        p.por(std::string(SysObjects));
+        ++i;
+        const bool semApelido = i >= fim || t_[i].tipo != TipoToken::Palavra || e(t_[i], "WHERE") ||
+                                e(t_[i], "ORDER") || e(t_[i], "GROUP") || e(t_[i], "JOIN") ||
+                                e(t_[i], "INNER") || e(t_[i], "LEFT") || e(t_[i], "RIGHT") ||
+                                e(t_[i], "UNION") || e(t_[i], "CROSS");
+        if (semApelido) p.por("AS sysobjects");
+        return i;
+    } else if (m == "WITH" && seguido && i + 2 < fim && dicaDeTabela(t_[i + 2])) {
+        return fechamento(i + 1, fim) + 1;  // table hints: PostgreSQL has none
+    } else if (m == "INFORMATION_SCHEMA") {
+        catalogo = true;
+        p.por("information_schema");
+    } else if (m == "LIKE") {
+        p.por(like(i, fim, p.pecas));
+        return i;
+    } else {
+        p.por(nome(t));
+    }
+    return i + 1;
+}
+
+size_t Tradutor::chamadaNoNivel(size_t i, size_t fim, Pecas& p) {
+    const Token& t = t_[i];
+    const std::string m = maiusculas(t.texto);
+    size_t f = fechamento(i + 1, fim);
+    std::vector<Intervalo> args = separarVirgulas(i + 2, f);
+    std::string r = funcao(m, args);
+    if (r.empty()) {
+        std::string lista;
+        for (const Intervalo& a : args) lista += (lista.empty() ? "" : ", ") + trecho(a);
+        r = minusculas(t.texto) + "(" + lista + ")";
+    }
+    p.por(r, funcaoDeTexto(m, t_, i + 1) ? Especie::Texto : Especie::Outra);
+    return f + 1;
+}
+
+// CASE x WHEN 1: a text x is compared as a number, as SQL Server does.
+size_t Tradutor::caseNoNivel(size_t i, size_t fim, Pecas& p) {
+    size_t quando = i + 1;
+    while (quando < fim && !e(t_[quando], "WHEN")) {
+        quando = eSimbolo(t_[quando], "(") ? fechamento(quando, fim) + 1 : quando + 1;
+    }
+    std::string x = trecho(i + 1, quando);
+    const bool numerico = quando + 1 < fim && t_[quando + 1].tipo == TipoToken::Numero;
+    p.por("CASE " + (numerico && operandoDeTexto(i + 1) ? "CAST(" + x + " AS NUMERIC)" : x));
+    return quando;
+}
+
+size_t Tradutor::topNoNivel(size_t i, size_t fim, Pecas& p) {
+    ++i;
+    if (i < fim && eSimbolo(t_[i], "(")) {
+        size_t f = fechamento(i, fim);
+        p.limite = "LIMIT (" + trecho(i + 1, f) + ")";
+        i = f + 1;
+    } else if (i < fim && t_[i].tipo == TipoToken::Numero) {
+        p.limite = "LIMIT " + t_[i].texto;
+        ++i;
+    } else {
+        throw naoTraduzivel("TOP sem o número de linhas");
+    }
+    if (i < fim && (e(t_[i], "PERCENT") || e(t_[i], "WITH"))) {
+        throw naoTraduzivel("TOP ... " + t_[i].texto);
+    }
+    return i;
 }
 
 std::string Tradutor::like(size_t& i, size_t fim, std::vector<std::string>& pecas) {

@@ -108,7 +108,8 @@ std::string traduzirConvert(const Chamada& c) {
     if (j != c.a[0].second) throw naoTraduzivel("o tipo de CONVERT");
     const std::string x = c.arg(1);
     if (c.a.size() < 3) return converter(x, alvo);
-    if (c.a[2].second != c.a[2].first + 1 || c.token(c.a[2].first).tipo != TipoToken::Numero) {
+    if (c.a[2].second != c.a[2].first + 1 || c.token(c.a[2].first).tipo != TipoToken::Numero ||
+        c.token(c.a[2].first).texto.size() > 3 || !inteiroSemSinal(c.token(c.a[2].first).texto)) {
         throw naoTraduzivel("o estilo de CONVERT");
     }
     const int estilo = std::stoi(c.token(c.a[2].first).texto);
@@ -182,7 +183,8 @@ std::string traduzirDateDiff(const Chamada& c) {
     }
     static const std::map<std::string, std::pair<std::string, std::string>> tempo = {
         {"HOUR", {"hour", "3600"}}, {"MINUTE", {"minute", "60"}}, {"SECOND", {"second", "1"}}};
-    const auto& [corte, segundos] = tempo.at(u);
+    const std::string& corte = tempo.at(u).first;
+    const std::string& segundos = tempo.at(u).second;
     auto epoca = [&](const std::string& d) {
         return extrair("EPOCH", "DATE_TRUNC('" + corte + "', " + d + ")");
     };
@@ -275,7 +277,7 @@ const Traducao kTraducoes[] = {
                 "THEN 1 ELSE 0 END)";
      }},
     {"ISDATE", 1, 1, [](const Chamada& c) {
-         return c.t.comApoio("pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))");
+         return "pg_temp.motor_isdate(CAST(" + c.arg(0) + " AS TEXT))";
      }},
     {"STR", 1, 3, traduzirStr},
     {"ISNULL", 2, 2, [](const Chamada& c) { return "COALESCE(" + c.arg(0) + ", " + c.arg(1) + ")"; }},

@@ -40,5 +40,7 @@ bool eSimbolo(const Token& t, std::string_view simbolo);
 std::string minusculas(std::string_view s);
 // Upper-case ASCII, for keyword and function look-ups.
 std::string maiusculas(std::string_view s);
+// True when `s` is one or more decimal digits and nothing else (a type size, a CONVERT style).
+bool inteiroSemSinal(std::string_view s);
 
 }  // namespace motor::odbc::tsql

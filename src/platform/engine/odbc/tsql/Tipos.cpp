@@ -31,7 +31,10 @@ std::string Tradutor::tipo(size_t& i, size_t fim) {
         size_t f = fechamento(i, fim);
         for (const Intervalo& a : separarVirgulas(i + 1, f)) {
             if (a.second != a.first + 1) throw naoTraduzivel("o tamanho do tipo " + m);
-            tamanho.push_back(maiusculas(t_[a.first].texto));
+            std::string parte = maiusculas(t_[a.first].texto);
+            if (parte != "MAX" && !inteiroSemSinal(parte))
+                throw naoTraduzivel("o tamanho do tipo " + m);
+            tamanho.push_back(std::move(parte));
         }
         i = f + 1;
     }
@@ -57,7 +60,8 @@ std::string Tradutor::tipo(size_t& i, size_t fim) {
     if (m == "BIGINT") return "BIGINT";
     if (m == "REAL") return "REAL";
     if (m == "FLOAT") {
-        bool simples = !tamanho.empty() && tamanho[0].size() <= 2 && std::stoi(tamanho[0]) <= 24;
+        bool simples = !tamanho.empty() && tamanho[0].size() <= 2 && tamanho[0] != "MAX" &&
+                       std::stoi(tamanho[0]) <= 24;
         return simples ? "REAL" : "DOUBLE PRECISION";
     }
     if (umDe(m, {"DECIMAL", "NUMERIC"}))

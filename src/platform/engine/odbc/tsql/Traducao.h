@@ -49,9 +49,6 @@ struct Instrucao {
     std::vector<std::string> depois;
     // An INSERT with explicit identity values: the table's identity moves past them afterwards.
     bool ajustarIdentidade = false;
-    // The statement calls the connection's helpers (pg_temp: the + and - that decide by their
-    // operands' types, ISDATE, the case-blind collation); Conexao creates them on first need.
-    bool usaApoio = false;
     // Names as the statement wrote them, by their lower-case form: the columns of a result are
     // reported in that spelling.
     std::map<std::string, std::string> grafias;
@@ -67,7 +64,7 @@ std::vector<Instrucao> traduzirLote(std::string_view lote, std::set<std::string>
 // A text literal for PostgreSQL ('...' with the apostrophes doubled).
 std::string literal(std::string_view texto);
 
-// The statements that create the helpers of `Instrucao::usaApoio` in the session's pg_temp.
+// The statements that create, in the session's pg_temp, the helpers translated statements call.
 const std::vector<std::string>& sqlApoio();
 
 // The statement's text with `contagem` in place of @@ROWCOUNT.

@@ -56,15 +56,21 @@ class Tradutor {
     bool operandoDeTexto(size_t i) const;
 
     bool catalogo = false;  // the statement reads INFORMATION_SCHEMA
-    // Marks that the statement uses the connection's helpers; returns `texto`.
-    std::string comApoio(std::string texto) {
-        saida_.usaApoio = true;
-        return texto;
-    }
 
   private:
     std::string like(size_t& i, size_t fim, std::vector<std::string>& pecas);
     std::string trechoNoNivel(size_t ini, size_t fim);
+    // The steps of trechoNoNivel, each translating the token at `i` (and what belongs to it)
+    // into the level's pieces and returning where the next one begins.
+    struct Pecas;
+    size_t textoNoNivel(size_t i, Pecas& p);
+    size_t simboloNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t somaNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t comparacaoNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t palavraNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t chamadaNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t caseNoNivel(size_t i, size_t fim, Pecas& p);
+    size_t topNoNivel(size_t i, size_t fim, Pecas& p);
 
     const std::vector<Token>& t_;
     Instrucao& saida_;

@@ -1,0 +1,60 @@
+// AcoesGuardadas: translated and prepared data changes, by the shape of their text.
+#include "platform/engine/interno/AcoesGuardadas.h"
+
+#include <variant>
+
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Recordsets.h"
+#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Vinculos.h"
+
+namespace motor::detalhe {
+
+AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::FormaInstrucao& forma,
+                                                   const std::string& sql) {
+    Guardada* g = nullptr;
+    if (auto it = guardadas_.find(forma.chave);
+        it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
+        const Guardada& achada = it->second;
+        bool mesmos = true;
+        for (size_t i = 0; i < achada.textosFixos.size(); ++i)
+            mesmos = mesmos && forma.textos[achada.textosFixos[i]] == achada.valoresFixos[i];
+        if (mesmos) g = &it->second;
+    }
+    if (g == nullptr) {
+        sql::Instrucao instrucao =
+            sql::traduzirComParametros(sql, [&](std::string_view t, std::string_view c) {
+                return sessao.colunaTextoIndexada(t, c);
+            });
+        auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
+        if (consulta == nullptr) return nullptr;
+        if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
+        // The links are checked once per catalog version, as the entry lives.
+        for (const auto& t : consulta->tabelas)
+            if (auto conexao = sessao.conexaoDaTabela(t)) verificarConexaoConsulta(t, *conexao);
+        if (nomeiaVinculos(sessao, consulta->tabelas)) return nullptr;
+        Guardada nova;
+        nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
+        nova.textosFixos = consulta->textosFixos;
+        for (size_t i : nova.textosFixos) nova.valoresFixos.push_back(forma.textos[i]);
+        nova.versao = sessao.versaoCatalogo();
+        if (guardadas_.size() >= maximo) guardadas_.clear();
+        g = &(guardadas_[forma.chave] = std::move(nova));
+    }
+    return g;
+}
+
+int32_t AcoesGuardadas::executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma) {
+    Instrucao& s = *g.preparada;
+    s.reiniciar();
+    const int parametros = sqlite3_bind_parameter_count(s.get());
+    for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
+        s.ligar(static_cast<int>(i) + 1, forma.textos[i]);
+    s.executar();
+    const int32_t afetadas = sqlite3_changes(sessao.db());
+    s.reiniciar();
+    return afetadas;
+}
+
+}  // namespace motor::detalhe

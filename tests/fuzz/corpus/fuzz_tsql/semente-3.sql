@@ -1,0 +1,1 @@
+IF NOT EXISTS (SELECT * FROM sysobjects WHERE name = 'TABELA_X' AND xtype = 'U') CREATE TABLE TABELA_X (A INT)

@@ -1,0 +1,72 @@
+// Execute keeps the translation and prepared statement of a data change by the shape of its
+// text: statements of one shape with other values change the rows those values say, a value
+// that shaped an index range is not taken for another, and a change of the catalog (here or by
+// another opening) is seen by the next statement.
+#include "Apoio.h"
+
+namespace motor::teste {
+namespace {
+
+class InstrucoesGuardadas : public TesteMotor {
+  protected:
+    void SetUp() override {
+        db = criar();
+        executar(*db, {"CREATE TABLE T (ID LONG, V TEXT(10), N LONG)", "CREATE INDEX IV ON T (V)",
+                       "INSERT INTO T (ID, V, N) VALUES (1, 'ab', 0)",
+                       "INSERT INTO T (ID, V, N) VALUES (2, 'b?1', 0)",
+                       "INSERT INTO T (ID, V, N) VALUES (3, 'c''d', 0)"});
+    }
+
+    std::string linhas(Database& banco) {
+        auto rs = banco.OpenRecordset("SELECT ID, V, N FROM T ORDER BY ID", dbOpenSnapshot);
+        std::string r;
+        const base::Regional reg = base::Regional::brasileiro();
+        for (; !rs->Eof(); rs->MoveNext())
+            r += rs->Fields("ID").Value().texto(reg) + ":" + rs->Fields("V").Value().texto(reg) +
+                 ":" + rs->Fields("N").Value().texto(reg) + " ";
+        return r;
+    }
+
+    int32_t afetadas(const std::string& sql) {
+        db->Execute(sql, dbFailOnError);
+        return db->RecordsAffected();
+    }
+
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(InstrucoesGuardadas, MesmaFormaComOutrosValoresMudaAsLinhasDosValores) {
+    EXPECT_EQ(afetadas("UPDATE T SET N = 1 WHERE V = 'ab'"), 1);
+    EXPECT_EQ(afetadas("UPDATE T SET N = 1 WHERE V = 'b?1'"), 1);
+    EXPECT_EQ(afetadas("UPDATE T SET N = 1 WHERE V = 'zz'"), 0);
+    EXPECT_EQ(afetadas("UPDATE T SET V = 'x''y' WHERE V = 'c''d'"), 1);
+    EXPECT_EQ(afetadas("UPDATE T SET N = 7 WHERE LEFT(V,1) = 'a'"), 1);
+    EXPECT_EQ(afetadas("UPDATE T SET N = 7 WHERE LEFT(V,1) = 'x'"), 1) << "another range";
+    EXPECT_EQ(afetadas("UPDATE T SET N = 8 WHERE V LIKE 'b*'"), 1);
+    EXPECT_EQ(afetadas("UPDATE T SET N = 8 WHERE V LIKE 'q*'"), 0);
+    EXPECT_EQ(linhas(*db), "1:ab:7 2:b?1:8 3:x'y:7 ");
+}
+
+// Who turns table T into a server link after a first UPDATE and query of it.
+class CatalogoMudado : public InstrucoesGuardadas, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CatalogoMudado, ProximaInstrucaoVeOVinculo) {
+    const bool outraAbertura = GetParam();
+    EXPECT_EQ(afetadas("UPDATE T SET N = 1 WHERE V = 'ab'"), 1);
+    EXPECT_EQ(linhas(*db), "1:ab:1 2:b?1:0 3:c'd:0 ");
+    auto outra = outraAbertura ? motor.OpenDatabase(pasta / "Talvo.mdb") : nullptr;
+    Database& quem = outraAbertura ? *outra : *db;
+    quem.TableDefs().Delete("T");
+    quem.TableDefs().Append(
+        quem.CreateTableDef("T", 0, "T", "ODBC;SERVER=srv;UID=u;PWD=p;DATABASE=talvo"));
+    if (outra) outra->Close();
+    EXPECT_EQ(numeroDoErro([&] { db->Execute("UPDATE T SET N = 2 WHERE V = 'ab'"); }), 3151);
+    EXPECT_EQ(numeroDoErro([&] { linhas(*db); }), 3151) << "a query reads the catalog again too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CatalogoMudado, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OutraAbertura" : "MesmaAbertura");
+});
+
+}  // namespace
+}  // namespace motor::teste
