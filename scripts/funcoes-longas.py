@@ -8,7 +8,7 @@ function, a method, a constructor with its initializer list, an operator); its l
 the first line of its signature to its closing brace. Lambdas count as part of the function that
 holds them; braces of initializers (data tables) are not functions. Comments and the contents of
 string and character literals are skipped. Prints one line per function found, longest first,
-and exits 1 when there is any.
+and exits 1 when there is any (or when no function is found at all).
 """
 import argparse
 import pathlib
@@ -144,7 +144,9 @@ def main():
     for tamanho, lugar, nome in sorted(longas, reverse=True):
         print(f"{tamanho:5d} {lugar} {nome}")
     print(f"{len(longas)} of {total} functions longer than {opcoes.limite} lines")
-    return 1 if longas else 0
+    if total == 0:
+        print("no function found: wrong folder?", file=sys.stderr)
+    return 1 if longas or total == 0 else 0
 
 
 if __name__ == "__main__":

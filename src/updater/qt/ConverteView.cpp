@@ -147,6 +147,27 @@ Menu montarMenu(QWidget* janela) {
 }  // namespace
 
 struct ConverteView::Partes {
+    // The wrappers cannot be moved (their signal handlers hold them): each is made in place.
+    Partes(QWidget* form, std::string titulo, QLabel* label2, QListWidget* lst,
+           const Rodape& rodape, const Ocultos& ocultos, const Menu& menu)
+        : janela(form),
+          caixa(form, std::move(titulo)),
+          Label2(label2, true),
+          lbVersao(rodape.lbVersao, true),
+          lstTabelas(lst),
+          pgbProcesso(rodape.pgb),
+          cmdConsultar(rodape.consultar),
+          cmdAtualizar(rodape.atualizar),
+          imgAbrir(ocultos.img),
+          txtBanco(ocultos.txt),
+          CD(form),
+          mnuMenu(menu.menu),
+          mnu_Desmarcar_Todos(menu.desmarcar),
+          mnu_Marcar_Todos(menu.marcar),
+          mnu_Desfazer_Atualizacao(menu.desfazer),
+          mnu_Exportar_Consulta(menu.exportar),
+          dlgExportar(form) {}
+
     ui::JanelaQt janela;
     ui::CaixaMensagemQt caixa;
     ui::RotuloQt Label2;
@@ -189,14 +210,8 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     const Ocultos ocultos = montarOcultos(this);
     const Menu menu = montarMenu(this);
 
-    partes_.reset(new Partes{
-        ui::JanelaQt(this), ui::CaixaMensagemQt(this, sistema.tituloAplicacao()),
-        ui::RotuloQt(Label2, true), ui::RotuloQt(rodape.lbVersao, true), ui::ListaMarcavelQt(lst),
-        ui::BarraProgressoQt(rodape.pgb), ui::BotaoQt(rodape.consultar),
-        ui::BotaoQt(rodape.atualizar), ui::ImagemQt(ocultos.img), ui::CaixaTextoQt(ocultos.txt),
-        ui::DialogoAbrirArquivoQt(this), ui::MenuSuspensoQt(menu.menu),
-        ui::ItemMenuQt(menu.desmarcar), ui::ItemMenuQt(menu.marcar), ui::ItemMenuQt(menu.desfazer),
-        ui::ItemMenuQt(menu.exportar), ui::DialogoSalvarArquivoQt(this), nullptr});
+    partes_ = std::make_unique<Partes>(this, sistema.tituloAplicacao(), Label2, lst, rodape,
+                                       ocultos, menu);
     auto& p = *partes_;
     p.converte = std::make_unique<Converte>(
         ControlesConverte{p.janela, p.caixa, p.Label2, p.lbVersao, p.lstTabelas, p.pgbProcesso,

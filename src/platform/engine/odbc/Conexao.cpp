@@ -108,6 +108,7 @@ bool Conexao::eRestricaoDeChave(const std::string& mensagem) {
 
 void Conexao::falhar(SQLHSTMT h, TipoInstrucao tipo) {
     std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_STMT, h);
+    ajusteDeSessao_.clear();  // the transaction it was made in may be rolled back
     bool chave = false;
     for (const Diagnostico& x : d) {
         if (dialeto_ == Dialeto::PostgreSql && x.estado == "23505")
@@ -306,6 +307,17 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
             break;
     }
     if (contagemSozinha(s, r)) return;
+    // The session's characteristics (the isolation level every layer query sets first) stay
+    // until set again: the same setting twice in a row needs no trip to the server.
+    const bool ajusteDeSessao =
+        s.partes.size() == 1 && s.partes[0].rfind("SET SESSION CHARACTERISTICS AS ", 0) == 0;
+    if (ajusteDeSessao && s.partes[0] == ajusteDeSessao_) {
+        contagem_ = 0;
+        return;
+    }
+    // A rolled-back transaction takes back a setting made inside it.
+    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK")
+        ajusteDeSessao_.clear();
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
@@ -330,6 +342,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         contagem_ = dml && sucesso(SQLRowCount(h.get(), &n)) && n > 0 ? static_cast<int32_t>(n) : 0;
     }
     h.reset();
+    if (ajusteDeSessao) ajusteDeSessao_ = s.partes[0];
     for (const std::string& depois : s.depois) auxiliar(depois, segundos, s.tipo);
     if (s.ajustarIdentidade) auxiliar(tsql::sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
 }

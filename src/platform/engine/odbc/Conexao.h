@@ -61,6 +61,7 @@ class Conexao {
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
+    std::string ajusteDeSessao_;  // the last SET SESSION CHARACTERISTICS run on the connection
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".
