@@ -262,13 +262,14 @@ bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
     return true;
 }
 
-void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
-                               int32_t segundos, Resultado& r) {
+// The statements that are no single server statement (identity switches, defaults kept as
+// constraints, constraints dropped): carried out here; false for an ordinary statement.
+bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
     using tsql::Acao;
     switch (s.acao) {
         case Acao::Nenhuma:
             contagem_ = 0;
-            return;
+            return true;
         case Acao::LigarIdentidade:
         case Acao::DesligarIdentidade:
             // The table must exist, as SQL Server checks.
@@ -279,7 +280,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
             else
                 identidadeLigada_.erase(s.tabela);
             contagem_ = 0;
-            return;
+            return true;
         case Acao::CriarPadrao:
             if (!auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo).empty()) {
                 throw ErroServidor({EntradaErro{2714, "There is already an object named '" +
@@ -289,7 +290,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
             auxiliar(tsql::sqlDefinirPadrao(s.tabela, s.coluna, s.valor), segundos, s.tipo);
             auxiliar(tsql::sqlMarcarPadrao(s.tabela, s.coluna, s.nome), segundos, s.tipo);
             contagem_ = 0;
-            return;
+            return true;
         case Acao::ExcluirRestricao: {
             auto coluna = auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo);
             if (coluna.empty()) {
@@ -301,11 +302,17 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
                 auxiliar(tsql::sqlDesmarcarPadrao(s.tabela, c), segundos, s.tipo);
             }
             contagem_ = 0;
-            return;
+            return true;
         }
         case Acao::Servidor:
             break;
     }
+    return false;
+}
+
+void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+                               int32_t segundos, Resultado& r) {
+    if (acaoPropria(s, segundos)) return;
     if (contagemSozinha(s, r)) return;
     // The session's characteristics (the isolation level every layer query sets first) stay
     // until set again: the same setting twice in a row needs no trip to the server.

@@ -47,6 +47,7 @@ class Conexao {
     [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
     void executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
                            int32_t segundos, Resultado& r);
+    bool acaoPropria(const tsql::Instrucao& s, int32_t segundos);
     void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
     // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
