@@ -121,6 +121,8 @@ class Converte {
     os::Sistema& sistema_;
     motor::DBEngine& motor_;
     bool bProcessando_ = false;
+    // When the journal of the running update was last put on the disk (server kind).
+    double diarioSincronizadoEm_ = 0;
     bool bRecarregarLista_ = false;
     std::string sPastaAtual_;
     std::string sPastaSistema_;

@@ -115,8 +115,17 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& an
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
     diario->registrar(linha);
-    // A server commits each UPDATE at once: the line is on the disk before it is sent.
-    if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) diario->sincronizar();
+    // A server commits each UPDATE at once. The line has reached the operating system before
+    // the UPDATE is sent (a killed program loses none) and reaches the disk itself within about
+    // 100 ms, as the engine's own groups of commits do: a disk flush per product would cost more
+    // than the UPDATE.
+    if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) {
+        const double agora = sistema_.segundosMonotonicos();
+        if (agora - diarioSincronizadoEm_ >= 0.1) {
+            diario->sincronizar();
+            diarioSincronizadoEm_ = agora;
+        }
+    }
     // What the product holds once its UPDATE ran, for a later rule of the run that changes it
     // again.
     const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});

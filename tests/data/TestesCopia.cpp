@@ -215,6 +215,8 @@ TEST_F(CopiaLocal, CopiaComVinculoAntigoESubstituida) {
     camada().BASE_Definir(local, kSenha, false, true, true, false, false, false);
     EXPECT_EQ(camada().BancoDados_Local, copia());
     EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(), kConexaoServidor);
+    // The snapshot of the shared file it was made from is gone.
+    EXPECT_FALSE(std::filesystem::exists(copia() + ".instantaneo"));
 }
 
 TEST_F(CopiaLocal, ConfiguracaoPeloServidorNaLinha860SemServidorEncerra) {
@@ -306,6 +308,7 @@ TEST_P(FalhaNaCopia, MensagemComALinhaDoPassoEFim) {
     if (segurar) {
         // The copy that could not be replaced is left as it was.
         EXPECT_EQ(segurar->TableDefs()("TABELA_CONFIG").Connect(), "ODBC;SERVER=antigo");
+        EXPECT_FALSE(std::filesystem::exists(caminho + ".instantaneo"));
     }
 }
 

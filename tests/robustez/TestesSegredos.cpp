@@ -3,7 +3,7 @@
 // password) and the password migration (to the current password, and the hand-off to the version
 // converter) run with known passwords; then every file they left (database files, lock files,
 // journals of update runs, the error log), everything they wrote on standard output and error,
-// and the argument vector of every program run or started are searched for them.
+// and the argument vector and environment of every program it started are searched for them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -156,9 +156,8 @@ TEST(Segredos, NenhumaSenhaEmArquivosSaidasOuArgumentos) {
            std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(conversao + "/Dlls/argumentos.txt")) << "o conversor não foi iniciado";
-    // Its environment is what the operating system hands every program; the settings it holds
-    // are the user's, not written by this program.
-    fs::remove(conversao + "/Dlls/ambiente.txt");
+    // Its environment (ambiente.txt, searched with the other files) must not carry the
+    // password settings either: the converter does not need them.
 
     pecas.acrescentarArquivos(pasta.caminho());
     EXPECT_TRUE(fs::exists(perfil + "/Temp/AlterarCClassTrib/erros.log"))

@@ -456,4 +456,28 @@ TEST_F(TrabalhoSqlServer, OTrabalhoInteiroDaOMesmoQueNumArquivoLocal) {
                                     [&] { return produtosNoServidor(); });
 }
 
+// The shared file changed by another workstation while this one works on its private copy:
+// the refresh of the links does not write the copy back over that change; it takes a fresh copy
+// and refreshes again, so the shared file ends with both the other's change and the new link.
+TEST_F(TrabalhoServidor, VinculosNovosNaoApagamOQueOutraEstacaoGravou) {
+    instalar(kPoucos);
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    auto camada = dados::CamadaDados();
+    ASSERT_EQ(camada->BancoDados_Local, copia());
+    servidor.servidores.executar(servidor.conexao, "CREATE TABLE TABELA_NOVA (A INT)", 30);
+    {
+        motor::DBEngine outra;
+        auto db = outra.OpenDatabase(compartilhado(), false, false, std::string(";pwd=") + kSenha);
+        db->Execute("CREATE TABLE MARCA_DA_OUTRA (A LONG)", motor::dbFailOnError);
+    }
+    camada->Est_Tabela_AtualizarVinculos();
+    EXPECT_EQ(camada->ErroNumero, 0) << camada->ErroDescricao;
+    EXPECT_EQ(camada->BancoDados_Local, copia());
+    motor::DBEngine leitor;
+    auto db = leitor.OpenDatabase(compartilhado(), false, true, std::string(";pwd=") + kSenha);
+    EXPECT_NE(db->TableDefs().procurar("MARCA_DA_OUTRA"), nullptr);
+    EXPECT_NE(db->TableDefs().procurar("TABELA_NOVA"), nullptr);
+}
+
 }  // namespace

@@ -145,7 +145,19 @@ class Camada_BaseDados::Abertura {
         c_.BancoDados->Close();
         c_.BancoDados.reset();
         em(810);
-        c_.sistema_.copiarArquivoSeDestinoLivre(c_.vBancoOriginal_Local, vLocal_);
+        // A snapshot of the shared file first, so that another workstation's write cannot tear
+        // it, put in place of the stale copy only when no one has that open.
+        const std::string instantaneo = vLocal_ + ".instantaneo";
+        const motor::MarcaArquivo marca =
+            c_.motor_.CopiarBanco(c_.vBancoOriginal_Local, instantaneo);
+        try {
+            c_.sistema_.copiarArquivoSeDestinoLivre(instantaneo, vLocal_);
+        } catch (const base::Erro&) {
+            c_.sistema_.apagarArquivo(instantaneo);
+            throw;
+        }
+        c_.sistema_.apagarArquivo(instantaneo);
+        c_.marcaOriginal_ = marca;
         em(820);
         c_.BASE_Definir(vLocal_, vSenha_, repassar_, false, true);
     }

@@ -7,10 +7,8 @@
 #include <cstring>
 
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/interno/CargaAccess.h"
 #include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Senha.h"
 #include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor {

@@ -47,6 +47,34 @@ TEST_F(InstrucoesGuardadas, MesmaFormaComOutrosValoresMudaAsLinhasDosValores) {
     EXPECT_EQ(linhas(*db), "1:ab:7 2:b?1:8 3:x'y:7 ");
 }
 
+// One query, its text with the values of each case, the rows it gives.
+std::string consulta(Database& banco, const std::string& sql) {
+    auto rs = banco.OpenRecordset(sql, dbOpenSnapshot);
+    std::string r;
+    const base::Regional reg = base::Regional::brasileiro();
+    for (; !rs->Eof(); rs->MoveNext()) {
+        for (int32_t i = 0; i < rs->Fields().Count(); ++i)
+            r += rs->Fields()(i).Name() + "=" + rs->Fields()(i).Value().texto(reg) + ";";
+        r += " ";
+    }
+    return r;
+}
+
+TEST_F(InstrucoesGuardadas, ConsultasDaMesmaFormaDaoAsLinhasDosSeusValores) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT ID FROM T WHERE V = 'ab'", "ID=1; "},
+        {"SELECT ID FROM T WHERE V = 'b?1'", "ID=2; "},
+        {"SELECT ID FROM T WHERE V = 'c''d'", "ID=3; "},
+        {"SELECT ID, 'x' AS K, 'y' FROM T WHERE V = 'ab'", "ID=1;K=x;Expr1000=y; "},
+        {"SELECT ID, 'z' AS K, 'w' FROM T WHERE V = 'b?1'", "ID=2;K=z;Expr1000=w; "},
+        {"SELECT ID FROM T WHERE V LIKE 'b*'", "ID=2; "},
+        {"SELECT ID FROM T WHERE V LIKE '*d'", "ID=3; "},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'a'", "ID=1; "},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'c'", "ID=3; "},
+    };
+    for (const auto& [sql, esperado] : casos) EXPECT_EQ(consulta(*db, sql), esperado) << sql;
+}
+
 // Who turns table T into a server link after a first UPDATE and query of it.
 class CatalogoMudado : public InstrucoesGuardadas, public ::testing::WithParamInterface<bool> {};
 

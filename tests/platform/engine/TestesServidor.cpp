@@ -102,6 +102,9 @@ TEST_F(Servidor, PassagemUsadaMuitasVezesNaoEscreveOArquivoACadaUso) {
         }
         return r;
     };
+    // The group of implicit transactions that made the definition is committed first, so that
+    // only a write by the uses themselves can change the file.
+    motor.GravarPendentes();
     const std::string antes = estado();
     for (int i = 1; i <= 5; ++i) {
         q.SQL(" SET NOCOUNT ON \r\n UPDATE TABELA_PRO SET NOME = 'N" + std::to_string(i) +
@@ -109,6 +112,7 @@ TEST_F(Servidor, PassagemUsadaMuitasVezesNaoEscreveOArquivoACadaUso) {
         q.ODBCTimeout(i);
         EXPECT_EQ(texto(*q.OpenRecordset(), "RegistroAfetados"), "1");
     }
+    motor.GravarPendentes();
     EXPECT_EQ(estado(), antes);
     EXPECT_EQ(valor("SELECT NOME FROM TABELA_PRO WHERE CODIGO = 1"), base::Valor("N5"));
     EXPECT_EQ(db->OpenRecordset("ConsultaExecutar")->Fields(0).Name(), "RegistroAfetados");

@@ -12,7 +12,7 @@
 namespace motor::detalhe {
 
 AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::FormaInstrucao& forma,
-                                                   const std::string& sql) {
+                                                   const std::string& sql, bool selecao) {
     Guardada* g = nullptr;
     if (auto it = guardadas_.find(forma.chave);
         it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
@@ -29,10 +29,13 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
             });
         auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
         if (consulta == nullptr) return nullptr;
-        if (consulta->retornaLinhas) throw erroMotor(erro::NaoEConsultaDeAcao);
+        if (consulta->retornaLinhas && !selecao) throw erroMotor(erro::NaoEConsultaDeAcao);
+        if (!consulta->retornaLinhas && selecao)
+            throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
         // The links are checked once per catalog version, as the entry lives.
         for (const auto& t : consulta->tabelas)
-            if (auto conexao = sessao.conexaoDaTabela(t)) verificarConexaoConsulta(t, *conexao);
+            if (auto conexao = sessao.conexaoDaTabela(t))
+                verificarConexaoConsulta(t, sessao.segredos().abrir(*conexao));
         if (nomeiaVinculos(sessao, consulta->tabelas)) return nullptr;
         Guardada nova;
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
@@ -45,12 +48,17 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
     return g;
 }
 
-int32_t AcoesGuardadas::executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma) {
+Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) {
     Instrucao& s = *g.preparada;
     s.reiniciar();
     const int parametros = sqlite3_bind_parameter_count(s.get());
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
         s.ligar(static_cast<int>(i) + 1, forma.textos[i]);
+    return s;
+}
+
+int32_t AcoesGuardadas::executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma) {
+    Instrucao& s = ligar(g, forma);
     s.executar();
     const int32_t afetadas = sqlite3_changes(sessao.db());
     s.reiniciar();

@@ -1,7 +1,7 @@
-// AcoesGuardadas: the data changes of Database::Execute kept translated and prepared, by the
-// shape of their text (text literals become parameters), so that a statement run again with
-// other values costs what its prepared statement costs. An entry serves only the catalog
-// version it was made under.
+// AcoesGuardadas: the data changes of Database::Execute and the queries of recordsets kept
+// translated and prepared, by the shape of their text (text literals become parameters), so that
+// a statement run again with other values costs what its prepared statement costs. An entry
+// serves only the catalog version it was made under.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,15 @@ class AcoesGuardadas {
 
     // The kept statement for `sql` (of shape `forma`): translated, checked and prepared when
     // none is kept for the shape under the current catalog version. Nothing for DDL and for a
-    // data change that names a server link (which run otherwise). Raises the statement's
-    // errors (3065 for a SELECT, the link errors, the translation's and SQLite's).
-    Guardada* preparar(Sessao& sessao, const sql::FormaInstrucao& forma, const std::string& sql);
-    // Runs it with the text literals of `forma`, inside the caller's write transaction, and
-    // returns the rows it changed.
+    // statement that names a server link (which run otherwise). Raises the statement's errors
+    // (a SELECT where a data change is wanted: 3065; the reverse: 3219; the link errors, the
+    // translation's and SQLite's).
+    Guardada* preparar(Sessao& sessao, const sql::FormaInstrucao& forma, const std::string& sql,
+                       bool selecao = false);
+    // Binds the text literals of `forma`; the statement is then ready to step.
+    static Instrucao& ligar(Guardada& g, const sql::FormaInstrucao& forma);
+    // Runs a data change with the text literals of `forma`, inside the caller's write
+    // transaction, and returns the rows it changed.
     int32_t executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma);
     void esvaziar() { guardadas_.clear(); }
 

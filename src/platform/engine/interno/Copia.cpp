@@ -2,14 +2,13 @@
 #include "platform/engine/interno/Copia.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-
-#include <sodium.h>
 
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"

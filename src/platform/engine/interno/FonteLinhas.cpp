@@ -32,8 +32,12 @@ std::optional<int64_t> FonteLinhas::buscar(std::string_view, const std::vector<b
 }
 
 LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql) {
-    LeituraLocal r;
     Instrucao s(sessao.db(), sql);
+    return lerConsultaLocal(sessao, s);
+}
+
+LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& s) {
+    LeituraLocal r;
     int n = s.colunas();
     std::vector<bool> conhecido(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) {
@@ -71,6 +75,7 @@ LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql) {
         }
         r.linhas.push_back(std::move(linha));
     }
+    s.reiniciar();
     return r;
 }
 
@@ -78,8 +83,7 @@ namespace {
 
 class LinhasMaterializadas : public FonteLinhas {
   public:
-    LinhasMaterializadas(Sessao& sessao, const std::string& sql) {
-        LeituraLocal l = lerConsultaLocal(sessao, sql);
+    explicit LinhasMaterializadas(LeituraLocal l) {
         campos_ = std::move(l.campos);
         linhas_ = std::move(l.linhas);
     }
@@ -286,8 +290,12 @@ class LinhasDeTabela : public FonteLinhas {
 
 }  // namespace
 
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada) {
+    return std::make_unique<LinhasMaterializadas>(lerConsultaLocal(sessao, preparada));
+}
+
 std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite) {
-    return std::make_unique<LinhasMaterializadas>(sessao, sqlSqlite);
+    return std::make_unique<LinhasMaterializadas>(lerConsultaLocal(sessao, sqlSqlite));
 }
 
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

@@ -57,10 +57,13 @@ struct LeituraLocal {
     std::vector<std::vector<base::Valor>> linhas;
 };
 LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql);
+// The same from a statement already prepared and bound (left reset).
+LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& preparada);
 
 // The rows of a SQLite query, all read when it opens (no read transaction stays open).
 // `tabelas` gives the fields' types of the columns taken straight from a table.
 std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada);
 
 // The rows of the SELECT `sqlAccess` (translated as `sqlSqlite`) over `tabelas`, some of them
 // server links read into copies first. A `dynaset` over one link whose result shows every field of

@@ -58,11 +58,27 @@ uint64_t segundosPara(uint64_t tamanhoArquivo) {
     return 60 + 2 * (tamanhoArquivo / mega);
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory up front: under
+// it an address-space limit refuses its next mapping, so that build keeps the CPU limit only.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEITOR_COM_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LEITOR_COM_ADDRESS_SANITIZER
+#endif
+#ifdef LEITOR_COM_ADDRESS_SANITIZER
+constexpr bool limitarEnderecos = false;
+#else
+constexpr bool limitarEnderecos = true;
+#endif
+
 // The child's limits: room for the file, its copy in memory and the library's own use; CPU time.
 void limitar(uint64_t tamanhoArquivo) {
     rlimit memoria{};
     memoria.rlim_cur = memoria.rlim_max = 256 * mega + 12 * tamanhoArquivo;
-    setrlimit(RLIMIT_AS, &memoria);
+    if (limitarEnderecos) setrlimit(RLIMIT_AS, &memoria);
     rlimit cpu{};
     cpu.rlim_cur = cpu.rlim_max = segundosPara(tamanhoArquivo);
     setrlimit(RLIMIT_CPU, &cpu);

@@ -54,6 +54,11 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     int kind = tipoPedido(tipo, dbOpenDynaset);
     if (kind == dbOpenTable) throw erroMotor(erro::RecordsetNaoTabela);
     sessao->verificarAberta();
+    // A query of the file's own tables runs from its kept translation and prepared statement.
+    const sql::FormaInstrucao forma = sql::formaDe(sql);
+    if (auto* g = sessao->acoes().preparar(*sessao, forma, sql, true))
+        return std::make_unique<Recordset>(
+            sessao, linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma)), nome, kind);
     sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
         return sessao->colunaTextoIndexada(t, col);
     });

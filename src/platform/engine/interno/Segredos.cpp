@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/odbc/TextoConexao.h"

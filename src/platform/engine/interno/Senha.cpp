@@ -8,7 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "base/Texto.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
 

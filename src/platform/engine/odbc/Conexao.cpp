@@ -108,6 +108,7 @@ bool Conexao::eRestricaoDeChave(const std::string& mensagem) {
 
 void Conexao::falhar(SQLHSTMT h, TipoInstrucao tipo) {
     std::vector<Diagnostico> d = lerDiagnosticos(SQL_HANDLE_STMT, h);
+    ajusteDeSessao_.clear();  // the transaction it was made in may be rolled back
     bool chave = false;
     for (const Diagnostico& x : d) {
         if (dialeto_ == Dialeto::PostgreSql && x.estado == "23505")
@@ -261,13 +262,14 @@ bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
     return true;
 }
 
-void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
-                               int32_t segundos, Resultado& r) {
+// The statements that are no single server statement (identity switches, defaults kept as
+// constraints, constraints dropped): carried out here; false for an ordinary statement.
+bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
     using tsql::Acao;
     switch (s.acao) {
         case Acao::Nenhuma:
             contagem_ = 0;
-            return;
+            return true;
         case Acao::LigarIdentidade:
         case Acao::DesligarIdentidade:
             // The table must exist, as SQL Server checks.
@@ -278,7 +280,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
             else
                 identidadeLigada_.erase(s.tabela);
             contagem_ = 0;
-            return;
+            return true;
         case Acao::CriarPadrao:
             if (!auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo).empty()) {
                 throw ErroServidor({EntradaErro{2714, "There is already an object named '" +
@@ -288,7 +290,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
             auxiliar(tsql::sqlDefinirPadrao(s.tabela, s.coluna, s.valor), segundos, s.tipo);
             auxiliar(tsql::sqlMarcarPadrao(s.tabela, s.coluna, s.nome), segundos, s.tipo);
             contagem_ = 0;
-            return;
+            return true;
         case Acao::ExcluirRestricao: {
             auto coluna = auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo);
             if (coluna.empty()) {
@@ -300,12 +302,29 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
                 auxiliar(tsql::sqlDesmarcarPadrao(s.tabela, c), segundos, s.tipo);
             }
             contagem_ = 0;
-            return;
+            return true;
         }
         case Acao::Servidor:
             break;
     }
+    return false;
+}
+
+void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+                               int32_t segundos, Resultado& r) {
+    if (acaoPropria(s, segundos)) return;
     if (contagemSozinha(s, r)) return;
+    // The session's characteristics (the isolation level every layer query sets first) stay
+    // until set again: the same setting twice in a row needs no trip to the server.
+    const bool ajusteDeSessao =
+        s.partes.size() == 1 && s.partes[0].rfind("SET SESSION CHARACTERISTICS AS ", 0) == 0;
+    if (ajusteDeSessao && s.partes[0] == ajusteDeSessao_) {
+        contagem_ = 0;
+        return;
+    }
+    // A rolled-back transaction takes back a setting made inside it.
+    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK")
+        ajusteDeSessao_.clear();
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
@@ -330,6 +349,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         contagem_ = dml && sucesso(SQLRowCount(h.get(), &n)) && n > 0 ? static_cast<int32_t>(n) : 0;
     }
     h.reset();
+    if (ajusteDeSessao) ajusteDeSessao_ = s.partes[0];
     for (const std::string& depois : s.depois) auxiliar(depois, segundos, s.tipo);
     if (s.ajustarIdentidade) auxiliar(tsql::sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
 }

@@ -47,6 +47,7 @@ class Conexao {
     [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
     void executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
                            int32_t segundos, Resultado& r);
+    bool acaoPropria(const tsql::Instrucao& s, int32_t segundos);
     void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
     // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
@@ -61,6 +62,7 @@ class Conexao {
     int32_t contagem_ = 0;                    // @@ROWCOUNT of the connection
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
+    std::string ajusteDeSessao_;  // the last SET SESSION CHARACTERISTICS run on the connection
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -103,7 +103,7 @@ void Analisador::registrarTabela(const std::string& nome) {
 Instrucao Analisador::instrucao() {
     inicioClausula_ = 0;
     const bool alteracao = palavra("INSERT") || palavra("UPDATE") || palavra("DELETE");
-    if (!alteracao) parametrizar_ = false;
+    if (!alteracao && !palavra("SELECT")) parametrizar_ = false;
     if (alteracao) {
         ConsultaTraduzida c = palavra("INSERT")   ? insercao()
                               : palavra("UPDATE") ? atualizacao()
@@ -111,7 +111,11 @@ Instrucao Analisador::instrucao() {
         c.textosFixos = std::move(textosFixos_);
         return c;
     }
-    if (palavra("SELECT")) return selecao();
+    if (palavra("SELECT")) {
+        ConsultaTraduzida c = selecao();
+        c.textosFixos = std::move(textosFixos_);
+        return c;
+    }
     if (palavra("CREATE")) return criacao();
     if (palavra("DROP")) return remocao();
     if (palavra("ALTER")) return alterarTabela();

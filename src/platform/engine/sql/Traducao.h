@@ -160,9 +160,9 @@ struct FormaInstrucao {
 };
 FormaInstrucao formaDe(std::string_view sqlAccess);
 
-// As `traduzir`, but an INSERT, UPDATE or DELETE gets its text literals as the parameters ?1,
-// ?2 ... (FormaInstrucao::textos in order, to be bound), so that its translation and prepared
-// statement serve every statement of the same shape. Other statements translate as `traduzir`
+// As `traduzir`, but a SELECT, INSERT, UPDATE or DELETE gets its text literals as the parameters
+// ?1, ?2 ... (FormaInstrucao::textos in order, to be bound), so that its translation and prepared
+// statement serve every statement of the same shape. Schema changes translate as `traduzir`
 // gives them.
 Instrucao traduzirComParametros(std::string_view sqlAccess,
                                 const ColunaIndexada& colunaIndexada = {});

@@ -56,6 +56,23 @@ TEST_F(Lotes, ComandoEmbrulhadoDaOsRegistrosAfetadosPelaUltimaInstrucao) {
     }
 }
 
+// The isolation level every layer query sets first reaches the server once per connection, and
+// again after a rolled-back transaction took it back.
+TEST_F(Lotes, NivelDeIsolamentoRepetidoEReenviadoDepoisDeUmRollback) {
+    const std::string isolamento = "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED";
+    const std::string atual = "SELECT current_setting('default_transaction_isolation') AS I";
+    auto nivel = [&] { return valor(atual).texto(base::Regional::brasileiro()); };
+    rodar("BEGIN TRAN");
+    rodar(isolamento);
+    EXPECT_EQ(nivel(), "read uncommitted");
+    rodar("ROLLBACK");
+    EXPECT_EQ(nivel(), "read committed");
+    rodar(isolamento + "\r\n" + atual);
+    EXPECT_EQ(nivel(), "read uncommitted");
+    rodar(isolamento);
+    EXPECT_EQ(nivel(), "read uncommitted");
+}
+
 TEST_F(Lotes, ConsultaDePassagemLeOPrimeiroConjuntoComColunas) {
     Resultado r =
         rodar(" SET LANGUAGE 'English' " + QL + "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED" +

@@ -8,6 +8,14 @@ namespace motor::odbc::tsql {
 
 namespace {
 
+// True when the text holds a letter, ASCII or not: only such a text can compare differently
+// without regard to case.
+bool temLetra(std::string_view texto) {
+    for (unsigned char c : texto)
+        if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+}
+
 // How an operand next to "+" reads: a text, a text that is a number, or anything else.
 enum class Especie { Texto, TextoNumerico, Numero, Outra };
 
@@ -348,10 +356,11 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
         p.especies.back() = Especie::Outra;
     }
     // = and <> with a text compare without regard to case, as SQL Server's default collation
-    // does.
+    // does. A text with no letter compares the same either way and keeps the plain collation,
+    // so that an index on the column still serves (a key such as '00123').
     const bool igualdade = t.texto == "=" || t.texto == "<>" || t.texto == "!=";
     if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
-        p.pecas.back().front() == '\'')
+        p.pecas.back().front() == '\'' && temLetra(p.pecas.back()))
         p.pecas.back() += " COLLATE pg_temp.motor_ci";
     p.por(t.texto);
     ++i;
@@ -361,7 +370,7 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
         return f;
     }
     if (igualdade && !catalogo && i < fim && t_[i].tipo == TipoToken::Texto &&
-        !pareceNumero(t_[i].texto)) {
+        !pareceNumero(t_[i].texto) && temLetra(t_[i].texto)) {
         p.por(literal(t_[i].texto) + " COLLATE pg_temp.motor_ci", Especie::Texto);
         ++i;
     }
