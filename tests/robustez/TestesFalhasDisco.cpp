@@ -55,6 +55,22 @@ std::vector<std::string> arquivosDa(const std::string& pasta) {
 }
 
 // The run's error box, as the window shows an error of the update: number, description, routine.
+// The console refuses a change of the file with `numero`, and the file and its folder stay as
+// they were.
+void esperarConsoleRecusaENadaMuda(const std::string& pasta, const std::string& arquivo,
+                                   const std::string& antes, const std::string& numero) {
+    Execucao console{{PROGRAMA_BASEDADOS, "sql", "Talvo.mdb", "UPDATE TABELA_PRO SET NCM = NCM"},
+                     pasta,
+                     {{"TALVO_SENHA", Senha}},
+                     "",
+                     true};
+    Resultado c = executar(console);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.erros.rfind("Erro " + numero + ":", 0), 0u) << c.erros;
+    EXPECT_TRUE(conteudo(arquivo) == antes) << "o arquivo mudou";
+    EXPECT_EQ(arquivosDa(pasta), std::vector<std::string>{"Talvo.mdb"});
+}
+
 void esperarErroDaExecucao(const Resultado& r, const std::string& numero,
                            const std::string& trecho) {
     const std::string inicio = "MENSAGEM\nOcorreu o erro " + numero + " - ";
@@ -121,17 +137,7 @@ TEST_F(FalhasDisco, ArquivoSomenteLeituraRecusaAGravacaoSemMudarUmByte) {
 
     Resultado r = executarJanela(pasta.caminho(), "atualizar", {}, true);
     esperarErroDaExecucao(r, "3027", "somente leitura");
-    Execucao console{{PROGRAMA_BASEDADOS, "sql", "Talvo.mdb", "UPDATE TABELA_PRO SET NCM = NCM"},
-                     pasta.caminho(),
-                     {{"TALVO_SENHA", Senha}},
-                     "",
-                     true};
-    Resultado c = executar(console);
-    EXPECT_EQ(c.status, 1);
-    EXPECT_EQ(c.erros.rfind("Erro 3027:", 0), 0u) << c.erros;
-
-    EXPECT_TRUE(conteudo(arquivo) == antes) << "o arquivo mudou";
-    EXPECT_EQ(arquivosDa(pasta.caminho()), std::vector<std::string>{"Talvo.mdb"});
+    esperarConsoleRecusaENadaMuda(pasta.caminho(), arquivo, antes, "3027");
 }
 
 TEST_F(FalhasDisco, PastaSomenteLeituraRecusaAAberturaSemMudarUmByte) {
@@ -149,17 +155,7 @@ TEST_F(FalhasDisco, PastaSomenteLeituraRecusaAAberturaSemMudarUmByte) {
         << r.saida;
     EXPECT_NE(r.saida.find(" Erro na linha: 310"), std::string::npos) << r.saida;
     EXPECT_EQ(r.saida.find("ESCRITAS"), std::string::npos) << "a janela seguiu adiante";
-    Execucao console{{PROGRAMA_BASEDADOS, "sql", "Talvo.mdb", "UPDATE TABELA_PRO SET NCM = NCM"},
-                     pasta.caminho(),
-                     {{"TALVO_SENHA", Senha}},
-                     "",
-                     true};
-    Resultado c = executar(console);
-    EXPECT_EQ(c.status, 1);
-    EXPECT_EQ(c.erros.rfind("Erro 3050:", 0), 0u) << c.erros;
-
-    EXPECT_TRUE(conteudo(arquivo) == antes) << "o arquivo mudou";
-    EXPECT_EQ(arquivosDa(pasta.caminho()), std::vector<std::string>{"Talvo.mdb"});
+    esperarConsoleRecusaENadaMuda(pasta.caminho(), arquivo, antes, "3050");
 }
 
 TEST_F(FalhasDisco, ArquivoMovidoDuranteAExecucaoParaComMensagemEOMovidoFicaInteiro) {
