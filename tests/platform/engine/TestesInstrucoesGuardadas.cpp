@@ -47,6 +47,42 @@ TEST_F(InstrucoesGuardadas, MesmaFormaComOutrosValoresMudaAsLinhasDosValores) {
     EXPECT_EQ(linhas(*db), "1:ab:7 2:b?1:8 3:x'y:7 ");
 }
 
+// Quotes inside a [name] or a #date# are not text literals, a #date# is part of the shape, both
+// kinds of quotes make literals, and a literal, name or date left open fails as the tokenizer
+// says.
+TEST_F(InstrucoesGuardadas, AspasEmNomesEDatasNaoSaoValores) {
+    executar(*db, {"CREATE TABLE U (ID LONG, [O'K] TEXT(10), D DATETIME)",
+                   "INSERT INTO U (ID) VALUES (1)", "INSERT INTO U (ID) VALUES (2)"});
+    const std::pair<const char*, int32_t> casos[] = {
+        {"UPDATE U SET [O'K] = 'a', D = #01/02/2026# WHERE ID = 1", 1},
+        {"UPDATE U SET [O'K] = 'b', D = #03/04/2026# WHERE ID = 2", 1},
+        {"UPDATE U SET [O'K] = \"c\"\"d\" WHERE [O'K] = \"a\"", 1},
+        {"UPDATE U SET [O'K] = 'e' WHERE [O'K] = 'c\"d'", 1},
+        {"UPDATE U SET [O'K] = 'f' WHERE [O'K] = 'c\"d'", 0},
+    };
+    for (const auto& [sql, esperadas] : casos) EXPECT_EQ(afetadas(sql), esperadas) << sql;
+    auto rs = db->OpenRecordset(
+        "SELECT [O'K] & ' ' & Format(D, 'dd/mm/yyyy') AS L FROM U ORDER BY ID", dbOpenSnapshot);
+    const base::Regional reg = base::Regional::brasileiro();
+    std::string linhas;
+    for (; !rs->Eof(); rs->MoveNext()) linhas += rs->Fields("L").Value().texto(reg) + ";";
+    EXPECT_EQ(linhas, "e 02/01/2026;b 04/03/2026;");
+    const std::pair<const char*, int32_t> abertos[] = {
+        {"UPDATE U SET [O'K] = 'x WHERE ID = 1", 3075},
+        {"UPDATE U SET [O'K = 'x' WHERE ID = 1", 3126},
+        {"UPDATE U SET D = #01/02/2026 WHERE ID = 1", 3075},
+        {"UPDATE U SET [] = 'x' WHERE ID = 1", 3126},
+    };
+    for (const auto& [sql, numero] : abertos) {
+        try {
+            db->Execute(sql, dbFailOnError);
+            ADD_FAILURE() << sql;
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), numero) << sql;
+        }
+    }
+}
+
 // One query, its text with the values of each case, the rows it gives.
 std::string consulta(Database& banco, const std::string& sql) {
     auto rs = banco.OpenRecordset(sql, dbOpenSnapshot);
