@@ -53,11 +53,13 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, motor::Records
                        produto.Fields("DATA_ATUALIZADO").Value(),
                        produto.Fields("DATA_QVR").Value(), produto.Fields("DATA_WEB").Value(),
                        regra.cClassTrib, textoLinha});
-    // A server commits each UPDATE at once. The line has reached the operating system before
-    // the UPDATE is sent (a killed program loses none) and reaches the disk itself within about
-    // 100 ms, as the engine's own groups of commits do: a disk flush per product would cost more
-    // than the UPDATE.
+    // A database file's UPDATEs reach the disk with the engine's commits, before each of which
+    // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line
+    // reaches the operating system before the UPDATE is sent (a killed program loses none) and
+    // the disk itself within about 100 ms, as the engine's own groups of commits do: a disk
+    // flush per product would cost more than the UPDATE.
     if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) {
+        diario->entregar();
         const double agora = sistema_.segundosMonotonicos();
         if (agora - diarioSincronizadoEm_ >= 0.1) {
             diario->sincronizar();

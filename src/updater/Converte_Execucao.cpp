@@ -72,6 +72,11 @@ void Converte::pAtualizar(bool bAtualizar) {
     if (bAtualizar && c_.caixa.mostrar({Isencao, ui::Icone::Pergunta, ui::Botoes::SimNao, 2, ""}) ==
                           ui::Resposta::Nao)
         return;
+    // The journal and its sync before each commit outlast the run's error box too, whose commit
+    // must not put changes on the disk without their lines.
+    std::unique_ptr<Diario> diario;  // opened before the run's first change
+    std::optional<DiarioAntesDeGravar> sincronia;
+    if (bAtualizar) sincronia.emplace(motor_, diario);
     try {
         c_.pgbProcesso.definirMaximo(c_.lstTabelas.quantidade());
         c_.pgbProcesso.definirValor(0);
@@ -83,9 +88,6 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
-        std::unique_ptr<Diario> diario;  // opened before the run's first change
-        std::optional<DiarioAntesDeGravar> sincronia;
-        if (bAtualizar) sincronia.emplace(motor_, diario);
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
