@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/Datas.h"
 #include "base/Erro.h"
@@ -24,20 +23,34 @@ int32_t numeroDoCampo(std::string_view campo, size_t maximo) {
     return n;
 }
 
-std::vector<std::string_view> partirEm(std::string_view s, char separador) {
-    std::vector<std::string_view> partes;
-    size_t pos = 0;
-    for (size_t achado; (achado = s.find(separador, pos)) != std::string_view::npos;
-         pos = achado + 1) {
-        partes.push_back(s.substr(pos, achado - pos));
+// The pieces of `s` between the separators: up to three, and a count of 4 for more.
+struct Pedacos {
+    std::array<std::string_view, 3> p;
+    size_t quantos = 0;
+    std::string_view operator[](size_t i) const { return p[i]; }
+    size_t size() const { return quantos; }
+};
+
+Pedacos partirEm(std::string_view s, char separador) {
+    Pedacos r;
+    for (size_t pos = 0;; ++r.quantos) {
+        if (r.quantos == r.p.size()) {
+            r.quantos = r.p.size() + 1;
+            return r;
+        }
+        const size_t achado = s.find(separador, pos);
+        if (achado == std::string_view::npos) {
+            r.p[r.quantos++] = s.substr(pos);
+            return r;
+        }
+        r.p[r.quantos] = s.substr(pos, achado - pos);
+        pos = achado + 1;
     }
-    partes.push_back(s.substr(pos));
-    return partes;
 }
 
 // "HH:MM" or "HH:MM:SS" as a fraction of a day.
 std::optional<double> lerHora(std::string_view s) {
-    const std::vector<std::string_view> p = partirEm(s, ':');
+    const Pedacos p = partirEm(s, ':');
     if (p.size() < 2 || p.size() > 3) return std::nullopt;
     const int32_t h = numeroDoCampo(p[0], 2);
     const int32_t m = numeroDoCampo(p[1], 2);
@@ -50,7 +63,7 @@ std::optional<double> lerHora(std::string_view s) {
 std::optional<double> lerDia(std::string_view s, const Regional& r) {
     const size_t separador = s.find_first_of("/-.");
     if (separador == std::string_view::npos) return std::nullopt;
-    const std::vector<std::string_view> p = partirEm(s, s[separador]);
+    const Pedacos p = partirEm(s, s[separador]);
     if (p.size() != 3) return std::nullopt;
     const OrdemData ordem = p[0].size() >= 3 ? OrdemData::AnoMesDia : r.ordemData;
     const auto [iAno, iMes, iDia] = ordem == OrdemData::DiaMesAno   ? std::array{2, 1, 0}

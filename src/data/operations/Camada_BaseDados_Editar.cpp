@@ -57,7 +57,7 @@ std::string Camada_BaseDados::pJuntarLista(
     const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const {
     std::string texto;
     for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
-        if (!base::Trim(texto).empty()) texto += ", ";
+        if (texto.find_first_not_of(' ') != std::string::npos) texto += ", ";
         texto += vPeca(par);
     }
     return texto;
