@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "ArquivoSemSomas.h"
 #include "NomeCaso.h"
 #include "robustez/apoio/Banco.h"
 #include "robustez/apoio/Quedas.h"
@@ -90,6 +91,16 @@ const std::vector<CasoArquivo> casos = {
          const size_t meio = (r.size() / 2) / 4096 * 4096;
          r.replace(meio, 4096, bytesAleatorios(4096, 11));
          return r;
+     },
+     {Repare, DanificadoNaCarga},
+     "Erro 3049:"},
+    {"um byte mudado no NCM de um produto",
+     [](const std::string& b) -> std::optional<std::string> {
+         // 000001 is an IOGURTE of NCM 04032000: its NCM made 04032001.
+         const size_t produto = b.find("IOGURTE");
+         const size_t ncm = b.rfind("04032000", produto);
+         if (produto == std::string::npos || ncm == std::string::npos) return std::nullopt;
+         return teste::comByteMudado(b, ncm + 7);
      },
      {Repare, DanificadoNaCarga},
      "Erro 3049:"},

@@ -27,7 +27,7 @@ const base::Regional regional = base::Regional::brasileiro();
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
         "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
         "ARQUIVO \"ODBC;...\" | converter ORIGEM.mdb DESTINO.mdb | "
-        "desfazer ARQUIVO DIARIO",
+        "desfazer ARQUIVO DIARIO | verificar ARQUIVO",
         "basedados");
 }
 
@@ -146,6 +146,30 @@ void desfazer(motor::Database& db, const std::string& diario, std::ostream& said
           << comum::linhaCsv({"mantidos", std::to_string(r.mantidos)}) << "\n";
 }
 
+// A line per problem, or one that says there is none; 2 when there are problems.
+int verificar(motor::DBEngine& motor, const std::string& arquivo, const std::string& conexao,
+              std::ostream& saida) {
+    const auto r = motor.VerificarBanco(arquivo, conexao);
+    if (!r.comSomas)
+        saida << "O arquivo não tem somas de verificação nas páginas (foi feito antes delas): só "
+                 "a integridade foi verificada.\n";
+    for (int64_t pagina : r.paginasDanificadas)
+        saida << "Página " << pagina << ": danificada (a soma de verificação não confere).\n";
+    for (const std::string& problema : r.problemasIntegridade)
+        saida << "Integridade: " << problema << "\n";
+    if (r.semProblemas()) {
+        if (r.comSomas)
+            saida << "Sem problemas: " << r.paginas
+                  << " página(s) conferida(s) e a integridade em ordem.\n";
+        else
+            saida << "Sem problemas: a integridade está em ordem.\n";
+        return 0;
+    }
+    saida << r.paginasDanificadas.size() + r.problemasIntegridade.size()
+          << " problema(s) encontrado(s).\n";
+    return 2;
+}
+
 }  // namespace
 
 int executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
@@ -187,6 +211,10 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         } else if (comando == "tabelas" && argumentos.size() == 2) {
             auto db = motor.OpenDatabase(arquivo, false, true, conexao(senha));
             listar(*db, saida);
+        } else if (comando == "verificar" && argumentos.size() == 2) {
+            const int status = verificar(motor, arquivo, conexao(senha), saida);
+            saida.flush();
+            return status;
         } else if (comando == "desfazer" && argumentos.size() == 3) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
             desfazer(*db, argumentos[2], saida);

@@ -19,6 +19,8 @@ namespace basedados {
 //                                 makes a new shared file with links to every server table
 //   converter ORIGEM DESTINO      makes the Access file ORIGEM a new database file DESTINO
 //   desfazer ARQUIVO DIARIO       undoes the update run of a journal on a local database file
+//   verificar ARQUIVO             checks the file's page checksums and integrity, a line per
+//                                 problem (returns 2 when it finds any)
 // `senha` is the database password (the TALVO_SENHA setting), nothing when unset;
 // `senhaServidor` the server's (TALVO_SENHA_SERVIDOR), added to the connect text as PWD=. Query
 // rows go to `saida` as CSV with a header line, other statements write their rows affected. Returns

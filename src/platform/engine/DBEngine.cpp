@@ -5,6 +5,7 @@
 #include "platform/engine/interno/Copia.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Sessao.h"
+#include "platform/engine/interno/Verificacao.h"
 
 namespace motor {
 
@@ -40,6 +41,12 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& caminho, boo
         auto sessao = detalhe::abrirArquivo(estado_, caminho, exclusivo, somenteLeitura, conexao);
         return std::make_unique<Database>(std::move(sessao));
     });
+}
+
+DBEngine::ResultadoVerificacao DBEngine::VerificarBanco(const std::string& caminho,
+                                                        const std::string& conexao) {
+    return detalhe::comRegistro(
+        *estado_, [&] { return detalhe::verificarBanco(*estado_, caminho, conexao); });
 }
 
 MarcaArquivo DBEngine::CopiarBanco(const std::string& origem, const std::string& destino) {

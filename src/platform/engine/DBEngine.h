@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Regional.h"
 #include "base/Valor.h"
@@ -80,6 +81,25 @@ class DBEngine {
     ResumoConversao ConverterAccess(
         const std::string& origem, const std::string& destino, const std::string& conexao = {},
         const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
+
+    // What VerificarBanco found.
+    struct ResultadoVerificacao {
+        bool comSomas = false;  // the file's pages carry checksums (files made before do not)
+        int64_t paginas = 0;    // the pages checked against their checksums
+        std::vector<int64_t> paginasDanificadas;        // those whose checksum does not match
+        std::vector<std::string> problemasIntegridade;  // SQLite's integrity check, one a line
+        bool semProblemas() const {
+            return paginasDanificadas.empty() && problemasIntegridade.empty();
+        }
+    };
+    // Checks the database file `caminho` (closed, or open by anyone but exclusively) under a
+    // shared lock, so that no write moves under it: every page against its checksum
+    // (docs/formato-arquivo.md), then SQLite's integrity check, which reads on past damaged
+    // pages. `conexao` carries the password, checked as OpenDatabase does (3031). Raises 3024,
+    // 3043, 3343, 3049 (a cut file, a foreign journal) and 3356 as OpenDatabase does; an
+    // Access file is 3343.
+    ResultadoVerificacao VerificarBanco(const std::string& caminho,
+                                        const std::string& conexao = {});
 
     // Copies the database file `origem` to `destino` (replaced when it exists) as a consistent
     // snapshot: a shared lock on the file is held for the copy, so another process's write

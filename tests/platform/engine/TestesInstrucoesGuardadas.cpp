@@ -1,7 +1,8 @@
 // Execute keeps the translation and prepared statement of a data change by the shape of its
-// text: statements of one shape with other values change the rows those values say, a value
-// that shaped an index range is not taken for another, and a change of the catalog (here or by
-// another opening) is seen by the next statement.
+// text: statements of one shape with other values change the rows those values say (an index
+// range's bounds are each value's own, and a value that gives no range is not served by a
+// translation with one), and a change of the catalog (here or by another opening) is seen by the
+// next statement.
 #include "Apoio.h"
 
 namespace motor::teste {
@@ -105,8 +106,16 @@ TEST_F(InstrucoesGuardadas, ConsultasDaMesmaFormaDaoAsLinhasDosSeusValores) {
         {"SELECT ID, 'z' AS K, 'w' FROM T WHERE V = 'b?1'", "ID=2;K=z;Expr1000=w; "},
         {"SELECT ID FROM T WHERE V LIKE 'b*'", "ID=2; "},
         {"SELECT ID FROM T WHERE V LIKE '*d'", "ID=3; "},
+        {"SELECT ID FROM T WHERE V LIKE 'C*'", "ID=3; "},
+        {"SELECT ID FROM T WHERE V LIKE 'B?*'", "ID=2; "},
         {"SELECT ID FROM T WHERE LEFT(V,1) = 'a'", "ID=1; "},
         {"SELECT ID FROM T WHERE LEFT(V,1) = 'c'", "ID=3; "},
+        // Values that give no range, then ones that give one again, in the same shape.
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'é'", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'ab'", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = ''", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'B'", "ID=2; "},
+        {"SELECT ID FROM T WHERE LEFT(V,2) = 'C'''", "ID=3; "},
     };
     for (const auto& [sql, esperado] : casos) EXPECT_EQ(consulta(*db, sql), esperado) << sql;
 }

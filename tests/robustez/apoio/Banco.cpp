@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/engine/DBEngine.h"
+#include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Colacao.h"
 #include "tools/demo/BancoTalvo.h"
@@ -24,6 +26,24 @@ namespace {
 // The connect form of a password, as the program writes it (in braces when it must be).
 std::string conexao(const std::string& senha) {
     return ";pwd=" + motor::odbc::ValorConexao(senha);
+}
+
+// A line per page of the file's bytes whose checksum does not match, when it has them.
+std::string somasErradas(const std::string& bytes) {
+    if (bytes.size() < 100 || bytes[20] != motor::detalhe::bytesSoma) return "";
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t campo = (size_t{d[16]} << 8) | d[17];
+    const size_t pagina = campo == 1 ? 65536 : campo;
+    if (pagina < 512) return "\no cabeçalho não diz o tamanho da página";
+    std::string r;
+    for (size_t inicio = 0; inicio + pagina <= bytes.size(); inicio += pagina) {
+        const auto numero = static_cast<uint32_t>(inicio / pagina + 1);
+        unsigned char soma[motor::detalhe::bytesSoma];
+        motor::detalhe::calcularSoma(d + inicio, pagina, numero, soma);
+        if (std::memcmp(soma, d + inicio + pagina - sizeof soma, sizeof soma) != 0)
+            r += "\npágina " + std::to_string(numero) + ": a soma de verificação não confere";
+    }
+    return r;
 }
 
 }  // namespace
@@ -99,7 +119,7 @@ std::string integridade(const std::string& caminho) {
     if (rc != SQLITE_OK) r = std::string("falhou: ") + sqlite3_errmsg(c);
     sqlite3_finalize(s);
     sqlite3_close(c);
-    return r;
+    return r + somasErradas(conteudo(caminho));
 }
 
 std::string conteudo(const std::string& caminho) {

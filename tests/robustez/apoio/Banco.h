@@ -41,7 +41,8 @@ using Produtos = std::map<std::string, Produto>;  // by CODIGO
 // Raises the engine's error when it cannot.
 Produtos lerProdutos(const std::string& caminho, const std::string& senha = Senha);
 
-// SQLite's own verdict on the file ("ok" when sound), read without the engine.
+// SQLite's own verdict on the file ("ok" when sound), read without the engine, followed by a
+// line per page whose checksum does not match when the file has checksums.
 std::string integridade(const std::string& caminho);
 
 // The file's bytes ("" for a missing file).

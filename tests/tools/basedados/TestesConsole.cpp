@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "ArquivoSemSomas.h"
 #include "ArquivosJet.h"
 #include "base/Erro.h"
 #include "common/Csv.h"
@@ -266,6 +267,44 @@ TEST_F(Console, FalhasDizemErroNumeroEDescricao) {
     }
     senha = std::string("outra");
     EXPECT_EQ(rodar({"tabelas", arquivo}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3031: ", 0), 0u) << erros;
+}
+
+// verificar: a line per problem and status 2, or a line that says there is none and 0; a file
+// made before the checksums says so and still has its integrity checked.
+TEST_F(Console, VerificarDizCadaProblema) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    std::string instrucoes = "CREATE TABLE T (N LONG, D TEXT(100))\n";
+    for (int i = 0; i < 200; ++i)
+        instrucoes += "INSERT INTO T VALUES (" + std::to_string(i) + ", 'descricao-" +
+                      std::to_string(i) + "-" + std::string(60, 'x') + "')\n";
+    ASSERT_EQ(rodar({"sql", arquivo}, instrucoes), 0) << erros;
+    const std::string sao = teste::ler(arquivo);
+    teste::copiarSemSomas(arquivo, pasta + "/antigo.mdb");
+    const size_t registro = sao.find("descricao-150-");
+    teste::escrever(pasta + "/danificado.mdb", teste::comByteMudado(sao, registro));
+    struct Caso {
+        std::string arquivo;
+        int status;
+        std::string saida;
+    };
+    const Caso casos[] = {
+        {arquivo, 0,
+         "Sem problemas: " + std::to_string(sao.size() / 4096) +
+             " página(s) conferida(s) e a integridade em ordem.\n"},
+        {pasta + "/danificado.mdb", 2,
+         "Página " + std::to_string(registro / 4096 + 1) +
+             ": danificada (a soma de verificação não confere).\n1 problema(s) encontrado(s).\n"},
+        {pasta + "/antigo.mdb", 0,
+         "O arquivo não tem somas de verificação nas páginas (foi feito antes delas): só a "
+         "integridade foi verificada.\nSem problemas: a integridade está em ordem.\n"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(rodar({"verificar", caso.arquivo}), caso.status) << erros;
+        EXPECT_EQ(saida, caso.saida);
+    }
+    senha = std::string("outra");
+    EXPECT_EQ(rodar({"verificar", arquivo}), 1);
     EXPECT_EQ(erros.rfind("Erro 3031: ", 0), 0u) << erros;
 }
 

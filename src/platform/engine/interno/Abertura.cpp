@@ -17,6 +17,7 @@
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Senha.h"
+#include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
 
@@ -33,8 +34,20 @@ base::DataSerial agoraLocal() {
         base::TimeSerial(partes.tm_hour, partes.tm_min, partes.tm_sec)};
 }
 
-// What the first 100 bytes say: a SQLite file marked as ours, or the opening error. SQLite
-// writes whole pages only, so a length that is not a whole number of pages is a cut file
+}  // namespace
+
+off_t tamanhoDoArquivo(const std::string& caminho) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    return st.st_size;
+}
+
+// SQLite writes whole pages only, so a length that is not a whole number of pages is a cut file
 // (SQLite would read its last page padded with zeros, silently).
 void verificarCabecalho(const std::string& caminho, off_t tamanho) {
     int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
@@ -57,27 +70,23 @@ void verificarCabecalho(const std::string& caminho, off_t tamanho) {
         throw erroMotor(erro::ArquivoDanificado, caminho);
 }
 
-// A process that died in the middle of a write leaves a hot journal beside the file. SQLite
-// rolls it back at the next read, but only on a connection that may write; a read-only
-// opening would fail. So a short read-write connection reads first and rolls it back. Its
-// failures are left to the opening's own read, which then reports them.
+// SQLite rolls a hot journal back at the next read, but only on a connection that may write;
+// a read-only opening would fail. So a short read-write connection reads first.
 void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estado) {
     struct stat st {};
     if (stat((caminho + "-journal").c_str(), &st) != 0 || st.st_size == 0) return;
     sqlite3* bruta = nullptr;
     int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             vfsSomas());
     ConexaoSqlite c(bruta);
     if (rc != SQLITE_OK) return;
     sqlite3_busy_timeout(c.get(), estado.esperaMs);
     sqlite3_exec(c.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
 }
 
-}  // namespace
-
 ConexaoSqlite conectar(const std::string& caminho, int modo) {
     sqlite3* bruta = nullptr;
-    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(caminho.c_str(), &bruta, modo | SQLITE_OPEN_NOMUTEX, vfsSomas());
     ConexaoSqlite c(bruta);
     if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
     sqlite3_extended_result_codes(c.get(), 1);
@@ -97,16 +106,10 @@ void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao) {
-    struct stat st {};
-    if (stat(caminho.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
-        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
-    }
-    if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    const off_t tamanho = tamanhoDoArquivo(caminho);
     if (auto jet = formatoDoArquivo(caminho))
         return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
-    verificarCabecalho(caminho, st.st_size);
+    verificarCabecalho(caminho, tamanho);
     recusarJornalEstranho(caminho);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
@@ -158,6 +161,7 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
     std::string senha = odbc::SenhaDaConexao(conexao);
     try {
         ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        reservarSomas(c.get());
         configurar(c.get(), *estado, false);
         executarSql(c.get(), "BEGIN IMMEDIATE");
         catalogo::criar(c.get());

@@ -2,6 +2,8 @@
 // settings, the password).
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,17 @@ inline constexpr const char* modoSincrono = "FULL";
 // every connection of the engine has.
 ConexaoSqlite conectar(const std::string& caminho, int modo);
 void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura);
+
+// The size of the database file `caminho`: 3024 when there is none (or it is a folder), 3043
+// when it cannot be seen.
+off_t tamanhoDoArquivo(const std::string& caminho);
+// What the first 100 bytes of the file `caminho` of `tamanho` bytes say: nothing for a SQLite
+// file marked as ours, 3343 for another file, 3049 for a cut one (3043 when unreadable).
+void verificarCabecalho(const std::string& caminho, off_t tamanho);
+// Rolls back the hot journal a dead writer left beside `caminho`, as a connection that may
+// write does, so that a read-only one then reads the file whole. Its failures are left to the
+// next read, which reports them.
+void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estado);
 
 // Raises the opening errors of DBEngine::OpenDatabase. An Access file is opened read-only
 // through CargaAccess.

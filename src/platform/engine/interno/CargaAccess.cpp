@@ -18,6 +18,7 @@
 #include "platform/engine/interno/ProcessoLeitor.h"
 #include "platform/engine/interno/Senha.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::detalhe {
@@ -151,6 +152,7 @@ ResumoCarga converterAccess(const EstadoMotor& estado, const std::string& origem
         [&](CanalLeitor& canal) {
             ArquivoMdb arquivo(origem, formato, senha);
             ConexaoSqlite c = conectar(destino, SQLITE_OPEN_READWRITE);
+            reservarSomas(c.get());
             configurar(c.get(), estado, false);
             executarSql(c.get(), "BEGIN IMMEDIATE");
             int64_t linhas = carregarAccess(

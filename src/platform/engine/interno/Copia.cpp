@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/engine/Erros.h"
+#include "platform/engine/interno/Abertura.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Sqlite.h"
@@ -99,12 +100,7 @@ ConexaoSqlite conectarParaCopia(const EstadoMotor& estado, const std::string& ca
     recusarJornalEstranho(caminho);
     // A connection that may write, so that a dead writer's hot journal is rolled back when a
     // lock is taken.
-    sqlite3* bruta = nullptr;
-    const int rc = sqlite3_open_v2(caminho.c_str(), &bruta,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    ConexaoSqlite c(bruta);
-    if (rc != SQLITE_OK) throw erroSqlite(c.get(), rc);
-    sqlite3_extended_result_codes(c.get(), 1);
+    ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(c.get(), estado.esperaMs);
     return c;
 }

@@ -156,6 +156,9 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     // SQLite refuses to begin writing into a moved file; the user must hear that the file
     // went, not that it is read-only.
     if (codigo == SQLITE_READONLY_DBMOVED) return erroArquivoMovido(conexao);
+    // A page whose checksum does not match (VfsSomas.h): the file is damaged, not the disk.
+    if (codigo == SQLITE_IOERR_DATA)
+        return erroMotor(erro::ArquivoDanificado, sqlite3_db_filename(conexao, "main"));
     switch (codigo & 0xff) {
         case SQLITE_FULL:
             return erroMotor(erro::ErroDisco, "Não há espaço livre no disco.");

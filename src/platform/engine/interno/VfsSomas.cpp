@@ -1,0 +1,304 @@
+// VfsSomas: a checksum in the reserved bytes of every page, on SQLite's VFS interface, over the
+// VFS that was the default when it was registered.
+#include "platform/engine/interno/VfsSomas.h"
+
+#include <cstring>
+#include <string>
+
+namespace motor::detalhe {
+
+namespace {
+
+const char* const nomeVfs = "motor-somas";
+
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs vfs;
+sqlite3_io_methods metodos;
+
+// A main database file as SQLite sees it: our part, then the file of the VFS underneath.
+struct Arquivo {
+    sqlite3_file cabecalho;
+    sqlite3_file* real;
+    uint32_t pagina;  // the page size the header gives; 0 before the header is seen
+    bool somas;       // the header reserves the checksum's bytes
+    bool verificar;   // reads are checked
+};
+
+Arquivo& arquivo(sqlite3_file* f) {
+    return *reinterpret_cast<Arquivo*>(f);
+}
+sqlite3_file* real(sqlite3_file* f) {
+    return arquivo(f).real;
+}
+
+uint32_t numeroPagina(sqlite3_int64 posicao, uint32_t pagina) {
+    return static_cast<uint32_t>(posicao / pagina) + 1;
+}
+
+// What a header read or written (the first bytes of page 1) says of the file's pages.
+void lerCabecalho(Arquivo& a, const unsigned char* d) {
+    static const char assinatura[] = "SQLite format 3";
+    if (std::memcmp(d, assinatura, sizeof assinatura) != 0) return;
+    uint32_t pagina = (uint32_t{d[16]} << 8) | d[17];
+    if (pagina == 1) pagina = 65536;
+    const bool valida = pagina >= 512 && (pagina & (pagina - 1)) == 0;
+    a.pagina = valida ? pagina : 0;
+    a.somas = valida && d[20] == bytesSoma;
+}
+
+// A read or write of one whole page of a file with checksums.
+bool paginaComSoma(const Arquivo& a, int n, sqlite3_int64 posicao) {
+    return a.somas && static_cast<uint32_t>(n) == a.pagina && posicao % a.pagina == 0;
+}
+
+bool confere(const unsigned char* pagina, uint32_t tamanho, uint32_t numero) {
+    unsigned char soma[bytesSoma];
+    calcularSoma(pagina, tamanho, numero, soma);
+    return std::memcmp(soma, pagina + tamanho - bytesSoma, bytesSoma) == 0;
+}
+
+int fechar(sqlite3_file* f) {
+    return real(f)->pMethods->xClose(real(f));
+}
+int ler(sqlite3_file* f, void* destino, int n, sqlite3_int64 posicao) {
+    Arquivo& a = arquivo(f);
+    const int rc = a.real->pMethods->xRead(a.real, destino, n, posicao);
+    if (rc != SQLITE_OK) return rc;
+    const auto* d = static_cast<const unsigned char*>(destino);
+    if (posicao == 0 && n >= 100) lerCabecalho(a, d);
+    if (a.verificar && paginaComSoma(a, n, posicao) &&
+        !confere(d, a.pagina, numeroPagina(posicao, a.pagina))) {
+        sqlite3_log(SQLITE_IOERR_DATA, "página %u: a soma de verificação não confere",
+                    numeroPagina(posicao, a.pagina));
+        return SQLITE_IOERR_DATA;
+    }
+    return SQLITE_OK;
+}
+int escrever(sqlite3_file* f, const void* origem, int n, sqlite3_int64 posicao) {
+    Arquivo& a = arquivo(f);
+    const auto* d = static_cast<const unsigned char*>(origem);
+    if (posicao == 0 && n >= 100) lerCabecalho(a, d);
+    if (!paginaComSoma(a, n, posicao)) return a.real->pMethods->xWrite(a.real, origem, n, posicao);
+    // SQLite's buffer is its own: the page goes out from a copy that carries the checksum.
+    thread_local std::basic_string<unsigned char> copia;
+    copia.assign(d, static_cast<size_t>(n));
+    calcularSoma(copia.data(), a.pagina, numeroPagina(posicao, a.pagina),
+                 copia.data() + n - bytesSoma);
+    return a.real->pMethods->xWrite(a.real, copia.data(), n, posicao);
+}
+int truncar(sqlite3_file* f, sqlite3_int64 tamanho) {
+    return real(f)->pMethods->xTruncate(real(f), tamanho);
+}
+int sincronizar(sqlite3_file* f, int flags) {
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+int tamanho(sqlite3_file* f, sqlite3_int64* t) {
+    return real(f)->pMethods->xFileSize(real(f), t);
+}
+int travar(sqlite3_file* f, int nivel) {
+    return real(f)->pMethods->xLock(real(f), nivel);
+}
+int destravar(sqlite3_file* f, int nivel) {
+    return real(f)->pMethods->xUnlock(real(f), nivel);
+}
+int reservado(sqlite3_file* f, int* r) {
+    return real(f)->pMethods->xCheckReservedLock(real(f), r);
+}
+int controle(sqlite3_file* f, int operacao, void* argumento) {
+    return real(f)->pMethods->xFileControl(real(f), operacao, argumento);
+}
+int setor(sqlite3_file* f) {
+    return real(f)->pMethods->xSectorSize(real(f));
+}
+int caracteristicas(sqlite3_file* f) {
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+}
+int shmMapear(sqlite3_file* f, int regiao, int tamanho, int estender, void volatile** p) {
+    return real(f)->pMethods->xShmMap(real(f), regiao, tamanho, estender, p);
+}
+int shmTravar(sqlite3_file* f, int posicao, int n, int flags) {
+    return real(f)->pMethods->xShmLock(real(f), posicao, n, flags);
+}
+void shmBarreira(sqlite3_file* f) {
+    real(f)->pMethods->xShmBarrier(real(f));
+}
+int shmDesmapear(sqlite3_file* f, int apagar) {
+    return real(f)->pMethods->xShmUnmap(real(f), apagar);
+}
+// A page mapped into memory would skip the check: a file with checksums is always read.
+int buscar(sqlite3_file* f, sqlite3_int64 posicao, int n, void** p) {
+    if (arquivo(f).somas) {
+        *p = nullptr;
+        return SQLITE_OK;
+    }
+    return real(f)->pMethods->xFetch(real(f), posicao, n, p);
+}
+int soltar(sqlite3_file* f, sqlite3_int64 posicao, void* p) {
+    return real(f)->pMethods->xUnfetch(real(f), posicao, p);
+}
+
+int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida) {
+    if ((flags & SQLITE_OPEN_MAIN_DB) == 0) return base->xOpen(base, nome, f, flags, saida);
+    Arquivo& a = arquivo(f);
+    a.real = reinterpret_cast<sqlite3_file*>(&a + 1);
+    a.real->pMethods = nullptr;
+    a.pagina = 0;
+    a.somas = false;
+    a.verificar = true;
+    const int rc = base->xOpen(base, nome, a.real, flags, saida);
+    a.cabecalho.pMethods = a.real->pMethods ? &metodos : nullptr;
+    return rc;
+}
+int apagar(sqlite3_vfs*, const char* nome, int sincronizarPasta) {
+    return base->xDelete(base, nome, sincronizarPasta);
+}
+int acesso(sqlite3_vfs*, const char* nome, int flags, int* r) {
+    return base->xAccess(base, nome, flags, r);
+}
+int nomeCompleto(sqlite3_vfs*, const char* nome, int n, char* saida) {
+    return base->xFullPathname(base, nome, n, saida);
+}
+void* bibliotecaAbrir(sqlite3_vfs*, const char* nome) {
+    return base->xDlOpen(base, nome);
+}
+void bibliotecaErro(sqlite3_vfs*, int n, char* saida) {
+    base->xDlError(base, n, saida);
+}
+void (*bibliotecaSimbolo(sqlite3_vfs*, void* b, const char* simbolo))(void) {
+    return base->xDlSym(base, b, simbolo);
+}
+void bibliotecaFechar(sqlite3_vfs*, void* b) {
+    base->xDlClose(base, b);
+}
+int acaso(sqlite3_vfs*, int n, char* saida) {
+    return base->xRandomness(base, n, saida);
+}
+int dormir(sqlite3_vfs*, int microssegundos) {
+    return base->xSleep(base, microssegundos);
+}
+int agora(sqlite3_vfs*, double* dias) {
+    return base->xCurrentTime(base, dias);
+}
+int ultimoErro(sqlite3_vfs*, int n, char* saida) {
+    return base->xGetLastError(base, n, saida);
+}
+int agoraMs(sqlite3_vfs*, sqlite3_int64* ms) {
+    if (base->iVersion >= 2 && base->xCurrentTimeInt64) return base->xCurrentTimeInt64(base, ms);
+    double dias = 0;
+    const int rc = base->xCurrentTime(base, &dias);
+    *ms = static_cast<sqlite3_int64>(dias * 86400000.0);
+    return rc;
+}
+
+void registrar() {
+    sqlite3_initialize();
+    base = sqlite3_vfs_find(nullptr);
+    vfs = sqlite3_vfs{};
+    vfs.iVersion = 2;
+    vfs.szOsFile = static_cast<int>(sizeof(Arquivo)) + base->szOsFile;
+    vfs.mxPathname = base->mxPathname;
+    vfs.zName = nomeVfs;
+    vfs.xOpen = abrir;
+    vfs.xDelete = apagar;
+    vfs.xAccess = acesso;
+    vfs.xFullPathname = nomeCompleto;
+    vfs.xDlOpen = bibliotecaAbrir;
+    vfs.xDlError = bibliotecaErro;
+    vfs.xDlSym = bibliotecaSimbolo;
+    vfs.xDlClose = bibliotecaFechar;
+    vfs.xRandomness = acaso;
+    vfs.xSleep = dormir;
+    vfs.xCurrentTime = agora;
+    vfs.xGetLastError = ultimoErro;
+    vfs.xCurrentTimeInt64 = agoraMs;
+    metodos = sqlite3_io_methods{};
+    metodos.iVersion = 3;
+    metodos.xClose = fechar;
+    metodos.xRead = ler;
+    metodos.xWrite = escrever;
+    metodos.xTruncate = truncar;
+    metodos.xSync = sincronizar;
+    metodos.xFileSize = tamanho;
+    metodos.xLock = travar;
+    metodos.xUnlock = destravar;
+    metodos.xCheckReservedLock = reservado;
+    metodos.xFileControl = controle;
+    metodos.xSectorSize = setor;
+    metodos.xDeviceCharacteristics = caracteristicas;
+    metodos.xShmMap = shmMapear;
+    metodos.xShmLock = shmTravar;
+    metodos.xShmBarrier = shmBarreira;
+    metodos.xShmUnmap = shmDesmapear;
+    metodos.xFetch = buscar;
+    metodos.xUnfetch = soltar;
+    sqlite3_vfs_register(&vfs, 0);
+}
+
+// The main file of `c`: ours when it was opened through this VFS, nothing otherwise.
+Arquivo* arquivoDe(sqlite3* c) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(c, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+        f == nullptr || f->pMethods != &metodos)
+        return nullptr;
+    return &arquivo(f);
+}
+
+}  // namespace
+
+const char* vfsSomas() {
+    static const char* const nome = [] {
+        registrar();
+        return nomeVfs;
+    }();
+    return nome;
+}
+
+void reservarSomas(sqlite3* c) {
+    int reserva = bytesSoma;
+    sqlite3_file_control(c, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserva);
+}
+
+void calcularSoma(const unsigned char* pagina, size_t tamanho, uint32_t numero,
+                  unsigned char soma[bytesSoma]) {
+    uint32_t a = 0x54414C56u ^ numero;
+    uint32_t b = numero;
+    const size_t fim = tamanho - bytesSoma;
+    for (size_t i = 0; i + 4 <= fim; i += 4) {
+        const uint32_t palavra = uint32_t{pagina[i]} | (uint32_t{pagina[i + 1]} << 8) |
+                                 (uint32_t{pagina[i + 2]} << 16) | (uint32_t{pagina[i + 3]} << 24);
+        a += palavra;
+        b += a;
+    }
+    for (int i = 0; i < 4; ++i) {
+        soma[i] = static_cast<unsigned char>(a >> (24 - 8 * i));
+        soma[4 + i] = static_cast<unsigned char>(b >> (24 - 8 * i));
+    }
+}
+
+void suspenderVerificacao(sqlite3* c) {
+    if (Arquivo* a = arquivoDe(c)) a->verificar = false;
+}
+
+std::optional<SomasConferidas> conferirSomas(sqlite3* c) {
+    Arquivo* a = arquivoDe(c);
+    if (a == nullptr) return std::nullopt;
+    sqlite3_file* f = a->real;
+    unsigned char cabecalho[100];
+    if (f->pMethods->xRead(f, cabecalho, sizeof cabecalho, 0) != SQLITE_OK) return std::nullopt;
+    Arquivo lido{};
+    lerCabecalho(lido, cabecalho);
+    sqlite3_int64 tamanhoArquivo = 0;
+    if (!lido.somas || f->pMethods->xFileSize(f, &tamanhoArquivo) != SQLITE_OK) return std::nullopt;
+    SomasConferidas r;
+    r.paginas = static_cast<uint32_t>(tamanhoArquivo / lido.pagina);
+    std::basic_string<unsigned char> pagina(lido.pagina, 0);
+    for (uint32_t numero = 1; numero <= r.paginas; ++numero) {
+        const sqlite3_int64 posicao = sqlite3_int64{numero - 1} * lido.pagina;
+        const int rc = f->pMethods->xRead(f, pagina.data(), static_cast<int>(lido.pagina), posicao);
+        if (rc != SQLITE_OK || !confere(pagina.data(), lido.pagina, numero))
+            r.erradas.push_back(numero);
+    }
+    return r;
+}
+
+}  // namespace motor::detalhe
