@@ -69,7 +69,10 @@ std::string campoCsv(const base::Valor& valor, const base::Regional& r) {
 
 std::string linhaCsv(const std::vector<std::string>& campos) {
     std::string r;
-    for (size_t i = 0; i < campos.size(); ++i) r += (i ? ";" : "") + campos[i];
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i) r += ';';
+        r += campos[i];
+    }
     return r;
 }
 

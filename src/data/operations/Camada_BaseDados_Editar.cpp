@@ -48,9 +48,7 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
                 break;
         }
     }
-    Camada_BaseDados_Estrutura par;
-    par.AddCampoValor(vCampo, valor);
-    EditarCampoValor.push_back(std::move(par));
+    EditarCampoValor.emplace_back().AddCampoValor(vCampo, valor);
 }
 
 std::string Camada_BaseDados::pJuntarLista(
