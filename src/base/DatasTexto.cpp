@@ -80,10 +80,22 @@ std::optional<double> lerDia(std::string_view s, const Regional& r) {
     return serial;
 }
 
-std::string doisDigitos(int32_t n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
+// `n` with at least `digitos` digits (zeros in front), as printf's "%0Nd" writes it.
+void escreverNumero(std::string& texto, int32_t n, int digitos) {
+    if (n < 0 || n > 9999) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%0*d", digitos, n);
+        texto += buffer;
+        return;
+    }
+    char buffer[4];
+    int usados = 0;
+    do {
+        buffer[usados++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = usados; i < digitos; ++i) texto += '0';
+    while (usados > 0) texto += buffer[--usados];
 }
 
 }  // namespace
@@ -105,19 +117,35 @@ std::optional<double> LerData(std::string_view texto, const Regional& r) {
 
 std::string TextoData(double serial, const Regional& r) {
     const PartesData p = Partes(serial);
-    const std::string hora =
-        doisDigitos(p.hora) + ":" + doisDigitos(p.minuto) + ":" + doisDigitos(p.segundo);
-    if (p.ano == 1899 && p.mes == 12 && p.dia == 30) return hora;
-    const std::string dd = doisDigitos(p.dia);
-    const std::string mm = doisDigitos(p.mes);
-    char ano[8];
-    std::snprintf(ano, sizeof ano, "%04d", p.ano);
+    std::string texto;
+    auto hora = [&] {
+        escreverNumero(texto, p.hora, 2);
+        texto += ':';
+        escreverNumero(texto, p.minuto, 2);
+        texto += ':';
+        escreverNumero(texto, p.segundo, 2);
+    };
+    if (p.ano == 1899 && p.mes == 12 && p.dia == 30) {
+        hora();
+        return texto;
+    }
     const std::string& sep = r.separadorData;
-    const std::string data = r.ordemData == OrdemData::DiaMesAno   ? dd + sep + mm + sep + ano
-                             : r.ordemData == OrdemData::MesDiaAno ? mm + sep + dd + sep + ano
-                                                                   : ano + sep + mm + sep + dd;
-    const bool meiaNoite = p.hora == 0 && p.minuto == 0 && p.segundo == 0;
-    return meiaNoite ? data : data + " " + hora;
+    const auto [primeiro, segundo, terceiro] =
+        r.ordemData == OrdemData::DiaMesAno   ? std::array{p.dia, p.mes, p.ano}
+        : r.ordemData == OrdemData::MesDiaAno ? std::array{p.mes, p.dia, p.ano}
+                                              : std::array{p.ano, p.mes, p.dia};
+    const bool anoPrimeiro =
+        r.ordemData != OrdemData::DiaMesAno && r.ordemData != OrdemData::MesDiaAno;
+    escreverNumero(texto, primeiro, anoPrimeiro ? 4 : 2);
+    texto += sep;
+    escreverNumero(texto, segundo, 2);
+    texto += sep;
+    escreverNumero(texto, terceiro, anoPrimeiro ? 2 : 4);
+    if (p.hora != 0 || p.minuto != 0 || p.segundo != 0) {
+        texto += ' ';
+        hora();
+    }
+    return texto;
 }
 
 }  // namespace base
