@@ -309,10 +309,12 @@ class Camada_BaseDados {
     // The record's table name, upper case; raises base::Erro 5 when none can be told.
     std::string pTabelaDoRegistro(const motor::Recordset& vRecordset,
                                   const std::string& vTabelaRecebidaDireto);
-    // One piece of every pending pair, in the order added, each after ", " unless the text
-    // gathered so far is still blank (the joining rule of the INSERT and UPDATE statements).
-    std::string pJuntarLista(
-        const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const;
+    // Appends to `texto` one piece of every pending pair, in the order added, each after ", "
+    // unless what the list gathered so far is still blank (the joining rule of the INSERT and
+    // UPDATE statements).
+    void pJuntarLista(
+        std::string& texto,
+        const std::function<void(std::string&, const Camada_BaseDados_Estrutura&)>& vPeca) const;
     std::string pTextoInsert(const std::string& vTabela, bool bInsert_Key_Unidade_Negocio) const;
 
   private:

@@ -51,24 +51,34 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
     EditarCampoValor.emplace_back().AddCampoValor(vCampo, valor);
 }
 
-std::string Camada_BaseDados::pJuntarLista(
-    const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const {
-    std::string texto;
+void Camada_BaseDados::pJuntarLista(
+    std::string& texto,
+    const std::function<void(std::string&, const Camada_BaseDados_Estrutura&)>& vPeca) const {
+    const size_t inicio = texto.size();
     for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
-        if (texto.find_first_not_of(' ') != std::string::npos) texto += ", ";
-        texto += vPeca(par);
+        if (texto.find_first_not_of(' ', inicio) != std::string::npos) texto += ", ";
+        vPeca(texto, par);
     }
-    return texto;
 }
 
 std::string Camada_BaseDados::Func_Get_SQL_EDITAR_Executar_UPDATE(
     const std::string& vTabela, const std::string& vWhere,
     bool /*vRotinaQueChamaTemTratamentoErro*/, bool /*vRodarComoAccess*/,
     int16_t /*vTimeOut*/) const {
-    std::string sql = "UPDATE " + vTabela + " SET " + pJuntarLista([](const auto& par) {
-                          return par.comCampo + " = " + par.comValor;
-                      });
-    if (!base::Trim(vWhere).empty()) sql += " WHERE " + vWhere;
+    std::string sql;
+    sql.reserve(32 + vTabela.size() + vWhere.size() + 48 * EditarCampoValor.size());
+    sql += "UPDATE ";
+    sql += vTabela;
+    sql += " SET ";
+    pJuntarLista(sql, [](std::string& texto, const auto& par) {
+        texto += par.comCampo;
+        texto += " = ";
+        texto += par.comValor;
+    });
+    if (vWhere.find_first_not_of(' ') != std::string::npos) {
+        sql += " WHERE ";
+        sql += vWhere;
+    }
     return sql;
 }
 
@@ -76,7 +86,8 @@ void Camada_BaseDados::EDITAR_Executar_UPDATE(const std::string& vTabela, const 
                                               bool vRotinaQueChamaTemTratamentoErro,
                                               bool vRodarComoAccess, int16_t vTimeOut) {
     const std::string tabela = base::UCase(vTabela);
-    if (base::Trim(vWhere).empty() && tabela != "TABELA_NF" && tabela != "TABELA_CONFIG") {
+    if (vWhere.find_first_not_of(' ') == std::string::npos && tabela != "TABELA_NF" &&
+        tabela != "TABELA_CONFIG") {
         caixa_.mostrar({std::string("Erro catastrófico: UPDATE SEM TABELA!") + kQuebra +
                             "O comando não foi executado!",
                         ui::Icone::Erro, ui::Botoes::OK, 1, "ATENÇÃO!"});

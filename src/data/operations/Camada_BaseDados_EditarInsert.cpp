@@ -8,9 +8,11 @@ namespace dados {
 
 std::string Camada_BaseDados::pTextoInsert(const std::string& vTabela,
                                            bool bInsert_Key_Unidade_Negocio) const {
-    std::string sql = "INSERT INTO " + vTabela + " (" +
-                      pJuntarLista([](const auto& par) { return par.comCampo; }) + ") VALUES (" +
-                      pJuntarLista([](const auto& par) { return par.comValor; }) + ")";
+    std::string sql = "INSERT INTO " + vTabela + " (";
+    pJuntarLista(sql, [](std::string& texto, const auto& par) { texto += par.comCampo; });
+    sql += ") VALUES (";
+    pJuntarLista(sql, [](std::string& texto, const auto& par) { texto += par.comValor; });
+    sql += ")";
     if (eSqlServer() && (bInsert_Key_Unidade_Negocio || base::UCase(vTabela) == "TABELA_OPER")) {
         sql = "SET IDENTITY_INSERT " + vTabela + " ON" + kQuebra + sql + kQuebra +
               "SET IDENTITY_INSERT " + vTabela + " OFF";

@@ -53,18 +53,20 @@ void Database::Execute(const std::string& sql, int) {
     detalhe::comRegistro(sessao_->estado(), [&] {
         sessao_->registrosAfetados = 0;
         // A data change of the file's own tables runs from its kept translation and prepared
-        // statement. It is looked up again once the group has begun: a commit by another
-        // connection seen then may have changed the catalog.
+        // statement. It is looked up again when the catalog moved once the group has begun (a
+        // commit by another connection seen then, definitions written then).
         const sql::FormaInstrucao forma = sql::formaDe(sql);
         detalhe::AcoesGuardadas& acoes = sessao_->acoes();
         std::optional<int32_t> afetadas;
-        if (acoes.preparar(*sessao_, forma, sql)) {
+        if (auto* guardada = acoes.preparar(*sessao_, forma, sql)) {
+            const uint64_t versao = sessao_->versaoCatalogo();
             // Past the busy time-out: the desktop engine's 3218 for a data change.
             detalhe::ocupadoComo(erro::RegistroBloqueado, {}, [&] {
                 sessao_->escrever(
                     [&] {
-                        if (auto* g = acoes.preparar(*sessao_, forma, sql))
-                            afetadas = acoes.executar(*sessao_, *g, forma);
+                        if (sessao_->versaoCatalogo() != versao)
+                            guardada = acoes.preparar(*sessao_, forma, sql);
+                        if (guardada) afetadas = acoes.executar(*sessao_, *guardada, forma);
                     },
                     detalhe::Sessao::Escrita::UmaInstrucaoDeLinhas);
             });
