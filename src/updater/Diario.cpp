@@ -105,7 +105,7 @@ Diario::~Diario() {
         entregar();
     } catch (const base::Erro&) {
     }
-    ::fdatasync(descritor_);
+    if (naoSincronizado_) ::fdatasync(descritor_);
     ::close(descritor_);
 }
 
@@ -117,12 +117,15 @@ void Diario::entregar() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw erroArquivo("gravar", caminho_, n < 0 ? errno : EIO);
         aEntregar_.erase(0, static_cast<size_t>(n));
+        naoSincronizado_ = true;
     }
 }
 
 void Diario::sincronizar() {
     entregar();
+    if (!naoSincronizado_) return;  // a flush of nothing still costs the disk's
     if (::fdatasync(descritor_) != 0) throw erroArquivo("gravar no disco", caminho_, errno);
+    naoSincronizado_ = false;
 }
 
 void Diario::registrar(const LinhaDiario& l) {

@@ -63,6 +63,7 @@ class Diario {
     const base::Regional& regional_;
     int descritor_ = -1;
     std::string aEntregar_;
+    bool naoSincronizado_ = false;  // written since the last sync
 };
 
 // The journal of the folder's latest run (undone or not), nothing when the folder holds none.
