@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/Datas.h"
 #include "base/Erro.h"
@@ -24,20 +23,34 @@ int32_t numeroDoCampo(std::string_view campo, size_t maximo) {
     return n;
 }
 
-std::vector<std::string_view> partirEm(std::string_view s, char separador) {
-    std::vector<std::string_view> partes;
-    size_t pos = 0;
-    for (size_t achado; (achado = s.find(separador, pos)) != std::string_view::npos;
-         pos = achado + 1) {
-        partes.push_back(s.substr(pos, achado - pos));
+// The pieces of `s` between the separators: up to three, and a count of 4 for more.
+struct Pedacos {
+    std::array<std::string_view, 3> p;
+    size_t quantos = 0;
+    std::string_view operator[](size_t i) const { return p[i]; }
+    size_t size() const { return quantos; }
+};
+
+Pedacos partirEm(std::string_view s, char separador) {
+    Pedacos r;
+    for (size_t pos = 0;; ++r.quantos) {
+        if (r.quantos == r.p.size()) {
+            r.quantos = r.p.size() + 1;
+            return r;
+        }
+        const size_t achado = s.find(separador, pos);
+        if (achado == std::string_view::npos) {
+            r.p[r.quantos++] = s.substr(pos);
+            return r;
+        }
+        r.p[r.quantos] = s.substr(pos, achado - pos);
+        pos = achado + 1;
     }
-    partes.push_back(s.substr(pos));
-    return partes;
 }
 
 // "HH:MM" or "HH:MM:SS" as a fraction of a day.
 std::optional<double> lerHora(std::string_view s) {
-    const std::vector<std::string_view> p = partirEm(s, ':');
+    const Pedacos p = partirEm(s, ':');
     if (p.size() < 2 || p.size() > 3) return std::nullopt;
     const int32_t h = numeroDoCampo(p[0], 2);
     const int32_t m = numeroDoCampo(p[1], 2);
@@ -50,7 +63,7 @@ std::optional<double> lerHora(std::string_view s) {
 std::optional<double> lerDia(std::string_view s, const Regional& r) {
     const size_t separador = s.find_first_of("/-.");
     if (separador == std::string_view::npos) return std::nullopt;
-    const std::vector<std::string_view> p = partirEm(s, s[separador]);
+    const Pedacos p = partirEm(s, s[separador]);
     if (p.size() != 3) return std::nullopt;
     const OrdemData ordem = p[0].size() >= 3 ? OrdemData::AnoMesDia : r.ordemData;
     const auto [iAno, iMes, iDia] = ordem == OrdemData::DiaMesAno   ? std::array{2, 1, 0}
@@ -67,10 +80,22 @@ std::optional<double> lerDia(std::string_view s, const Regional& r) {
     return serial;
 }
 
-std::string doisDigitos(int32_t n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
+// `n` with at least `digitos` digits (zeros in front), as printf's "%0Nd" writes it.
+void escreverNumero(std::string& texto, int32_t n, int digitos) {
+    if (n < 0 || n > 9999) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%0*d", digitos, n);
+        texto += buffer;
+        return;
+    }
+    char buffer[4];
+    int usados = 0;
+    do {
+        buffer[usados++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = usados; i < digitos; ++i) texto += '0';
+    while (usados > 0) texto += buffer[--usados];
 }
 
 }  // namespace
@@ -92,19 +117,35 @@ std::optional<double> LerData(std::string_view texto, const Regional& r) {
 
 std::string TextoData(double serial, const Regional& r) {
     const PartesData p = Partes(serial);
-    const std::string hora =
-        doisDigitos(p.hora) + ":" + doisDigitos(p.minuto) + ":" + doisDigitos(p.segundo);
-    if (p.ano == 1899 && p.mes == 12 && p.dia == 30) return hora;
-    const std::string dd = doisDigitos(p.dia);
-    const std::string mm = doisDigitos(p.mes);
-    char ano[8];
-    std::snprintf(ano, sizeof ano, "%04d", p.ano);
+    std::string texto;
+    auto hora = [&] {
+        escreverNumero(texto, p.hora, 2);
+        texto += ':';
+        escreverNumero(texto, p.minuto, 2);
+        texto += ':';
+        escreverNumero(texto, p.segundo, 2);
+    };
+    if (p.ano == 1899 && p.mes == 12 && p.dia == 30) {
+        hora();
+        return texto;
+    }
     const std::string& sep = r.separadorData;
-    const std::string data = r.ordemData == OrdemData::DiaMesAno   ? dd + sep + mm + sep + ano
-                             : r.ordemData == OrdemData::MesDiaAno ? mm + sep + dd + sep + ano
-                                                                   : ano + sep + mm + sep + dd;
-    const bool meiaNoite = p.hora == 0 && p.minuto == 0 && p.segundo == 0;
-    return meiaNoite ? data : data + " " + hora;
+    const auto [primeiro, segundo, terceiro] =
+        r.ordemData == OrdemData::DiaMesAno   ? std::array{p.dia, p.mes, p.ano}
+        : r.ordemData == OrdemData::MesDiaAno ? std::array{p.mes, p.dia, p.ano}
+                                              : std::array{p.ano, p.mes, p.dia};
+    const bool anoPrimeiro =
+        r.ordemData != OrdemData::DiaMesAno && r.ordemData != OrdemData::MesDiaAno;
+    escreverNumero(texto, primeiro, anoPrimeiro ? 4 : 2);
+    texto += sep;
+    escreverNumero(texto, segundo, 2);
+    texto += sep;
+    escreverNumero(texto, terceiro, anoPrimeiro ? 2 : 4);
+    if (p.hora != 0 || p.minuto != 0 || p.segundo != 0) {
+        texto += ' ';
+        hora();
+    }
+    return texto;
 }
 
 }  // namespace base

@@ -1,6 +1,8 @@
 // Csv: reading and writing the Brazilian CSV.
 #include "common/Csv.h"
 
+#include <algorithm>
+
 #include "base/Erro.h"
 
 namespace comum {
@@ -53,7 +55,10 @@ bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro) {
 }
 
 std::string textoCsv(const std::string& texto) {
-    if (!texto.empty() && texto.find_first_of(";\"\r\n") == std::string::npos) return texto;
+    const bool simples = std::none_of(texto.begin(), texto.end(), [](char c) {
+        return c == ';' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!texto.empty() && simples) return texto;
     std::string r = "\"";
     for (char c : texto) {
         if (c == '"') r += '"';
@@ -69,7 +74,10 @@ std::string campoCsv(const base::Valor& valor, const base::Regional& r) {
 
 std::string linhaCsv(const std::vector<std::string>& campos) {
     std::string r;
-    for (size_t i = 0; i < campos.size(); ++i) r += (i ? ";" : "") + campos[i];
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i) r += ';';
+        r += campos[i];
+    }
     return r;
 }
 

@@ -30,7 +30,7 @@ Camada_BaseDados::~Camada_BaseDados() {
 }
 
 void Camada_BaseDados::EDITAR_Limpar() {
-    EditarCampoValor = {};
+    EditarCampoValor.clear();  // the room stays for the next statement's pairs
 }
 
 std::string Camada_BaseDados::Outros_BuscarNumeroMaquinas() {

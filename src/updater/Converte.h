@@ -103,7 +103,7 @@ class Converte {
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
     // The columns an update run's rule queries select: the product's key and what its journal
-    // line keeps of it.
+    // line keeps of it, in the line's order (registrarNoDiario reads them by place).
     static constexpr const char* ColunasDiario =
         "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
     // Writes the journal line of the product on the current row of the rule's query (selected

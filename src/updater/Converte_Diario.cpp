@@ -49,9 +49,9 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, motor::Records
                                  const std::string& textoLinha) {
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-    diario->registrar({codigo, produto.Fields("NCM").Value(), produto.Fields("CCLASSTRIB").Value(),
-                       produto.Fields("DATA_ATUALIZADO").Value(),
-                       produto.Fields("DATA_QVR").Value(), produto.Fields("DATA_WEB").Value(),
+    // The columns after CODIGO, in ColunasDiario's order.
+    auto coluna = [&produto](int32_t i) -> const base::Valor& { return produto.Fields(i).Value(); };
+    diario->registrar({codigo, coluna(1), coluna(2), coluna(3), coluna(4), coluna(5),
                        regra.cClassTrib, textoLinha});
     // A database file's UPDATEs reach the disk with the engine's commits, before each of which
     // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line

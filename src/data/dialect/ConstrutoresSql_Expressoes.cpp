@@ -10,8 +10,15 @@ namespace dados {
 
 namespace {
 
-std::string doisDigitos(int32_t n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+// `n` with a leading zero below 10.
+void doisDigitos(std::string& texto, int32_t n) {
+    if (n < 10) texto += '0';
+    if (n < 0 || n > 99) {
+        texto += std::to_string(n);
+        return;
+    }
+    if (n >= 10) texto += static_cast<char>('0' + n / 10);
+    texto += static_cast<char>('0' + n % 10);
 }
 
 // The date text in the pattern pieces DD, MM, YYYY, HH, MM (minutes) and SS.
@@ -21,12 +28,25 @@ std::string escreverData(double serial, bool anoPrimeiro, bool comData, bool com
     ano.insert(0, ano.size() < 4 ? 4 - ano.size() : 0, '0');
     std::string texto;
     if (comData) {
-        texto = anoPrimeiro ? ano + "/" + doisDigitos(p.mes) + "/" + doisDigitos(p.dia)
-                            : doisDigitos(p.dia) + "/" + doisDigitos(p.mes) + "/" + ano;
+        if (anoPrimeiro) {
+            texto += ano + "/";
+            doisDigitos(texto, p.mes);
+            texto += '/';
+            doisDigitos(texto, p.dia);
+        } else {
+            doisDigitos(texto, p.dia);
+            texto += '/';
+            doisDigitos(texto, p.mes);
+            texto += "/" + ano;
+        }
     }
     if (comHora) {
-        if (!texto.empty()) texto += " ";
-        texto += doisDigitos(p.hora) + ":" + doisDigitos(p.minuto) + ":" + doisDigitos(p.segundo);
+        if (!texto.empty()) texto += ' ';
+        doisDigitos(texto, p.hora);
+        texto += ':';
+        doisDigitos(texto, p.minuto);
+        texto += ':';
+        doisDigitos(texto, p.segundo);
     }
     return texto;
 }

@@ -48,16 +48,14 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
                 break;
         }
     }
-    Camada_BaseDados_Estrutura par;
-    par.AddCampoValor(vCampo, valor);
-    EditarCampoValor.push_back(std::move(par));
+    EditarCampoValor.emplace_back().AddCampoValor(vCampo, valor);
 }
 
 std::string Camada_BaseDados::pJuntarLista(
     const std::function<std::string(const Camada_BaseDados_Estrutura&)>& vPeca) const {
     std::string texto;
     for (const Camada_BaseDados_Estrutura& par : EditarCampoValor) {
-        if (!base::Trim(texto).empty()) texto += ", ";
+        if (texto.find_first_not_of(' ') != std::string::npos) texto += ", ";
         texto += vPeca(par);
     }
     return texto;

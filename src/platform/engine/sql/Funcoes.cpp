@@ -104,7 +104,13 @@ std::string Chamada::texto(int i) const {
 double Chamada::serial(int i) const {
     if (nulo(i)) usoInvalidoDeNulo();
     if (numerico(i)) return duplo(i);
-    return valor(i).data(regional()).dias;
+    if (sqlite3_value_type(args_[i]) != SQLITE_TEXT) return valor(i).data(regional()).dias;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(args_[i]));
+    const std::string_view texto(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(args_[i])));
+    auto& ultima = contexto().ultimaData;
+    if (!ultima || ultima->texto != texto)
+        ultima = Contexto::DataLida{std::string(texto), valor(i).data(regional()).dias};
+    return ultima->serial;
 }
 
 void Chamada::exigirCabe(size_t bytes) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ namespace motor::sql {
 struct Contexto {
     base::Regional regional;
     std::function<base::DataSerial()> agora;
+    // The last text read as a date on the connection and its serial: a statement run again and
+    // again with the same date text (the data layer's date literals) reads it once.
+    struct DataLida {
+        std::string texto;
+        double serial = 0;
+    };
+    mutable std::optional<DataLida> ultimaData;
 };
 
 // One call of a registered function: its arguments, read the engine's way, and its result.

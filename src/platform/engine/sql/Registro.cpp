@@ -69,7 +69,7 @@ void registrarFuncoes(sqlite3* conexao, const base::Regional& regional,
     sqlite3_db_config(conexao, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(conexao, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 
-    auto contexto = std::make_shared<const Contexto>(Contexto{regional, std::move(agora)});
+    auto contexto = std::make_shared<const Contexto>(Contexto{regional, std::move(agora), {}});
     for (auto grupo : {funcoesTexto(), funcoesNumero(), funcoesData(), funcoesComparacao()}) {
         for (const FuncaoJet& f : grupo) {
             const std::string nome = "jet_" + std::string(f.nomeSqlite);

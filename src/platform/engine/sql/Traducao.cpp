@@ -73,8 +73,12 @@ FormaInstrucao formaDe(std::string_view sqlAccess) {
             f.chave += c;
             f.chave += c;
         } else {
-            f.chave += c;
-            ++i;
+            size_t fim = i + 1;
+            while (fim < n && sqlAccess[fim] != '[' && sqlAccess[fim] != '#' &&
+                   sqlAccess[fim] != '\'' && sqlAccess[fim] != '"')
+                ++fim;
+            f.chave.append(sqlAccess.substr(i, fim - i));
+            i = fim;
         }
     }
     return f;

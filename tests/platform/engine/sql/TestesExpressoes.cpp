@@ -116,6 +116,29 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"NZ(NULL)", "''"}, Caso{"NZ(5, 0)", "5"}),
     nomeDoCaso);
 
+// One connection reads one date text after another, the same one again, a text that is no
+// date between them and the rows of one statement, each as the date it says.
+TEST(DatasLidas, CadaTextoDaASuaData) {
+    BancoDeTeste banco;
+    const std::pair<const char*, const char*> casos[] = {
+        {"CDBL(CVDATE('18/12/2026'))", "46374.0"},
+        {"CDBL(CVDATE('18/12/2026'))", "46374.0"},
+        {"CDBL(CVDATE('19/12/2026'))", "46375.0"},
+        {"CDBL(CVDATE('18/12/2026 12:00:00'))", "46374.5"},
+        {"YEAR('18/12/2025')", "2025"},
+    };
+    for (const auto& [expressao, esperado] : casos)
+        EXPECT_EQ(banco.avaliar(expressao), esperado) << expressao;
+    EXPECT_THROW(banco.avaliar("CVDATE('32/12/2026')"), base::Erro);
+    EXPECT_EQ(banco.avaliar("CDBL(CVDATE('18/12/2026'))"), "46374.0");
+    banco.executar("CREATE TABLE D (N INTEGER, T TEXT)");
+    banco.executar(
+        "INSERT INTO D VALUES (1, '18/12/2026'), (2, '18/12/2026'), (3, '01/01/2027'), "
+        "(4, '18/12/2026')");
+    EXPECT_EQ(banco.linhas("SELECT N, CDBL(CVDATE(T)) FROM D ORDER BY N"),
+              (std::vector<std::string>{"1|46374.0", "2|46374.0", "3|46388.0", "4|46374.0"}));
+}
+
 // Dates as day serials: 18/12/2026 is 46374; the settings read texts day first.
 INSTANTIATE_TEST_SUITE_P(
     Datas, Expressoes,
