@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -161,7 +162,9 @@ int passoFilho(const std::vector<std::string>& a) {
     if (passo == "partida" || passo == "consulta" || passo == "atualizacao")
         return imprimirPasso(passoConverte(passo, a[1]));
     const bool comIndice = a.size() > 2 && a[2] == "1";
-    if (passo == "bruto-partida") return imprimirPasso(bench::partidaBruta(a[1]));
+    if (passo == "bruto-partida")
+        return imprimirPasso(bench::partidaBruta(
+            a[1], a.size() > 2 ? std::optional<std::string>(a[2]) : std::nullopt));
     if (passo == "bruto-consulta") return imprimirPasso(bench::consultaBruta(a[1], comIndice));
     if (passo == "bruto-atualizacao")
         return imprimirPasso(bench::atualizacaoBruta(
@@ -207,8 +210,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
         fs::copy_file(modelo, bruto, fs::copy_options::overwrite_existing);
     };
     const std::string indice = comIndice ? "1" : "0";
-    Serie partida, partidaSql, consulta, consultaSql, atualizacao, atualizacaoSql, updatesSql,
-        updates;
+    Serie partida, partidaSql, partidaSenha, consulta, consultaSql, atualizacao, atualizacaoSql,
+        updatesSql, updates;
     double memoria = 0, memoriaSql = 0;
     bool coerente = true;
     auto conferir = [&](const char* oQue, const Resultado& a, const Resultado& b) {
@@ -219,24 +222,31 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
     };
     for (int r = 0; r < rodadas; ++r) {
         copiar();
-        // Alternate which goes first, so that the disk's drift falls on both alike.
-        auto par = [&](std::vector<std::string> ferramenta, std::vector<std::string> sql) {
-            Resultado a, b;
-            if (r % 2 == 0) {
-                a = rodarProcesso(ferramenta);
-                b = rodarProcesso(sql);
-            } else {
-                b = rodarProcesso(sql);
-                a = rodarProcesso(ferramenta);
+        // The tool's step and its bounds, in an order that turns with the round, so that the
+        // disk's drift falls on all alike. The memory figures are the tool's and the first
+        // bound's.
+        auto juntos = [&](std::vector<std::vector<std::string>> passos) {
+            std::vector<Resultado> feitos(passos.size());
+            for (size_t k = 0; k < passos.size(); ++k) {
+                const size_t i = (k + static_cast<size_t>(r)) % passos.size();
+                feitos[i] = rodarProcesso(passos[i]);
             }
-            memoria = std::max(memoria, a.memoriaMb);
-            memoriaSql = std::max(memoriaSql, b.memoriaMb);
-            return std::pair{a, b};
+            memoria = std::max(memoria, feitos[0].memoriaMb);
+            memoriaSql = std::max(memoriaSql, feitos[1].memoriaMb);
+            return feitos;
         };
-        auto [p, ps] = par({"partida", pasta.string()}, {"bruto-partida", bruto.string()});
-        conferir("regras pré-marcadas", p, ps);
-        partida.valores.push_back(p.medida.segundos);
-        partidaSql.valores.push_back(ps.medida.segundos);
+        auto par = [&](std::vector<std::string> ferramenta, std::vector<std::string> sql) {
+            auto feitos = juntos({std::move(ferramenta), std::move(sql)});
+            return std::pair{feitos[0], feitos[1]};
+        };
+        const auto partidas = juntos({{"partida", pasta.string()},
+                                      {"bruto-partida", bruto.string()},
+                                      {"bruto-partida", bruto.string(), Senha}});
+        conferir("regras pré-marcadas", partidas[0], partidas[1]);
+        conferir("regras pré-marcadas (com a senha)", partidas[0], partidas[2]);
+        partida.valores.push_back(partidas[0].medida.segundos);
+        partidaSql.valores.push_back(partidas[1].medida.segundos);
+        partidaSenha.valores.push_back(partidas[2].medida.segundos);
         auto [c, cs] =
             par({"consulta", pasta.string()}, {"bruto-consulta", bruto.string(), indice});
         conferir("produtos localizados", c, cs);
@@ -255,6 +265,7 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
     std::printf("  %s %9s %9s   %9s %9s   %6s\n", coluna("").c_str(), "mín", "mediana", "SQLite",
                 "mediana", "razão");
     linha("partida", partida, partidaSql);
+    linha("  limite com a senha", partida, partidaSenha);
     linha("consulta", consulta, consultaSql);
     linha("atualização", atualizacao, atualizacaoSql);
     linha("  consultas das regras", consulta, consultaSql);
@@ -263,7 +274,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
                 memoriaSql);
     std::printf(
         "  (consultas das regras: a consulta; UPDATEs: a atualização menos a consulta, nos dois "
-        "lados)\n");
+        "lados;\n   limite com a senha: a consulta agrupada mais a verificação da senha do arquivo "
+        "contra o hash\n   guardado, com o mesmo crypto_pwhash_str_verify que a abertura faz)\n");
     return coerente;
 }
 

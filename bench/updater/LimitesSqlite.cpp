@@ -1,6 +1,7 @@
 // LimitesSqlite: raw SQLite versions of the start-up, query run and update run.
 #include "bench/updater/LimitesSqlite.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -95,9 +96,18 @@ std::string consulta(const atualizador::Regra& r, bool comIndice) {
 
 }  // namespace
 
-Medida partidaBruta(const std::string& caminho) {
+Medida partidaBruta(const std::string& caminho, const std::optional<std::string>& senha) {
     const auto inicio = Relogio::now();
     Conexao c = abrir(caminho);
+    if (senha) {
+        Instrucao h =
+            preparar(c.get(), "SELECT valor FROM MSysMotorPropriedades WHERE chave = 'senha'");
+        if (sqlite3_step(h.get()) != SQLITE_ROW)
+            throw std::runtime_error("o arquivo não guarda senha");
+        const auto* hash = reinterpret_cast<const char*>(sqlite3_column_text(h.get(), 0));
+        if (sodium_init() < 0 || crypto_pwhash_str_verify(hash, senha->data(), senha->size()) != 0)
+            throw std::runtime_error("a senha não confere");
+    }
     Instrucao s =
         preparar(c.get(), "SELECT NCM, COUNT(CODIGO) AS QUANTOS FROM TABELA_PRO GROUP BY NCM");
     std::vector<std::optional<std::string>> grupos;

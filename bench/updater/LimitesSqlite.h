@@ -3,6 +3,7 @@
 // implicit transactions, SQLite's own functions in the queries.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -14,8 +15,10 @@ struct Medida {
     double atualizacoes = 0;  // and in the UPDATEs
 };
 
-// The start-up's grouped query, walked once per rule as the window walks it.
-Medida partidaBruta(const std::string& caminho);
+// The start-up's grouped query, walked once per rule as the window walks it. With `senha`, the
+// opening first verifies it against the file's stored password hash with libsodium, as an
+// engine that keeps the password as a safe verifier must; raises when it does not match.
+Medida partidaBruta(const std::string& caminho, const std::optional<std::string>& senha);
 // The same 319 queries, every row read; `comIndice`: the file has an index on NCM, which the
 // queries then use through a range on NCM.
 Medida consultaBruta(const std::string& caminho, bool comIndice);

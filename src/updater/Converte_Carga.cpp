@@ -78,10 +78,11 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
                     grupos.emplace_back(ncm.texto(sistema_.regional()));
             }
             for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
+                // Every rule's NCM is eight ASCII digits: a group's first characters are it
+                // exactly when its first bytes are.
                 const std::string ncmRegra = ncmDaLinha(c_.lstTabelas.texto(i));
-                const int32_t tamanho = base::Len(ncmRegra);
                 for (const auto& grupo : grupos) {
-                    if (grupo && base::Left(*grupo, tamanho) == ncmRegra) {
+                    if (grupo && grupo->starts_with(ncmRegra)) {
                         c_.lstTabelas.marcar(i, true);
                         break;
                     }

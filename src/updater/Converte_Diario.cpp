@@ -1,10 +1,7 @@
 // Converte: the journal of an update run and the command that undoes the last run from it.
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <set>
 
-#include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
@@ -47,90 +44,28 @@ std::string Converte::pastaDoDiario() const {
     return pastaDiarios(sistema_, sPastaSistema_);
 }
 
-namespace {
-
-constexpr const char* ColunasDiario =
-    "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
-
-// A product's values as the database holds them (the line's new code and rule set later).
-LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo) {
-    return {codigo,
-            rs.Fields("NCM").Value(),
-            rs.Fields("CCLASSTRIB").Value(),
-            rs.Fields("DATA_ATUALIZADO").Value(),
-            rs.Fields("DATA_QVR").Value(),
-            rs.Fields("DATA_WEB").Value(),
-            {},
-            {}};
-}
-
-}  // namespace
-
-Converte::Anteriores Converte::pLerAnteriores() {
-    // The NCMs of the checked rules, by length, as one condition.
-    std::map<int32_t, std::set<std::string>> ncms;
-    for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
-        if (!c_.lstTabelas.marcada(i)) continue;
-        const std::string ncm = ncmDaLinha(c_.lstTabelas.texto(i));
-        ncms[base::Len(ncm)].insert(ncm);
-    }
-    Anteriores anteriores;
-    if (ncms.empty()) return anteriores;
-    std::string condicao;
-    for (const auto& [tamanho, lista] : ncms) {
-        std::string valores;
-        for (const std::string& ncm : lista)
-            valores += (valores.empty() ? "" : ", ") + literalSql(ncm);
-        condicao += (condicao.empty() ? "" : " OR ") + std::string("LEFT(NCM,") +
-                    std::to_string(tamanho) + ") IN (" + valores + ")";
-    }
-    auto camada = dados::CamadaDados();
-    auto rs = exigirRecordset(camada->CONSULTA_Carregar(
-        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE " + condicao, false, true,
-        dados::tempo::Consulta));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const std::string codigo = rs->Fields("CODIGO").Value().texto(sistema_.regional());
-        anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo));
-    }
-    return anteriores;
-}
-
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
+void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, motor::Recordset& produto,
                                  const std::string& codigo, const RegraDaLinha& regra,
                                  const std::string& textoLinha) {
-    auto lida = anteriores.find(codigo);
-    if (lida == anteriores.end()) {
-        // Given its NCM by another program since the run began.
-        auto camada = dados::CamadaDados();
-        auto rs = exigirRecordset(
-            camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
-                                          " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
-                                      false, true, dados::tempo::Consulta));
-        if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
-        lida = anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo)).first;
-    }
-    LinhaDiario& linha = lida->second;
-    linha.cClassTribNovo = regra.cClassTrib;
-    linha.regra = textoLinha;
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-    diario->registrar(linha);
-    // A server commits each UPDATE at once. The line has reached the operating system before
-    // the UPDATE is sent (a killed program loses none) and reaches the disk itself within about
-    // 100 ms, as the engine's own groups of commits do: a disk flush per product would cost more
-    // than the UPDATE.
+    diario->registrar({codigo, produto.Fields("NCM").Value(), produto.Fields("CCLASSTRIB").Value(),
+                       produto.Fields("DATA_ATUALIZADO").Value(),
+                       produto.Fields("DATA_QVR").Value(), produto.Fields("DATA_WEB").Value(),
+                       regra.cClassTrib, textoLinha});
+    // A database file's UPDATEs reach the disk with the engine's commits, before each of which
+    // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line
+    // reaches the operating system before the UPDATE is sent (a killed program loses none) and
+    // the disk itself within about 100 ms, as the engine's own groups of commits do: a disk
+    // flush per product would cost more than the UPDATE.
     if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) {
+        diario->entregar();
         const double agora = sistema_.segundosMonotonicos();
         if (agora - diarioSincronizadoEm_ >= 0.1) {
             diario->sincronizar();
             diarioSincronizadoEm_ = agora;
         }
     }
-    // What the product holds once its UPDATE ran, for a later rule of the run that changes it
-    // again.
-    const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
-    linha.cClassTribAnterior = base::Valor(regra.cClassTrib);
-    linha.dataAtualizadoAnterior = linha.dataQvrAnterior = linha.dataWebAnterior = hoje;
 }
 
 void Converte::mnu_Desfazer_Atualizacao_Click() {

@@ -72,6 +72,11 @@ void Converte::pAtualizar(bool bAtualizar) {
     if (bAtualizar && c_.caixa.mostrar({Isencao, ui::Icone::Pergunta, ui::Botoes::SimNao, 2, ""}) ==
                           ui::Resposta::Nao)
         return;
+    // The journal and its sync before each commit outlast the run's error box too, whose commit
+    // must not put changes on the disk without their lines.
+    std::unique_ptr<Diario> diario;  // opened before the run's first change
+    std::optional<DiarioAntesDeGravar> sincronia;
+    if (bAtualizar) sincronia.emplace(motor_, diario);
     try {
         c_.pgbProcesso.definirMaximo(c_.lstTabelas.quantidade());
         c_.pgbProcesso.definirValor(0);
@@ -83,19 +88,17 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
-        std::unique_ptr<Diario> diario;  // opened before the run's first change
-        std::optional<DiarioAntesDeGravar> sincronia;
-        if (bAtualizar) sincronia.emplace(motor_, diario);
-        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
                 c_.lstTabelas.definirLinhaAtual(i);
                 const std::string texto = c_.lstTabelas.texto(i);
                 const RegraDaLinha regra = lerLinha(texto);
-                const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
-                    return camada->Con_CaracterEspecial(padrao);
-                });
+                // An update run's query also reads what each product's journal line keeps.
+                const std::string sql = instrucaoDaRegra(
+                    regra,
+                    [&](const std::string& padrao) { return camada->Con_CaracterEspecial(padrao); },
+                    bAtualizar ? ColunasDiario : "CODIGO");
                 rs = exigirRecordset(
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
@@ -103,8 +106,7 @@ void Converte::pAtualizar(bool bAtualizar) {
                     if (bAtualizar) {
                         const std::string codigo =
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
-                        // The product's old values are on disk before its UPDATE is sent.
-                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
+                        registrarNoDiario(diario, *rs, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {

@@ -94,39 +94,45 @@ Diario::Diario(const std::string& pasta, base::DataSerial inicio, const base::Re
         caminho_ = candidato + ".csv";
     }
     if (descritor_ < 0) throw erroArquivo("criar", base + "-99.csv", EEXIST);
-    escrever(std::string(MarcaUtf8) + Cabecalho + "\r\n");
+    aEntregar_ = std::string(MarcaUtf8) + Cabecalho + "\r\n";
+    entregar();
 }
 
 Diario::~Diario() {
     if (descritor_ < 0) return;
-    ::fdatasync(descritor_);  // a failure here has no one left to tell
+    // A failure here has no one left to tell.
+    try {
+        entregar();
+    } catch (const base::Erro&) {
+    }
+    ::fdatasync(descritor_);
     ::close(descritor_);
 }
 
-void Diario::sincronizar() {
-    if (::fdatasync(descritor_) != 0) throw erroArquivo("gravar no disco", caminho_, errno);
-}
-
-void Diario::escrever(const std::string& texto) {
-    // One write per line: the kernel holds it once the call returns, whatever happens to the
-    // program afterwards.
-    size_t feito = 0;
-    while (feito < texto.size()) {
-        const ssize_t n = ::write(descritor_, texto.data() + feito, texto.size() - feito);
+void Diario::entregar() {
+    // The kernel holds what a write took once the call returns, whatever happens to the program
+    // afterwards; what it did not take stays waiting, so the file never gets a piece twice.
+    while (!aEntregar_.empty()) {
+        const ssize_t n = ::write(descritor_, aEntregar_.data(), aEntregar_.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw erroArquivo("gravar", caminho_, n < 0 ? errno : EIO);
-        feito += static_cast<size_t>(n);
+        aEntregar_.erase(0, static_cast<size_t>(n));
     }
 }
 
+void Diario::sincronizar() {
+    entregar();
+    if (::fdatasync(descritor_) != 0) throw erroArquivo("gravar no disco", caminho_, errno);
+}
+
 void Diario::registrar(const LinhaDiario& l) {
-    escrever(comum::linhaCsv({comum::textoCsv(l.codigo), comum::campoCsv(l.ncm, regional_),
-                              comum::campoCsv(l.cClassTribAnterior, regional_),
-                              comum::campoCsv(l.dataAtualizadoAnterior, regional_),
-                              comum::campoCsv(l.dataQvrAnterior, regional_),
-                              comum::campoCsv(l.dataWebAnterior, regional_),
-                              comum::textoCsv(l.cClassTribNovo), comum::textoCsv(l.regra)}) +
-             "\r\n");
+    aEntregar_ += comum::linhaCsv({comum::textoCsv(l.codigo), comum::campoCsv(l.ncm, regional_),
+                                   comum::campoCsv(l.cClassTribAnterior, regional_),
+                                   comum::campoCsv(l.dataAtualizadoAnterior, regional_),
+                                   comum::campoCsv(l.dataQvrAnterior, regional_),
+                                   comum::campoCsv(l.dataWebAnterior, regional_),
+                                   comum::textoCsv(l.cClassTribNovo), comum::textoCsv(l.regra)});
+    aEntregar_ += "\r\n";
 }
 
 std::optional<std::string> ultimoDiario(const std::string& pasta) {

@@ -1,6 +1,6 @@
 // Diario: the journal of an update run. One CSV file per run (the Brazilian ";" convention, so a
 // spreadsheet opens it) lists every product the run changes, with what it held before, each line
-// handed to the operating system before the product's UPDATE is sent.
+// on the disk no later than the product's UPDATE.
 #pragma once
 
 #include <optional>
@@ -31,32 +31,38 @@ struct LinhaDiario {
 // folder "diario-cclasstrib" inside `pastaBanco` (the folder that holds the database file).
 std::string pastaDiarios(const os::Sistema& sistema, const std::string& pastaBanco);
 
-// A journal being written. The file is made when the object is, and every line reaches the
-// operating system before `registrar` returns, so a program killed at any point leaves the
-// lines already registered in the file; `sincronizar` puts them on the disk itself.
+// A journal being written. The file is made when the object is; registered lines wait in memory
+// until `entregar` hands them to the operating system in one write (from then on a killed
+// program leaves them in the file) or `sincronizar` puts them on the disk itself. An update run
+// on a database file syncs before each commit of the engine, which is when its UPDATEs reach the
+// disk; on a server, which commits each UPDATE at once, it hands each line over before the
+// product's UPDATE is sent.
 class Diario {
   public:
     // Creates `pasta` when missing and a new file in it named by the run's start,
     // "cclasstrib-AAAAMMDD-HHMMSS-NN.csv" (NN from 01, the first name not yet taken), with its
     // header line. Raises base::Erro 75 naming the folder when it cannot.
     Diario(const std::string& pasta, base::DataSerial inicio, const base::Regional& regional);
+    // Hands over the lines still waiting and syncs them, without raising.
     ~Diario();
     Diario(const Diario&) = delete;
     Diario& operator=(const Diario&) = delete;
 
-    // Appends the line; raises base::Erro 75 when it cannot be written whole.
+    // Adds the line to those waiting.
     void registrar(const LinhaDiario& linha);
-    // Waits until the lines written are on the disk itself (they survive a power cut); raises
-    // base::Erro 75 when the system cannot say so. Closing the journal does it too.
+    // Writes the waiting lines to the file; raises base::Erro 75 when they cannot be written
+    // whole (they stay waiting).
+    void entregar();
+    // Writes the waiting lines and waits until every line is on the disk itself (they survive a
+    // power cut); raises base::Erro 75 when either fails.
     void sincronizar();
     const std::string& caminho() const { return caminho_; }
 
   private:
-    void escrever(const std::string& texto);
-
     std::string caminho_;
     const base::Regional& regional_;
     int descritor_ = -1;
+    std::string aEntregar_;
 };
 
 // The journal of the folder's latest run (undone or not), nothing when the folder holds none.

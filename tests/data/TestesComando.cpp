@@ -2,6 +2,8 @@
 // the wrapped pass-through text, RegistrosAfetados and the INSERT that adds no row.
 #include <gtest/gtest.h>
 
+#include "base/Datas.h"
+
 #include "data/BaseTeste.h"
 
 namespace testes_dados {
@@ -283,6 +285,27 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValor{"Booleano", base::Valor(true), 5, " TRUE ", " 1 "},
         CasoValor{"TipoDesconhecido", base::Valor("x"), 7, "", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A date value of a whole day is written from its serial: the same literal as its text gives.
+TEST_F(Comando, DataDoDiaEscritaComoSeuTexto) {
+    for (const double serial :
+         {46374.0, 0.0, 1.0, -1.0, 60.0, 61.0, 36526.0, -657434.0, 2958465.0}) {
+        const std::string texto = base::TextoData(serial, sistema.regional());
+        for (int32_t tipo : {0, 1}) {
+            camada().TipoBancoDados = tipo;
+            for (int32_t tipoValor : {3, 4}) {
+                camada().EDITAR_Limpar();
+                camada().EDITAR_CampoValor("D", base::Valor(base::DataSerial{serial}), tipoValor);
+                camada().EDITAR_CampoValor("D", base::Valor(texto), tipoValor);
+                ASSERT_EQ(camada().EditarCampoValor.size(), 2u);
+                EXPECT_EQ(camada().EditarCampoValor[0].comValor,
+                          camada().EditarCampoValor[1].comValor)
+                    << texto << ", base " << tipo << ", tipo " << tipoValor;
+            }
+        }
+    }
+    camada().EDITAR_Limpar();
+}
 
 TEST_F(Comando, ValorQueNaoEscreveDeixaAListaComoEstava) {
     camada().EDITAR_CampoValor("A", base::Valor("1"), 1);

@@ -24,6 +24,8 @@ class ConstrutoresSql {
     // Raises base::Erro 13 when the text must be rewritten and is not a date.
     std::string Con_DataHora(const std::string& vExpressao, bool vComHora, bool vComFormatacao,
                              bool vComApostrofe, bool vSoHora = false) const;
+    // The same literal, written (vComFormatacao) from the date's serial itself.
+    std::string Con_DataHoraSerial(double serial, bool vComHora, bool vComApostrofe) const;
     // A date value or column without its time of day; no blank at either end.
     std::string Con_Data(const std::string& vExpressao, const std::string& vAlias = {}) const;
     std::string Con_IsDate(const std::string& vExpressao) const;

@@ -70,13 +70,17 @@ std::string ConstrutoresSql::Con_DataHora(const std::string& vExpressao, bool vC
                          "Tipos incompatíveis: \"" + vExpressao + "\" não é uma data.",
                          "Camada_BaseDados.Con_DataHora");
     }
-    std::string f;
-    if (vSoHora) {
-        f = vComHora ? escreverData(*serial, false, false, true)
-                     : base::TextoData(*serial, dialeto_.regional);
-    } else {
-        f = escreverData(*serial, eSqlServer(), true, vComHora);
-    }
+    if (!vSoHora) return Con_DataHoraSerial(*serial, vComHora, vComApostrofe);
+    const std::string f = vComHora ? escreverData(*serial, false, false, true)
+                                   : base::TextoData(*serial, dialeto_.regional);
+    if (eSqlServer()) return " " + q + f + q + " ";
+    return " CDBL(CVDATE(" + q + f + q + ")) ";
+}
+
+std::string ConstrutoresSql::Con_DataHoraSerial(double serial, bool vComHora,
+                                                bool vComApostrofe) const {
+    const std::string q = vComApostrofe ? "'" : "";
+    const std::string f = escreverData(serial, eSqlServer(), true, vComHora);
     if (eSqlServer()) return " " + q + f + q + " ";
     return " CDBL(CVDATE(" + q + f + q + ")) ";
 }

@@ -1,4 +1,6 @@
 // Record editing: the field/value list and the UPDATE built from it.
+#include <cmath>
+
 #include "base/Texto.h"
 #include "data/Camada_BaseDados.h"
 #include "data/connection/MensagemErro.h"
@@ -30,8 +32,14 @@ void Camada_BaseDados::EDITAR_CampoValor(const std::string& vCampo, const base::
             }
             case tipo_valor::Data:
             case tipo_valor::DataHora:
-                valor = Con_DataHora(base::Trim(vValor.texto(r)), vTipo == tipo_valor::DataHora,
-                                     true, true, false);
+                // A date of a whole day is written from its serial, as its text would give it.
+                if (vValor.tipo() == base::TipoValor::Data &&
+                    std::floor(vValor.data(r).dias) == vValor.data(r).dias)
+                    valor = sql().Con_DataHoraSerial(vValor.data(r).dias,
+                                                     vTipo == tipo_valor::DataHora, true);
+                else
+                    valor = Con_DataHora(base::Trim(vValor.texto(r)), vTipo == tipo_valor::DataHora,
+                                         true, true, false);
                 break;
             case tipo_valor::Booleano:
                 valor = Con_Boolean(vValor.booleano(r));

@@ -1,7 +1,8 @@
 // Execute keeps the translation and prepared statement of a data change by the shape of its
-// text: statements of one shape with other values change the rows those values say, a value
-// that shaped an index range is not taken for another, and a change of the catalog (here or by
-// another opening) is seen by the next statement.
+// text: statements of one shape with other values change the rows those values say (an index
+// range's bounds are each value's own, and a value that gives no range is not served by a
+// translation with one), and a change of the catalog (here or by another opening) is seen by the
+// next statement.
 #include "Apoio.h"
 
 namespace motor::teste {
@@ -47,6 +48,42 @@ TEST_F(InstrucoesGuardadas, MesmaFormaComOutrosValoresMudaAsLinhasDosValores) {
     EXPECT_EQ(linhas(*db), "1:ab:7 2:b?1:8 3:x'y:7 ");
 }
 
+// Quotes inside a [name] or a #date# are not text literals, a #date# is part of the shape, both
+// kinds of quotes make literals, and a literal, name or date left open fails as the tokenizer
+// says.
+TEST_F(InstrucoesGuardadas, AspasEmNomesEDatasNaoSaoValores) {
+    executar(*db, {"CREATE TABLE U (ID LONG, [O'K] TEXT(10), D DATETIME)",
+                   "INSERT INTO U (ID) VALUES (1)", "INSERT INTO U (ID) VALUES (2)"});
+    const std::pair<const char*, int32_t> casos[] = {
+        {"UPDATE U SET [O'K] = 'a', D = #01/02/2026# WHERE ID = 1", 1},
+        {"UPDATE U SET [O'K] = 'b', D = #03/04/2026# WHERE ID = 2", 1},
+        {"UPDATE U SET [O'K] = \"c\"\"d\" WHERE [O'K] = \"a\"", 1},
+        {"UPDATE U SET [O'K] = 'e' WHERE [O'K] = 'c\"d'", 1},
+        {"UPDATE U SET [O'K] = 'f' WHERE [O'K] = 'c\"d'", 0},
+    };
+    for (const auto& [sql, esperadas] : casos) EXPECT_EQ(afetadas(sql), esperadas) << sql;
+    auto rs = db->OpenRecordset(
+        "SELECT [O'K] & ' ' & Format(D, 'dd/mm/yyyy') AS L FROM U ORDER BY ID", dbOpenSnapshot);
+    const base::Regional reg = base::Regional::brasileiro();
+    std::string linhas;
+    for (; !rs->Eof(); rs->MoveNext()) linhas += rs->Fields("L").Value().texto(reg) + ";";
+    EXPECT_EQ(linhas, "e 02/01/2026;b 04/03/2026;");
+    const std::pair<const char*, int32_t> abertos[] = {
+        {"UPDATE U SET [O'K] = 'x WHERE ID = 1", 3075},
+        {"UPDATE U SET [O'K = 'x' WHERE ID = 1", 3126},
+        {"UPDATE U SET D = #01/02/2026 WHERE ID = 1", 3075},
+        {"UPDATE U SET [] = 'x' WHERE ID = 1", 3126},
+    };
+    for (const auto& [sql, numero] : abertos) {
+        try {
+            db->Execute(sql, dbFailOnError);
+            ADD_FAILURE() << sql;
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), numero) << sql;
+        }
+    }
+}
+
 // One query, its text with the values of each case, the rows it gives.
 std::string consulta(Database& banco, const std::string& sql) {
     auto rs = banco.OpenRecordset(sql, dbOpenSnapshot);
@@ -69,8 +106,16 @@ TEST_F(InstrucoesGuardadas, ConsultasDaMesmaFormaDaoAsLinhasDosSeusValores) {
         {"SELECT ID, 'z' AS K, 'w' FROM T WHERE V = 'b?1'", "ID=2;K=z;Expr1000=w; "},
         {"SELECT ID FROM T WHERE V LIKE 'b*'", "ID=2; "},
         {"SELECT ID FROM T WHERE V LIKE '*d'", "ID=3; "},
+        {"SELECT ID FROM T WHERE V LIKE 'C*'", "ID=3; "},
+        {"SELECT ID FROM T WHERE V LIKE 'B?*'", "ID=2; "},
         {"SELECT ID FROM T WHERE LEFT(V,1) = 'a'", "ID=1; "},
         {"SELECT ID FROM T WHERE LEFT(V,1) = 'c'", "ID=3; "},
+        // Values that give no range, then ones that give one again, in the same shape.
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'é'", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'ab'", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = ''", ""},
+        {"SELECT ID FROM T WHERE LEFT(V,1) = 'B'", "ID=2; "},
+        {"SELECT ID FROM T WHERE LEFT(V,2) = 'C'''", "ID=3; "},
     };
     for (const auto& [sql, esperado] : casos) EXPECT_EQ(consulta(*db, sql), esperado) << sql;
 }

@@ -16,11 +16,11 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
     Guardada* g = nullptr;
     if (auto it = guardadas_.find(forma.chave);
         it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
-        const Guardada& achada = it->second;
-        bool mesmos = true;
-        for (size_t i = 0; i < achada.textosFixos.size(); ++i)
-            mesmos = mesmos && forma.textos[achada.textosFixos[i]] == achada.valoresFixos[i];
-        if (mesmos) g = &it->second;
+        bool serve = true;
+        for (const sql::PrefixoIndexado& p : it->second.prefixos)
+            serve = serve &&
+                    sql::faixaDoPrefixo(p, forma.textos[p.texto]).has_value() == (p.parametro != 0);
+        if (serve) g = &it->second;
     }
     if (g == nullptr) {
         sql::Instrucao instrucao =
@@ -39,8 +39,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         if (nomeiaVinculos(sessao, consulta->tabelas)) return nullptr;
         Guardada nova;
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
-        nova.textosFixos = consulta->textosFixos;
-        for (size_t i : nova.textosFixos) nova.valoresFixos.push_back(forma.textos[i]);
+        nova.prefixos = consulta->prefixos;
         nova.versao = sessao.versaoCatalogo();
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));
@@ -54,6 +53,12 @@ Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) 
     const int parametros = sqlite3_bind_parameter_count(s.get());
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
         s.ligar(static_cast<int>(i) + 1, forma.textos[i]);
+    for (const sql::PrefixoIndexado& p : g.prefixos) {
+        if (p.parametro == 0) continue;
+        const auto faixa = sql::faixaDoPrefixo(p, forma.textos[p.texto]);
+        s.ligar(p.parametro, faixa->de);
+        s.ligar(p.parametro + 1, faixa->ate);
+    }
     return s;
 }
 

@@ -1,7 +1,8 @@
 // AcoesGuardadas: the data changes of Database::Execute and the queries of recordsets kept
 // translated and prepared, by the shape of their text (text literals become parameters), so that
 // a statement run again with other values costs what its prepared statement costs. An entry
-// serves only the catalog version it was made under.
+// serves only the catalog version it was made under, and only values whose prefix conditions
+// get an index range where its own got one (sql::PrefixoIndexado).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,7 @@ class Sessao;
 class AcoesGuardadas {
   public:
     struct Guardada {
-        std::vector<size_t> textosFixos;
-        std::vector<std::string> valoresFixos;
+        std::vector<sql::PrefixoIndexado> prefixos;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };
@@ -33,7 +33,8 @@ class AcoesGuardadas {
     // translation's and SQLite's).
     Guardada* preparar(Sessao& sessao, const sql::FormaInstrucao& forma, const std::string& sql,
                        bool selecao = false);
-    // Binds the text literals of `forma`; the statement is then ready to step.
+    // Binds the text literals of `forma` and the index ranges they give; the statement is then
+    // ready to step.
     static Instrucao& ligar(Guardada& g, const sql::FormaInstrucao& forma);
     // Runs a data change with the text literals of `forma`, inside the caller's write
     // transaction, and returns the rows it changed.

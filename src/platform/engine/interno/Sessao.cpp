@@ -11,6 +11,7 @@
 #include "base/Texto.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/sql/Lexico.h"
 
 namespace motor::detalhe {
 
@@ -351,19 +352,23 @@ base::Erro Sessao::erroSomenteLeitura() const {
 void Sessao::conferirCatalogoLido() {
     if (versaoLida_ == versaoCatalogo_) return;
     tabelasLidas_.clear();
+    nomesLidos_.reset();
     consultasLidas_.reset();
     versaoLida_ = versaoCatalogo_;
 }
 
 const std::optional<DefinicaoTabela>& Sessao::tabela(std::string_view nome) {
     conferirCatalogoLido();
-    auto it = tabelasLidas_.find(nome);
-    if (it == tabelasLidas_.end()) {
-        // Names that are no table (a recordset's SQL text is looked up first) are kept too, so
-        // the map is bounded.
-        if (tabelasLidas_.size() >= 512) tabelasLidas_.clear();
-        it = tabelasLidas_.emplace(std::string(nome), catalogo::lerTabela(db(), nome)).first;
+    static const std::optional<DefinicaoTabela> nenhuma;
+    if (!nomesLidos_) {
+        nomesLidos_.emplace();
+        for (const std::string& n : catalogo::nomesTabelas(db()))
+            nomesLidos_->insert(sql::maiusculasAscii(n));
     }
+    if (!nomesLidos_->contains(sql::maiusculasAscii(nome))) return nenhuma;
+    auto it = tabelasLidas_.find(nome);
+    if (it == tabelasLidas_.end())
+        it = tabelasLidas_.emplace(std::string(nome), catalogo::lerTabela(db(), nome)).first;
     return it->second;
 }
 

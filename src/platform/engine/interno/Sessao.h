@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,9 @@ class Sessao {
     int64_t ultimaVersaoDados_ = -1;
     uint64_t versaoLida_ = 0;
     std::map<std::string, std::optional<DefinicaoTabela>, std::less<>> tabelasLidas_;
+    // The catalog's table names in ASCII capitals (the catalog compares them so), so that a name
+    // that is no table (a recordset's SQL text) costs no read of the catalog.
+    std::optional<std::set<std::string, std::less<>>> nomesLidos_;
     std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
     bool exclusivo_;
     bool somenteLeitura_;

@@ -34,6 +34,7 @@ Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada, bool
       parametrizar_(parametrizar) {
     size_t n = 0;
     for (const Token& t : tokens_) ordemTexto_.push_back(t.tipo == TipoToken::Texto ? ++n : 0);
+    proximoParametro_ = static_cast<int>(n) + 1;
 }
 
 const Token& Analisador::seguinte(size_t k) const {
@@ -108,12 +109,12 @@ Instrucao Analisador::instrucao() {
         ConsultaTraduzida c = palavra("INSERT")   ? insercao()
                               : palavra("UPDATE") ? atualizacao()
                                                   : exclusao();
-        c.textosFixos = std::move(textosFixos_);
+        c.prefixos = std::move(prefixos_);
         return c;
     }
     if (palavra("SELECT")) {
         ConsultaTraduzida c = selecao();
-        c.textosFixos = std::move(textosFixos_);
+        c.prefixos = std::move(prefixos_);
         return c;
     }
     if (palavra("CREATE")) return criacao();

@@ -98,11 +98,12 @@ class Analisador {
     Expr chamada(const Token& nome);
     std::vector<Expr> argumentos(const Token& nome);
     Expr referencia();
-    // " AND col >= 'prefixo' AND col < '...'" when `coluna` is an indexed text column of the
-    // statement's one table and `prefixo` a plain ASCII text; "" otherwise.
-    // A literal's value shaped it: its place is recorded in textosFixos_.
+    // " AND col >= 'de' AND col < 'ate'" (parameters when parametrizar_) when `coluna` is an
+    // indexed text column of the statement's one table and the text literal `literal` gives its
+    // condition (LEFT(col, tamanhoEsquerda) =, or LIKE when 0) a range (faixaDoPrefixo); ""
+    // otherwise. Recorded in prefixos_ whenever the column is indexed.
     std::string faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
-                              std::string_view prefixo);
+                              int tamanhoEsquerda);
     // An expression whose end must be followed by one of the clause words or symbols the caller
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
@@ -164,7 +165,8 @@ class Analisador {
     ColunaIndexada colunaIndexada_;
     bool parametrizar_ = false;
     std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
-    std::vector<size_t> textosFixos_;
+    std::vector<PrefixoIndexado> prefixos_;
+    int proximoParametro_ = 1;  // the next parameter after the text literals
 };
 
 // Written after an operand to compare it with the engine's collation: " COLLATE JET".

@@ -184,9 +184,8 @@ Expr Analisador::comparacaoBinaria(Expr e) {
         const Expr& texto = e.esquerdaDe ? d : e;
         // LEFT(col, n) = 'p': p longer than n never matches; shorter, only col = p, which the
         // same range holds.
-        if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0 &&
-            texto.texto->size() <= static_cast<size_t>(esquerda.tamanhoEsquerda))
-            faixa = faixaIndexada(*esquerda.esquerdaDe, texto, *texto.texto);
+        if (esquerda.esquerdaDe && texto.texto && esquerda.tamanhoEsquerda > 0)
+            faixa = faixaIndexada(*esquerda.esquerdaDe, texto, esquerda.tamanhoEsquerda);
     }
     const bool colunaIgualLiteral = op == "=" && e.coluna && d.literal;
     Expr comparada =
@@ -211,12 +210,8 @@ std::optional<Expr> Analisador::predicado(const Expr& e, int& passos) {
     if (aceitarPalavra("LIKE")) {
         Expr padrao = concatenacao();
         std::string faixa;
-        if (!negado && e.referencia && padrao.texto) {
-            // What every match begins with: the pattern up to its first wildcard.
-            const std::string& p = *padrao.texto;
-            faixa = faixaIndexada(*e.referencia, padrao,
-                                  std::string_view(p).substr(0, p.find_first_of("*?#[")));
-        }
+        if (!negado && e.referencia && padrao.texto)
+            faixa = faixaIndexada(*e.referencia, padrao, 0);
         return condicao("(" + nao + "jet_like(" + comoValor(e) + "," + comoValor(padrao) + ")" +
                         faixa + ")");
     }
@@ -450,27 +445,24 @@ Expr Analisador::referencia() {
 }
 
 std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr& literal,
-                                      std::string_view prefixo) {
-    if (!colunaIndexada_ || prefixo.empty()) return {};
+                                      int tamanhoEsquerda) {
+    if (!colunaIndexada_) return {};
     std::string tabela = coluna.tabela;
     if (tabela.empty()) {
         if (tabelas_.size() != 1) return {};
         tabela = tabelas_[0];
     }
-    for (char c : prefixo)
-        if (static_cast<unsigned char>(c) >= 0x7F || c == '\0') return {};
-    // Every text whose prefix equals `prefixo` in the engine's comparison sorts from `prefixo`
-    // up to the text whose last character sorts right after the prefix's last letter (letters
-    // sort by their upper-case form, and no character sorts as a lower-case ASCII letter).
-    std::string depois(prefixo);
-    char& ultimo = depois.back();
-    ultimo = static_cast<char>(ultimo >= 'a' && ultimo <= 'z' ? ultimo - 'a' + 'A' : ultimo) + 1;
-    if (ultimo == 0x7F) return {};
-    if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
     if (!colunaIndexada_(tabela, coluna.nome)) return {};
-    textosFixos_.push_back(literal.ordemTexto - 1);
-    return " AND " + coluna.sql + " >= " + literalTexto(prefixo) + " AND " + coluna.sql + " < " +
-           literalTexto(depois);
+    PrefixoIndexado p{literal.ordemTexto - 1, tamanhoEsquerda, 0};
+    const auto faixa = faixaDoPrefixo(p, *literal.texto);
+    if (faixa && parametrizar_) p.parametro = proximoParametro_++;
+    prefixos_.push_back(p);
+    if (!faixa) return {};
+    if (parametrizar_)
+        return " AND " + coluna.sql + " >= ?" + std::to_string(p.parametro) + " AND " + coluna.sql +
+               " < ?" + std::to_string(p.parametro + 1);
+    return " AND " + coluna.sql + " >= " + literalTexto(faixa->de) + " AND " + coluna.sql + " < " +
+           literalTexto(faixa->ate);
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {

@@ -33,6 +33,27 @@ inline constexpr const char* nomeColacao = "JET";
 
 enum class TipoConsulta { Selecao, Insercao, Atualizacao, Exclusao };
 
+// A condition on a prefix of a text column an index begins with, its prefix given by a text
+// literal: LEFT(col, n) = 'text' (the text, when it has at most n characters) or col LIKE
+// 'pattern' (the pattern up to its first wildcard). When the prefix is plain ASCII and not
+// empty, the condition also gets the index range of the texts that begin with it; in a
+// translation with parameters the range's two bounds are the parameters `parametro` and
+// `parametro` + 1, bound with faixaDoPrefixo of the literal's value, so the translation serves
+// every value that has a range (and one made without a range, every value that has none).
+struct PrefixoIndexado {
+    size_t texto = 0;         // the literal, counted from 0
+    int tamanhoEsquerda = 0;  // LEFT(col, n): n; LIKE: 0
+    int parametro = 0;        // the range's first parameter; 0: no range
+};
+
+// The range of PrefixoIndexado `p` for the literal's value `valor`: the prefix and the first text
+// after every text that begins with it, in the engine's comparison; nothing when it has none.
+struct FaixaDeIndice {
+    std::string de;
+    std::string ate;
+};
+std::optional<FaixaDeIndice> faixaDoPrefixo(const PrefixoIndexado& p, std::string_view valor);
+
 // A query or data change, translated to SQLite SQL that runs on a connection prepared by
 // `registrarFuncoes`.
 struct ConsultaTraduzida {
@@ -47,9 +68,9 @@ struct ConsultaTraduzida {
     // engine shows as dates; a column read straight from a table is not listed (its catalog
     // type says it).
     std::vector<std::string> colunasDeData;
-    // traduzirComParametros: the text literals (counted from 0) whose value shaped the SQL
-    // (an index range); a cached translation serves only the same values of these.
-    std::vector<size_t> textosFixos;
+    // The conditions on a prefix of an indexed text column, whose literal's value decides
+    // whether they get an index range (see PrefixoIndexado).
+    std::vector<PrefixoIndexado> prefixos;
 };
 
 // One field of CREATE TABLE / ALTER TABLE ... ADD COLUMN / ALTER COLUMN.
