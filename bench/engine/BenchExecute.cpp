@@ -20,6 +20,7 @@
 #include "bench/GrupoImplicito.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace {
@@ -88,12 +89,14 @@ double porExecute(motor::DBEngine& motor, motor::Database& db, int de, int ate) 
     return segundosDesde(inicio);
 }
 
-// The same UPDATE prepared once on a plain SQLite connection, each run in its own transaction.
+// The same UPDATE prepared once on a plain SQLite connection (through the engine's VFS, so that
+// the pages' checksums are written as the engine writes them), each run in its own transaction.
 class Preparado {
   public:
     Preparado(const std::string& arquivo, const char* jornal, const char* sincrono) {
         sqlite3* bruta = nullptr;
-        if (sqlite3_open_v2(arquivo.c_str(), &bruta, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(arquivo.c_str(), &bruta, SQLITE_OPEN_READWRITE,
+                            motor::detalhe::vfsSomas()) != SQLITE_OK)
             throw std::runtime_error("sqlite3_open_v2");
         c_.reset(bruta);
         motor::sql::registrarFuncoes(bruta, base::Regional::brasileiro(),

@@ -1,7 +1,9 @@
 // bench_atualizador_servidor: the window's update run on the SQL Server kind (every rule
 // checked) against the project's PostgreSQL, on an installation made with the console, beside
-// its lower bound: a raw loop over one ODBC connection of the same per-rule queries and the same
-// per-product UPDATEs, already in PostgreSQL's SQL. The two alternate in blocks, each on the
+// its lower bound: a raw loop over one ODBC connection of the same per-rule queries (reading the
+// code alone, where the window also reads what the journal keeps) and the same per-product
+// UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
+// translation compares it without regard to case). The two alternate in blocks, each on the
 // same products reset to their first codes; the ratio of the medians is printed.
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"
@@ -125,18 +127,26 @@ long loopBruto(OdbcBruto& odbc) {
         });
         sql = base::Replace(sql, " LIKE ", " ILIKE ");
         for (const std::string& codigo : odbc.coluna(sql)) {
+            // The dates as the window writes them (its clock stands at 18/12/2026).
             total += odbc.executar("UPDATE TABELA_PRO SET cClassTrib = '" + r.cClassTrib +
-                                   "', DATA_ATUALIZADO = '2026-12-18', DATA_QVR = '2026-12-18', "
-                                   "DATA_WEB = '2026-12-18' WHERE Codigo = " +
+                                   "', DATA_ATUALIZADO = '2026/12/18', DATA_QVR = '2026/12/18', "
+                                   "DATA_WEB = '2026/12/18' WHERE Codigo = " +
                                    literal(codigo));
         }
     }
     return total;
 }
 
+// A fixed date and folders of the bench's own, but the real clock for intervals: the journal
+// reaches the disk every 100 ms or so of the run, as in the shop.
+class SistemaDoBench : public os::SistemaControlado {
+  public:
+    double segundosMonotonicos() const override { return os::SistemaLinux::segundosMonotonicos(); }
+};
+
 // The window's update run, every rule checked, on the installation in `loja`.
 double execucaoDaJanela(const std::string& loja, const std::string& perfil, long& total) {
-    os::SistemaControlado sistema;
+    SistemaDoBench sistema;
     sistema.definirPastaAtual(loja);
     sistema.definirPastaPerfil(perfil);
     sistema.definirVariavelAmbiente("TALVO_SENHA", kSenha);

@@ -15,6 +15,7 @@
 #include "base/Texto.h"
 #include "bench/GrupoImplicito.h"
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -46,11 +47,13 @@ void executar(sqlite3* c, const char* sql) {
     exigir(c, sqlite3_exec(c, sql, nullptr, nullptr, nullptr));
 }
 
-// The engine's settings as the program has them: journal mode, synchronous setting, page
-// cache, and the collation (every text column of the file is declared with it).
+// The engine's settings as the program has them: its VFS (each page's checksum written and
+// checked), journal mode, synchronous setting, page cache, and the collation (every text
+// column of the file is declared with it).
 Conexao abrir(const std::string& caminho) {
     sqlite3* bruta = nullptr;
-    const int rc = sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(caminho.c_str(), &bruta, SQLITE_OPEN_READWRITE, motor::detalhe::vfsSomas());
     Conexao c(bruta);
     exigir(c.get(), rc);
     motor::sql::registrarFuncoes(c.get(), base::Regional::brasileiro(),

@@ -1,6 +1,7 @@
 // Bad database files met at start-up and by the console: each gives its own message (the
-// window's at its opening step, the console's "Erro N"), the program stops before any run, and
-// the file's bytes stay exactly as they were, with nothing left beside it.
+// window's at its opening step, the console's "Erro N"), the program stops before any run, the
+// console's check reports it, and the file's bytes stay exactly as they were, with nothing left
+// beside it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -167,6 +168,9 @@ TEST_P(ArquivosRuins, MensagemPropriaNadaEscritoENadaDeixado) {
     Resultado r = executar(console);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.erros.rfind(caso.erroConsole, 0), 0u) << r.erros;
+    // Its check finds something wrong too (an error, or problems: status 2), and writes nothing.
+    console.argumentos = {PROGRAMA_BASEDADOS, "verificar", "Talvo.mdb"};
+    EXPECT_NE(executar(console).status, 0);
 
     if (bytes) {
         EXPECT_TRUE(conteudo(arquivo) == *bytes) << "o arquivo mudou";

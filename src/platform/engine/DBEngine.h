@@ -96,8 +96,8 @@ class DBEngine {
     // shared lock, so that no write moves under it: every page against its checksum
     // (docs/formato-arquivo.md), then SQLite's integrity check, which reads on past damaged
     // pages. `conexao` carries the password, checked as OpenDatabase does (3031). Raises 3024,
-    // 3043, 3343, 3049 (a cut file, a foreign journal) and 3356 as OpenDatabase does; an
-    // Access file is 3343.
+    // 3043, 3343, 3049 (a cut file, a foreign journal, a header SQLite cannot begin to read)
+    // and 3356 as OpenDatabase does; an Access file is 3343.
     ResultadoVerificacao VerificarBanco(const std::string& caminho,
                                         const std::string& conexao = {});
 

@@ -137,8 +137,8 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
     verificarValido();
     if (!sessao_) throw erroMotor(erro::OperacaoInvalida, "A consulta não foi acrescentada.");
     return detalhe::comRegistro(sessao_->estado(), [&] {
-        sessao_->antesDeLer();
         if (detalhe::conexaoOdbc(conexao_)) {
+            sessao_->antesDoServidor();
             try {
                 return detalhe::abrirPassagem(sessao_, nome_, conexao_, sql_, retornaRegistros_,
                                               tempoOdbc_, tipo);
@@ -152,6 +152,7 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(int tipo, int opcoes) {
                 throw;
             }
         }
+        sessao_->antesDeLer();
         detalhe::verificarConexaoConsulta(nome_, conexao_);
         return detalhe::abrirRecordset(sessao_, sql_, nome_, tipo, opcoes);
     });

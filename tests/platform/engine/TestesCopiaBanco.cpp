@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Apoio.h"
+#include "OutroProcesso.h"
 
 namespace motor::teste {
 namespace {
@@ -139,6 +140,31 @@ TEST_F(CopiaBanco, DevolveSoSobreOArquivoSemMudanca) {
     auto db = motor.OpenDatabase(original);
     auto rs = db->OpenRecordset("SELECT COUNT(*) AS N FROM T", dbOpenSnapshot);
     EXPECT_EQ(rs->Fields("N").Value(), base::Valor(int32_t{2003}));
+}
+
+// Another process commits whenever it can lock the file: each copy is still one state of the
+// file, the one its mark describes, as the shared lock holds from the mark to the last byte
+// copied. (The bytes are read through SQLite's own handle of the file: a descriptor of the
+// copy's own, once closed, would release the process's locks on the file.)
+TEST_F(CopiaBanco, EscritorIncansavelNaoEntraNoMeioDaCopia) {
+    {
+        auto db = motor.OpenDatabase(pasta / "Talvo.mdb");
+        db->BeginTrans();
+        for (int i = 2000; i < 8000; ++i)
+            db->Execute("INSERT INTO T (N, S) VALUES (" + std::to_string(i) + ", '" +
+                            std::string(190, 'z') + "')",
+                        dbFailOnError);
+        db->CommitTrans();
+        db->Close();
+    }
+    OutroProcesso escritor({"escrever", pasta / "Talvo.mdb"});
+    ASSERT_EQ(escritor.linha(), "A");
+    for (int vez = 0; vez < 20; ++vez) {
+        const MarcaArquivo marca = motor.CopiarBanco(pasta / "Talvo.mdb", pasta / "copia.mdb");
+        EXPECT_EQ(motor.CopiarBanco(pasta / "copia.mdb", pasta / "outra.mdb").resumo, marca.resumo)
+            << "cópia " << vez << " tem uma escrita feita durante ela";
+    }
+    escritor.matar();
 }
 
 }  // namespace

@@ -145,6 +145,12 @@ const CasoByte casosByte[] = {
          return p / bytesPagina * bytesPagina + bytesPagina - 2;
      },
      0, erro::ArquivoDanificado, true, false},
+    {"tipo de uma pagina de registros",  // SQLite's check meets it too, and goes on
+     true,
+     [](const std::string& b) {
+         return posicaoEmPagina(b, "descricao-150-", folhaDeTabela) / bytesPagina * bytesPagina;
+     },
+     0, erro::ArquivoDanificado, true, true},
     {"cabecalho da primeira pagina",  // the user version, which SQLite itself never reads
      true, [](const std::string&) { return size_t{61}; }, erro::ArquivoDanificado, 0, true, false},
     {"indice de um arquivo sem somas",  // reading the rows does not reach it
@@ -172,6 +178,8 @@ TEST_P(ByteMudado, ErroNaLeituraEPaginaNaVerificacao) {
     EXPECT_EQ(r.paginasDanificadas, caso.paginaAcusada ? std::vector<int64_t>{paginaDe(posicao)}
                                                        : std::vector<int64_t>{});
     EXPECT_EQ(r.problemasIntegridade.empty(), !caso.integridadeAcusa);
+    for (const std::string& problema : r.problemasIntegridade)
+        EXPECT_EQ(problema.find('\n'), std::string::npos) << "uma linha por problema";
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ByteMudado, ::testing::ValuesIn(casosByte), [](const auto& info) {

@@ -93,12 +93,16 @@ ConexaoSqlite conectar(const std::string& caminho, int modo) {
     return c;
 }
 
-void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
+void registrarNaConexao(sqlite3* c, const EstadoMotor& estado) {
     sqlite3_busy_timeout(c, estado.esperaMs);
-    if (estado.cacheKb > 0)
-        executarSql(c, "PRAGMA cache_size = -" + std::to_string(estado.cacheKb));
     auto relogio = estado.relogio ? estado.relogio : std::function<base::DataSerial()>(agoraLocal);
     sql::registrarFuncoes(c, estado.regional, relogio);
+}
+
+void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {
+    registrarNaConexao(c, estado);
+    if (estado.cacheKb > 0)
+        executarSql(c, "PRAGMA cache_size = -" + std::to_string(estado.cacheKb));
     if (!somenteLeitura) executarSql(c, std::string("PRAGMA journal_mode = ") + modoJornal);
     executarSql(c, std::string("PRAGMA synchronous = ") + modoSincrono);
 }

@@ -19,6 +19,9 @@ inline constexpr const char* modoSincrono = "FULL";
 // A connection to `caminho` with SQLite's open flags `modo`, and the settings and functions
 // every connection of the engine has.
 ConexaoSqlite conectar(const std::string& caminho, int modo);
+// The busy time-out and the engine's SQL functions and collation, which read nothing of the
+// file; configurar adds the settings, which read its schema.
+void registrarNaConexao(sqlite3* c, const EstadoMotor& estado);
 void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura);
 
 // The size of the database file `caminho`: 3024 when there is none (or it is a folder), 3043

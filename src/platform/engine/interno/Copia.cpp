@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -43,47 +44,56 @@ class Arquivo {
     throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(numeroErro));
 }
 
-// The bytes of `origem` into the new file `novo`, synced to the disk.
-void copiarBytes(const std::string& origem, const std::string& novo) {
-    Arquivo de(::open(origem.c_str(), O_RDONLY | O_CLOEXEC));
-    if (de.fd() < 0) falhaDeDisco(origem, errno);
+// Calls `bloco` with each piece of the main file of `c`, read through SQLite's own handle of
+// it: a descriptor of our own would drop the locks `c` holds when closed (POSIX record locks
+// belong to the process and the file, and closing any descriptor of the file releases them
+// all), and another process could then write the file in the middle of the copy.
+template <class F>
+void lerPorBlocos(sqlite3* c, const std::string& caminho, F&& bloco) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(c, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+        f == nullptr || f->pMethods == nullptr)
+        throw erroMotor(erro::ErroDisco, caminho);
+    sqlite3_int64 tamanho = 0;
+    int rc = f->pMethods->xFileSize(f, &tamanho);
+    std::array<unsigned char, 1 << 16> dados{};
+    for (sqlite3_int64 posicao = 0; rc == SQLITE_OK && posicao < tamanho;) {
+        const int n = static_cast<int>(
+            std::min<sqlite3_int64>(static_cast<sqlite3_int64>(dados.size()), tamanho - posicao));
+        rc = f->pMethods->xRead(f, dados.data(), n, posicao);
+        if (rc == SQLITE_OK) bloco(dados.data(), static_cast<size_t>(n));
+        posicao += n;
+    }
+    if (rc != SQLITE_OK) throw erroMotor(erro::ErroDisco, caminho + ": " + sqlite3_errstr(rc));
+}
+
+// The bytes of the main file of `c` into the new file `novo`, synced to the disk.
+void copiarBytes(sqlite3* c, const std::string& origem, const std::string& novo) {
     Arquivo para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (para.fd() < 0) falhaDeDisco(novo, errno);
-    std::array<char, 1 << 16> bloco{};
-    for (;;) {
-        const ssize_t lidos = ::read(de.fd(), bloco.data(), bloco.size());
-        if (lidos < 0 && errno == EINTR) continue;
-        if (lidos < 0) falhaDeDisco(origem, errno);
-        if (lidos == 0) break;
-        for (ssize_t feitos = 0; feitos < lidos;) {
-            const ssize_t n =
-                ::write(para.fd(), bloco.data() + feitos, static_cast<size_t>(lidos - feitos));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) falhaDeDisco(novo, errno);
-            feitos += n;
+    lerPorBlocos(c, origem, [&](const unsigned char* bloco, size_t n) {
+        for (size_t feitos = 0; feitos < n;) {
+            const ssize_t escritos = ::write(para.fd(), bloco + feitos, n - feitos);
+            if (escritos < 0 && errno == EINTR) continue;
+            if (escritos < 0) falhaDeDisco(novo, errno);
+            feitos += static_cast<size_t>(escritos);
         }
-    }
+    });
     if (::fsync(para.fd()) != 0) falhaDeDisco(novo, errno);
     if (para.fechar() != 0) falhaDeDisco(novo, errno);
 }
 
-// The mark of the file: its size and time from fstat, a BLAKE2b digest of its bytes.
-MarcaArquivo marcaDe(const std::string& caminho) {
-    Arquivo f(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd() < 0) falhaDeDisco(caminho, errno);
+// The mark of the main file `caminho` of `c`: its size and time (stat, which opens nothing), a
+// BLAKE2b digest of its bytes.
+MarcaArquivo marcaDe(sqlite3* c, const std::string& caminho) {
     struct stat st {};
-    if (::fstat(f.fd(), &st) != 0) falhaDeDisco(caminho, errno);
+    if (::stat(caminho.c_str(), &st) != 0) falhaDeDisco(caminho, errno);
     if (sodium_init() < 0) throw erroMotor(erro::SemRecursos);
     crypto_generichash_state estado;
     crypto_generichash_init(&estado, nullptr, 0, crypto_generichash_BYTES);
-    std::array<unsigned char, 1 << 16> bloco{};
-    for (;;) {
-        const ssize_t lidos = ::read(f.fd(), bloco.data(), bloco.size());
-        if (lidos < 0 && errno == EINTR) continue;
-        if (lidos < 0) falhaDeDisco(caminho, errno);
-        if (lidos == 0) break;
-        crypto_generichash_update(&estado, bloco.data(), static_cast<size_t>(lidos));
-    }
+    lerPorBlocos(c, caminho, [&](const unsigned char* bloco, size_t n) {
+        crypto_generichash_update(&estado, bloco, n);
+    });
     std::array<unsigned char, crypto_generichash_BYTES> resumo{};
     crypto_generichash_final(&estado, resumo.data(), resumo.size());
     MarcaArquivo m;
@@ -117,8 +127,8 @@ MarcaArquivo copiarBanco(const EstadoMotor& estado, const std::string& origem,
     const std::string novo = destino + ".copia-" + std::to_string(::getpid());
     MarcaArquivo marca;
     try {
-        marca = marcaDe(origem);
-        copiarBytes(origem, novo);
+        marca = marcaDe(c.get(), origem);
+        copiarBytes(c.get(), origem, novo);
         if (::rename(novo.c_str(), destino.c_str()) != 0) falhaDeDisco(destino, errno);
     } catch (...) {
         ::unlink(novo.c_str());
@@ -143,7 +153,7 @@ std::optional<MarcaArquivo> devolverBanco(const EstadoMotor& estado, const std::
         const int rc = sqlite3_backup_step(backup.b, 0);
         if (rc != SQLITE_OK && rc != SQLITE_DONE) throw erroSqlite(alvo.get(), rc);
     });
-    if (!(marcaDe(original) == marca)) return std::nullopt;  // the lock goes with the backup
+    if (!(marcaDe(alvo.get(), original) == marca)) return std::nullopt;  // the lock goes with it
     ocupadoComo(erro::RegistroBloqueado, {}, [&] {
         const int rc = sqlite3_backup_step(backup.b, -1);
         if (rc != SQLITE_DONE) throw erroSqlite(alvo.get(), rc);
@@ -151,7 +161,7 @@ std::optional<MarcaArquivo> devolverBanco(const EstadoMotor& estado, const std::
     const int rc = sqlite3_backup_finish(backup.b);
     backup.b = nullptr;
     if (rc != SQLITE_OK) throw erroSqlite(alvo.get(), rc);
-    return marcaDe(original);
+    return marcaDe(alvo.get(), original);
 }
 
 }  // namespace motor::detalhe

@@ -262,6 +262,10 @@ void Sessao::definirGrupo(bool aberto) {
 void Sessao::antesDeLer() {
     // Outside a transaction another connection may have changed the catalog.
     if (!explicita_ && !grupoAberto_) verSeOutrosMudaram();
+    antesDoServidor();
+}
+
+void Sessao::antesDoServidor() {
     if (gruposAbertos.load(std::memory_order_relaxed) > (grupoAberto_ ? 1 : 0))
         for (Sessao* s : abertasDestaThread())
             if (s != this && s->inode_ == inode_ && s->dispositivo_ == dispositivo_ &&

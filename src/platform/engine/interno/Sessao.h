@@ -107,6 +107,9 @@ class Sessao {
     // Before a read: the other openings of this file in this process commit their groups (so
     // the read sees what they wrote) and this one commits its own when it is due.
     void antesDeLer();
+    // The same before a statement that only a server answers: the file is not read, so whether
+    // another connection changed it is left to the next read of the file.
+    void antesDoServidor();
     // Commits the pending groups of the openings this thread made through `estado` (every
     // engine's when null); a busy file leaves a group pending for a later try. A group whose
     // commit failed otherwise is lost: its failure is kept for the next statement or read of

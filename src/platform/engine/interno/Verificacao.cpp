@@ -1,6 +1,8 @@
 // Verificacao: the checksums and the integrity check, under one shared lock.
 #include "platform/engine/interno/Verificacao.h"
 
+#include <sstream>
+
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/Abertura.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
@@ -30,15 +32,21 @@ void exigirSenha(sqlite3* c, const std::string& conexao) {
     }
 }
 
-// SQLite's integrity check, a line per problem; a schema it cannot read is one line too.
+// SQLite's integrity check, a line per problem; a damage that stops it is one line too, in
+// SQLite's words (the engine's would only say that the file is damaged).
 std::vector<std::string> problemasIntegridade(sqlite3* c) {
     std::vector<std::string> problemas;
     try {
         Instrucao s(c, "PRAGMA integrity_check");
-        while (s.passo())
-            if (s.texto(0) != "ok") problemas.push_back(s.texto(0));
-    } catch (const base::Erro& e) {
-        problemas.push_back(e.descricao());
+        while (s.passo()) {
+            // A row may hold several lines, under a heading that names the database.
+            std::istringstream linhas(s.texto(0));
+            for (std::string linha; std::getline(linhas, linha);)
+                if (linha != "ok" && linha.rfind("*** in database ", 0) != 0)
+                    problemas.push_back(linha);
+        }
+    } catch (const base::Erro&) {
+        problemas.push_back(std::string("a verificação parou: ") + sqlite3_errmsg(c));
     }
     return problemas;
 }
@@ -55,9 +63,10 @@ DBEngine::ResultadoVerificacao verificarBanco(const EstadoMotor& estado, const s
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, false, true);
     desfazerJornalPendente(caminho, estado);
     ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READONLY);
-    // The integrity check reads on past a damaged page, which conferirSomas reports.
+    // The integrity check reads on past a damaged page, which conferirSomas reports; and
+    // nothing before it reads the schema, which may be what is damaged.
     suspenderVerificacao(c.get());
-    configurar(c.get(), estado, true);
+    registrarNaConexao(c.get(), estado);
     // A read transaction holds the shared lock for the whole check: no write moves under it.
     ocupadoComo(erro::RegistroBloqueado, {}, [&] {
         executarSql(c.get(), "BEGIN");
@@ -71,8 +80,7 @@ DBEngine::ResultadoVerificacao verificarBanco(const EstadoMotor& estado, const s
         r.paginasDanificadas.assign(somas->erradas.begin(), somas->erradas.end());
     }
     r.problemasIntegridade = problemasIntegridade(c.get());
-    executarSql(c.get(), "COMMIT");
-    return r;
+    return r;  // the read transaction ends with the connection, whatever the check met
 }
 
 }  // namespace motor::detalhe

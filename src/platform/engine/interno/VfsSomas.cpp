@@ -3,7 +3,6 @@
 #include "platform/engine/interno/VfsSomas.h"
 
 #include <cstring>
-#include <string>
 
 namespace motor::detalhe {
 
@@ -80,8 +79,8 @@ int escrever(sqlite3_file* f, const void* origem, int n, sqlite3_int64 posicao) 
     if (posicao == 0 && n >= 100) lerCabecalho(a, d);
     if (!paginaComSoma(a, n, posicao)) return a.real->pMethods->xWrite(a.real, origem, n, posicao);
     // SQLite's buffer is its own: the page goes out from a copy that carries the checksum.
-    thread_local std::basic_string<unsigned char> copia;
-    copia.assign(d, static_cast<size_t>(n));
+    thread_local std::vector<unsigned char> copia;
+    copia.assign(d, d + n);
     calcularSoma(copia.data(), a.pagina, numeroPagina(posicao, a.pagina),
                  copia.data() + n - bytesSoma);
     return a.real->pMethods->xWrite(a.real, copia.data(), n, posicao);
@@ -291,7 +290,7 @@ std::optional<SomasConferidas> conferirSomas(sqlite3* c) {
     if (!lido.somas || f->pMethods->xFileSize(f, &tamanhoArquivo) != SQLITE_OK) return std::nullopt;
     SomasConferidas r;
     r.paginas = static_cast<uint32_t>(tamanhoArquivo / lido.pagina);
-    std::basic_string<unsigned char> pagina(lido.pagina, 0);
+    std::vector<unsigned char> pagina(lido.pagina);
     for (uint32_t numero = 1; numero <= r.paginas; ++numero) {
         const sqlite3_int64 posicao = sqlite3_int64{numero - 1} * lido.pagina;
         const int rc = f->pMethods->xRead(f, pagina.data(), static_cast<int>(lido.pagina), posicao);

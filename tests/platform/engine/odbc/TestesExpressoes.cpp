@@ -134,6 +134,13 @@ const Caso formas[] = {
     {"CASE WHEN 'SILVA' = SOBRENOME THEN 1 ELSE 0 END", "1"},
     {"CASE WHEN NOME = 'Âna' THEN 1 ELSE 0 END", "0"},
     {"CASE WHEN UPPER(NOME) != 'ana' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN NOME = 'aNA' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN (NOME = 'anA') AND QTD = 3 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NOME + 'x' = 'ANAX' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NOME + SOBRENOME = 'anasilva' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN SOBRENOME = 'SIL' + 'va' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NOME = 'ANAS' OR NOME = 'BIA' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN OBS = 'ana' THEN 1 ELSE 0 END", "0"},
 };
 
 TEST_F(Expressoes, FormasQueOsChamadoresEscrevemRodamNoServidor) {
@@ -153,6 +160,26 @@ TEST_F(Expressoes, FormasQueOsChamadoresEscrevemRodamNoServidor) {
     Resultado r = rodar("UPDATE F SET QTD = QTD + 1, NOME = NOME + '!' WHERE SOBRENOME = 'SILVA'");
     EXPECT_EQ(r.registrosAfetados, 1);
     EXPECT_EQ(valor("SELECT NOME + CONVERT(VARCHAR, QTD) FROM F"), base::Valor("Ana!4"));
+}
+
+// An UPDATE of a product by a code with letters finds its row through the key's index, not by
+// reading the whole table, and still without regard to case.
+TEST_F(Expressoes, IgualdadeComCodigoDeLetrasUsaOIndiceDaChave) {
+    rodar("CREATE TABLE P (CODIGO NVARCHAR(14) PRIMARY KEY, N INT)");
+    std::string valores;
+    for (int i = 0; i < 3000; ++i)
+        valores += (i ? ", " : "") + std::string("('") + std::to_string(100000 + i) + "', 0)";
+    rodar("INSERT INTO P (CODIGO, N) VALUES " + valores + ", ('D''0208', 0)");
+    // Inside one transaction the counter of whole-table reads moves by this UPDATE's alone.
+    const std::string leituras =
+        "SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relname = 'p' AND schemaname = '" +
+        esquema + "'";
+    rodar("BEGIN TRAN");
+    const std::string antes = comoTexto(valor(leituras));
+    EXPECT_EQ(rodar("UPDATE P SET N = 1 WHERE CODIGO = 'd''0208'").registrosAfetados, 1);
+    EXPECT_EQ(comoTexto(valor(leituras)), antes);
+    rodar("COMMIT TRAN");
+    EXPECT_EQ(valor("SELECT N FROM P WHERE CODIGO = 'D''0208'"), base::Valor(int32_t{1}));
 }
 
 TEST_F(Expressoes, ColunaAtribuidaDuasVezesDa264) {

@@ -66,6 +66,32 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
     }
 }
 
+// = with a text of a few ASCII letters lists the text's every case, so that the server looks
+// the column up in its index; other texts keep the case-blind collation.
+TEST(Traducao, IgualdadeDeTextoListaAsCaixasOuUsaAColacao) {
+    const std::string ci = " COLLATE pg_temp.motor_ci";
+    struct Caso {
+        std::string lote;
+        std::string esperado;  // keywords as the translation writes them
+    } casos[] = {
+        {"UPDATE T SET A = 1 WHERE C = 'D''07'",
+         "update t SET a = 1 where c IN ('D''07', 'd''07')"},
+        {"SELECT A FROM T WHERE C = 'Ab' AND B = 1",
+         "select a from t where c IN ('Ab', 'ab', 'AB', 'aB') and b = 1"},
+        {"SELECT A FROM T WHERE (C = 'x')", "select a from t where (c IN ('x', 'X'))"},
+        {"SELECT A FROM T WHERE C = '0123'", "select a from t where c = '0123'"},
+        {"SELECT A FROM T WHERE C = 'abcdefg'", "select a from t where c = 'abcdefg'" + ci},
+        {"SELECT A FROM T WHERE C = 'ção'", "select a from t where c = 'ção'" + ci},
+        {"SELECT A FROM T WHERE C = 'a' + B", "select a from t where c = 'a'" + ci + " || b"},
+        {"SELECT A FROM T WHERE C <> 'a'", "select a from t where c <> 'a'" + ci},
+        {"SELECT A FROM T WHERE 'a' = C", "select a from t where 'a'" + ci + " = c"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lote);
+        EXPECT_EQ(textos(c.lote), std::vector<std::string>{c.esperado});
+    }
+}
+
 // Groups, calls and ~ nest without limit in a hostile batch: past 200 levels the batch fails
 // with the translator's message instead of exhausting the stack; a moderate nesting reads.
 TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {

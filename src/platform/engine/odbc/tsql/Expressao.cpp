@@ -16,6 +16,28 @@ bool temLetra(std::string_view texto) {
     return false;
 }
 
+// The texts that differ from the ASCII text `texto` only in the case of its letters, itself
+// first; none when it holds something else or so many letters that the list would grow long.
+std::vector<std::string> grafiasSemCaixa(std::string_view texto) {
+    constexpr int maximoLetras = 6;  // 64 texts
+    std::vector<size_t> letras;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(texto[i]);
+        if (c >= 0x80 || c < 0x20) return {};
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letras.push_back(i);
+    }
+    if (letras.size() > maximoLetras) return {};
+    std::vector<std::string> r{std::string(texto)};
+    for (size_t i : letras) {
+        for (size_t n = r.size(), k = 0; k < n; ++k) {
+            std::string outra = r[k];
+            outra[i] = static_cast<char>(outra[i] ^ 0x20);
+            r.push_back(std::move(outra));
+        }
+    }
+    return r;
+}
+
 // How an operand next to "+" reads: a text, a text that is a number, or anything else.
 enum class Especie { Texto, TextoNumerico, Numero, Outra };
 
@@ -83,6 +105,13 @@ bool comparacao(const Token& t) {
 }
 
 }  // namespace
+
+bool Tradutor::terminaComparacao(size_t i, size_t fim) const {
+    if (i >= fim || t_[i].tipo == TipoToken::Fim) return true;
+    if (t_[i].tipo == TipoToken::Simbolo)
+        return t_[i].texto == ")" || t_[i].texto == "," || t_[i].texto == ";";
+    return t_[i].tipo == TipoToken::Palavra && !e(t_[i], "COLLATE");
+}
 
 bool Tradutor::operandoDeTexto(size_t i) const {
     if (t_[i].tipo == TipoToken::Texto) return true;
@@ -362,8 +391,22 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
     if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
         p.pecas.back().front() == '\'' && temLetra(p.pecas.back()))
         p.pecas.back() += " COLLATE pg_temp.motor_ci";
-    p.por(t.texto);
     ++i;
+    // x = 'text' with a few ASCII letters: x IN the text's every case, which an index on x
+    // serves (the case-blind collation would make the server read the whole table).
+    if (t.texto == "=" && !catalogo && p.especies.back() != Especie::Numero && i < fim &&
+        t_[i].tipo == TipoToken::Texto && !pareceNumero(t_[i].texto) && temLetra(t_[i].texto) &&
+        terminaComparacao(i + 1, fim)) {
+        const std::vector<std::string> grafias = grafiasSemCaixa(t_[i].texto);
+        if (!grafias.empty()) {
+            std::string lista;
+            for (const std::string& g : grafias) lista += (lista.empty() ? "" : ", ") + literal(g);
+            p.por("IN");
+            p.por("(" + lista + ")");
+            return i + 1;
+        }
+    }
+    p.por(t.texto);
     if (p.especies[p.especies.size() - 2] == Especie::Numero && i < fim && operandoDeTexto(i)) {
         size_t f = fimDoOperando(i, fim);
         p.por("CAST(" + trecho(i, f) + " AS NUMERIC)");

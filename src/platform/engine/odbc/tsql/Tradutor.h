@@ -54,6 +54,9 @@ class Tradutor {
     static bool funcaoConhecida(const std::string& nome);
     // True when the operand at `i` is a text literal or a call giving a text.
     bool operandoDeTexto(size_t i) const;
+    // True when the token at `i` ends a comparison's right operand (a keyword, ")", "," or
+    // the end), so that nothing such as + or COLLATE continues it.
+    bool terminaComparacao(size_t i, size_t fim) const;
 
     bool catalogo = false;  // the statement reads INFORMATION_SCHEMA
 
