@@ -123,7 +123,8 @@ void Diario::entregar() {
 
 void Diario::sincronizar() {
     entregar();
-    if (!naoSincronizado_) return;  // a flush of nothing still costs the disk's
+    // Nothing written since the last flush: another would cost the disk its time all the same.
+    if (!naoSincronizado_) return;
     if (::fdatasync(descritor_) != 0) throw erroArquivo("gravar no disco", caminho_, errno);
     naoSincronizado_ = false;
 }
