@@ -2,7 +2,11 @@
 // VFS that was the default when it was registered.
 #include "platform/engine/interno/VfsSomas.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -21,6 +25,8 @@ struct Arquivo {
     uint32_t pagina;  // the page size the header gives; 0 before the header is seen
     bool somas;       // the header reserves the checksum's bytes
     bool verificar;   // reads are checked
+    bool registrado;  // the OS layer knows the engine holds it (see os::Descritor)
+    os::IdentidadeArquivo identidade;
 };
 
 Arquivo& arquivo(sqlite3_file* f) {
@@ -57,7 +63,10 @@ bool confere(const unsigned char* pagina, uint32_t tamanho, uint32_t numero) {
 }
 
 int fechar(sqlite3_file* f) {
-    return real(f)->pMethods->xClose(real(f));
+    Arquivo& a = arquivo(f);
+    const int rc = a.real->pMethods->xClose(a.real);
+    if (a.registrado) os::arquivoDoMotorFechado(a.identidade);
+    return rc;
 }
 int ler(sqlite3_file* f, void* destino, int n, sqlite3_int64 posicao) {
     Arquivo& a = arquivo(f);
@@ -144,8 +153,18 @@ int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida
     a.pagina = 0;
     a.somas = false;
     a.verificar = true;
+    a.registrado = false;
     const int rc = base->xOpen(base, nome, a.real, flags, saida);
     a.cabecalho.pMethods = a.real->pMethods ? &metodos : nullptr;
+    // The file's locks will be SQLite's: the rest of the process must not drop them by closing
+    // a descriptor of its own. The file is found by its name just after the opening, as
+    // SQLite's descriptor is not reachable through its interface.
+    struct stat st {};
+    if (rc == SQLITE_OK && nome != nullptr && ::stat(nome, &st) == 0) {
+        a.identidade = {st.st_dev, st.st_ino};
+        a.registrado = true;
+        os::arquivoDoMotorAberto(a.identidade);
+    }
     return rc;
 }
 int apagar(sqlite3_vfs*, const char* nome, int sincronizarPasta) {
