@@ -1,4 +1,5 @@
-// Descritor: descriptors put aside while the engine holds their file, and the engine's files.
+// Descritor: descriptors put aside while the engine holds their file locked, and the engine's
+// files.
 #include "platform/os/Descritor.h"
 
 #include <sys/stat.h>
@@ -15,11 +16,12 @@ namespace {
 
 struct Retido {
     int aberturas = 0;
-    std::vector<int> adiados;  // descriptors of ours waiting for the engine to let go
+    int travadas = 0;          // openings that hold a lock on the file
+    std::vector<int> adiados;  // descriptors of ours waiting for the locks to go
 };
 
-// Descriptors are closed with the mutex held: an opening of the engine registered after the
-// check takes its locks only after it is registered, so no close can fall between the two.
+// Descriptors are closed with the mutex held, and an opening of the engine counts itself as
+// locking before it takes its lock: no close of ours can fall while the engine holds a lock.
 struct Registro {
     std::mutex mutex;
     std::map<IdentidadeArquivo, Retido> arquivos;
@@ -28,6 +30,20 @@ struct Registro {
 Registro& registro() {
     static Registro r;
     return r;
+}
+
+// Calls `mudar` with the file's entry, which goes once nothing is left in it.
+template <class F>
+void mudarRetido(const IdentidadeArquivo& arquivo, F&& mudar) {
+    Registro& r = registro();
+    std::lock_guard trava(r.mutex);
+    const auto retido = r.arquivos.try_emplace(arquivo).first;
+    mudar(retido->second);
+    if (retido->second.travadas == 0) {
+        for (const int fd : retido->second.adiados) ::close(fd);
+        retido->second.adiados.clear();
+        if (retido->second.aberturas == 0) r.arquivos.erase(retido);
+    }
 }
 
 }  // namespace
@@ -40,7 +56,7 @@ bool Descritor::fechar() {
     struct stat st {};
     if (!r.arquivos.empty() && ::fstat(fd, &st) == 0) {
         const auto retido = r.arquivos.find({st.st_dev, st.st_ino});
-        if (retido != r.arquivos.end()) {
+        if (retido != r.arquivos.end() && retido->second.travadas > 0) {
             retido->second.adiados.push_back(fd);
             return true;
         }
@@ -49,18 +65,19 @@ bool Descritor::fechar() {
 }
 
 void arquivoDoMotorAberto(const IdentidadeArquivo& arquivo) {
-    Registro& r = registro();
-    std::lock_guard trava(r.mutex);
-    ++r.arquivos[arquivo].aberturas;
+    mudarRetido(arquivo, [](Retido& r) { ++r.aberturas; });
+}
+
+void arquivoDoMotorTravado(const IdentidadeArquivo& arquivo) {
+    mudarRetido(arquivo, [](Retido& r) { ++r.travadas; });
+}
+
+void arquivoDoMotorDestravado(const IdentidadeArquivo& arquivo) {
+    mudarRetido(arquivo, [](Retido& r) { --r.travadas; });
 }
 
 void arquivoDoMotorFechado(const IdentidadeArquivo& arquivo) {
-    Registro& r = registro();
-    std::lock_guard trava(r.mutex);
-    const auto retido = r.arquivos.find(arquivo);
-    if (retido == r.arquivos.end() || --retido->second.aberturas > 0) return;
-    for (const int fd : retido->second.adiados) ::close(fd);
-    r.arquivos.erase(retido);
+    mudarRetido(arquivo, [](Retido& r) { --r.aberturas; });
 }
 
 bool arquivoDoMotor(const std::string& caminho) {

@@ -11,8 +11,8 @@ namespace os {
 // POSIX record locks (the ones SQLite takes on a database file) belong to the process and the
 // file: closing ANY descriptor of the file in the process releases all of them, and another
 // process could then write in the middle of the engine's transaction. So, as SQLite does with
-// its own descriptors, a descriptor of a file the engine holds open is not closed at once: it
-// is put aside and closed when the engine's last opening of that file ends.
+// its own descriptors, a descriptor of a file the engine holds locked is not closed at once: it
+// is put aside and closed when the engine's last lock on that file is let go.
 class Descritor {
   public:
     explicit Descritor(int fd) : fd_(fd) {}
@@ -37,9 +37,13 @@ struct IdentidadeArquivo {
     auto operator<=>(const IdentidadeArquivo&) const = default;
 };
 
-// The database engine's openings of its files, one call each when the engine opens the file
-// and when it closes it; the descriptors put aside for the file are closed at its last closing.
+// The database engine's openings of its files and their locks, one call each when an opening
+// of the engine opens the file, takes its first lock (before taking it), lets its last lock go
+// (after letting it go) and closes the file. The descriptors put aside for a file are closed
+// when no opening of the engine holds a lock on it.
 void arquivoDoMotorAberto(const IdentidadeArquivo& arquivo);
+void arquivoDoMotorTravado(const IdentidadeArquivo& arquivo);
+void arquivoDoMotorDestravado(const IdentidadeArquivo& arquivo);
 void arquivoDoMotorFechado(const IdentidadeArquivo& arquivo);
 // True while the engine of this process has the file at `caminho` open.
 bool arquivoDoMotor(const std::string& caminho);

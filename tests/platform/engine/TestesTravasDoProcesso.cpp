@@ -33,7 +33,7 @@ class TravasDoProcesso : public TesteMotor {
 };
 
 // Each thing this process may do with a file the engine is writing: the other process stays
-// locked out until the transaction ends, and what was opened for it is closed by then.
+// locked out until the transaction ends, and what was opened for it is closed then.
 TEST_F(TravasDoProcesso, OutroProcessoNaoEntraNaTransacao) {
     const std::string arquivo = pasta / "Talvo.mdb";
     const std::string outro = pasta / "outro.mdb";
@@ -57,18 +57,17 @@ TEST_F(TravasDoProcesso, OutroProcessoNaoEntraNaTransacao) {
     escrever(outro, "outro arquivo");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const size_t antes = descritoresAbertos();
         {
             auto db = motor.OpenDatabase(arquivo);
+            const size_t antes = descritoresAbertos();
             db->BeginTrans();
             db->Execute("UPDATE T SET S = 'b'", dbFailOnError);
             ASSERT_EQ(outroProcessoTenta(arquivo), "ocupado");
             caso.fazer();
             EXPECT_EQ(outroProcessoTenta(arquivo), "ocupado");
             db->Rollback();
-            db->Close();
+            EXPECT_EQ(descritoresAbertos(), antes) << "what was put aside goes with the locks";
         }
-        EXPECT_EQ(descritoresAbertos(), antes);
         EXPECT_EQ(outroProcessoTenta(arquivo), "travou");
     }
 }

@@ -26,6 +26,7 @@ struct Arquivo {
     bool somas;       // the header reserves the checksum's bytes
     bool verificar;   // reads are checked
     bool registrado;  // the OS layer knows the engine holds it (see os::Descritor)
+    bool travado;     // ... and that this opening holds a lock on it
     os::IdentidadeArquivo identidade;
 };
 
@@ -65,6 +66,7 @@ bool confere(const unsigned char* pagina, uint32_t tamanho, uint32_t numero) {
 int fechar(sqlite3_file* f) {
     Arquivo& a = arquivo(f);
     const int rc = a.real->pMethods->xClose(a.real);
+    if (a.travado) os::arquivoDoMotorDestravado(a.identidade);
     if (a.registrado) os::arquivoDoMotorFechado(a.identidade);
     return rc;
 }
@@ -103,11 +105,30 @@ int sincronizar(sqlite3_file* f, int flags) {
 int tamanho(sqlite3_file* f, sqlite3_int64* t) {
     return real(f)->pMethods->xFileSize(real(f), t);
 }
+// The OS layer is told before the first lock is taken and after the last one goes.
 int travar(sqlite3_file* f, int nivel) {
-    return real(f)->pMethods->xLock(real(f), nivel);
+    Arquivo& a = arquivo(f);
+    const bool primeira = a.registrado && !a.travado;
+    if (primeira) {
+        os::arquivoDoMotorTravado(a.identidade);
+        a.travado = true;
+    }
+    const int rc = a.real->pMethods->xLock(a.real, nivel);
+    if (rc != SQLITE_OK && primeira) {
+        // A first lock refused leaves the file unlocked.
+        a.travado = false;
+        os::arquivoDoMotorDestravado(a.identidade);
+    }
+    return rc;
 }
 int destravar(sqlite3_file* f, int nivel) {
-    return real(f)->pMethods->xUnlock(real(f), nivel);
+    Arquivo& a = arquivo(f);
+    const int rc = a.real->pMethods->xUnlock(a.real, nivel);
+    if (rc == SQLITE_OK && nivel == SQLITE_LOCK_NONE && a.travado) {
+        a.travado = false;
+        os::arquivoDoMotorDestravado(a.identidade);
+    }
+    return rc;
 }
 int reservado(sqlite3_file* f, int* r) {
     return real(f)->pMethods->xCheckReservedLock(real(f), r);
@@ -154,6 +175,7 @@ int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida
     a.somas = false;
     a.verificar = true;
     a.registrado = false;
+    a.travado = false;
     const int rc = base->xOpen(base, nome, a.real, flags, saida);
     a.cabecalho.pMethods = a.real->pMethods ? &metodos : nullptr;
     // The file's locks will be SQLite's: the rest of the process must not drop them by closing
