@@ -32,43 +32,53 @@ class TravasDoProcesso : public TesteMotor {
     }
 };
 
-// Each thing this process may do with a file the engine is writing: the other process stays
-// locked out until the transaction ends, and what was opened for it is closed then.
+// Each thing this process may do with a file the engine is writing, in an explicit transaction
+// and (for the things that do not go through the engine, which would commit it) in an implicit
+// group: the other process stays locked out until the transaction ends, and what was opened for
+// it is closed then.
 TEST_F(TravasDoProcesso, OutroProcessoNaoEntraNaTransacao) {
     const std::string arquivo = pasta / "Talvo.mdb";
     const std::string outro = pasta / "outro.mdb";
     os::SistemaLinux sistema(os::informacaoAlterarCClassTrib());
     struct Caso {
         const char* nome;
+        bool peloMotor;
         std::function<void()> fazer;
     };
     const Caso casos[] = {
-        {"segunda abertura", [&] { motor.OpenDatabase(arquivo)->Close(); }},
-        {"verificação", [&] { motor.VerificarBanco(arquivo); }},
-        {"cópia do motor", [&] { motor.CopiarBanco(arquivo, outro); }},
-        {"pode abrir para leitura", [&] { EXPECT_TRUE(sistema.podeAbrirParaLeitura(arquivo)); }},
-        {"cópia do arquivo", [&] { sistema.copiarArquivo(arquivo, outro); }},
-        {"cópia sobre ele",
+        {"segunda abertura", true, [&] { motor.OpenDatabase(arquivo)->Close(); }},
+        {"verificação", true, [&] { motor.VerificarBanco(arquivo); }},
+        {"cópia do motor", true, [&] { motor.CopiarBanco(arquivo, outro); }},
+        {"pode abrir para leitura", false,
+         [&] { EXPECT_TRUE(sistema.podeAbrirParaLeitura(arquivo)); }},
+        {"cópia do arquivo", false, [&] { sistema.copiarArquivo(arquivo, outro); }},
+        {"cópia sobre ele", false,
          [&] {
              EXPECT_EQ(numeroDoErro([&] { sistema.copiarArquivoSeDestinoLivre(outro, arquivo); }),
                        70);
          }},
     };
     escrever(outro, "outro arquivo");
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        {
-            auto db = motor.OpenDatabase(arquivo);
-            const size_t antes = descritoresAbertos();
-            db->BeginTrans();
-            db->Execute("UPDATE T SET S = 'b'", dbFailOnError);
-            ASSERT_EQ(outroProcessoTenta(arquivo), "ocupado");
-            caso.fazer();
-            EXPECT_EQ(outroProcessoTenta(arquivo), "ocupado");
-            db->Rollback();
-            EXPECT_EQ(descritoresAbertos(), antes) << "what was put aside goes with the locks";
+    for (const bool grupo : {false, true}) {
+        for (const Caso& caso : casos) {
+            if (grupo && caso.peloMotor) continue;
+            SCOPED_TRACE(std::string(caso.nome) + (grupo ? ", grupo implícito" : ", BeginTrans"));
+            {
+                auto db = motor.OpenDatabase(arquivo);
+                const size_t antes = descritoresAbertos();
+                if (!grupo) db->BeginTrans();
+                db->Execute("UPDATE T SET S = 'b'", dbFailOnError);
+                ASSERT_EQ(outroProcessoTenta(arquivo), "ocupado");
+                caso.fazer();
+                EXPECT_EQ(outroProcessoTenta(arquivo), "ocupado");
+                if (grupo)
+                    motor.GravarPendentes();
+                else
+                    db->Rollback();
+                EXPECT_EQ(descritoresAbertos(), antes) << "what was put aside goes with the locks";
+            }
+            EXPECT_EQ(outroProcessoTenta(arquivo), "travou");
         }
-        EXPECT_EQ(outroProcessoTenta(arquivo), "travou");
     }
 }
 
