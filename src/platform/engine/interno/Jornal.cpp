@@ -103,7 +103,7 @@ void recusarJornalEstranho(const std::string& caminho) {
     if (os::arquivoDoMotor(caminho)) return;
     os::Descritor banco(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
     os::Descritor j(::open(jornal.c_str(), O_RDONLY | O_CLOEXEC));
-    if (banco.fd() < 0 || j.fd() < 0) return;  // the opening's own reads report it
+    if (!banco.valido() || !j.valido()) return;  // the opening's own reads report it
     if (escritorVivo(banco.fd())) return;
     const std::optional<Registro> r = lerJornal(j.fd(), st.st_size);
     if (!r) return;
