@@ -9,34 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Descritor.h"
 #include "platform/os/ErroArquivo.h"
 #include "platform/os/SistemaLinux.h"
 
 namespace os {
 
 namespace {
-
-// A file descriptor closed when it goes out of scope.
-class Descritor {
-  public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int fd() const { return fd_; }
-    bool valido() const { return fd_ >= 0; }
-    // Closes now; false when the close reported a failure (a write that did not reach the disk).
-    bool fechar() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 // A file made for a copy, removed unless the copy put it in place.
 class ArquivoTemporario {

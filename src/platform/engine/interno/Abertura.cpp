@@ -20,6 +20,7 @@
 #include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -50,13 +51,11 @@ off_t tamanhoDoArquivo(const std::string& caminho) {
 // SQLite writes whole pages only, so a length that is not a whole number of pages is a cut file
 // (SQLite would read its last page padded with zeros, silently).
 void verificarCabecalho(const std::string& caminho, off_t tamanho) {
-    int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!arquivo.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     std::array<unsigned char, 100> cabecalho{};
-    ssize_t lidos = read(fd, cabecalho.data(), cabecalho.size());
-    int erroLeitura = errno;
-    close(fd);
-    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(erroLeitura));
+    const ssize_t lidos = read(arquivo.fd(), cabecalho.data(), cabecalho.size());
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     static const char assinatura[] = "SQLite format 3";
     if (lidos < 100 || std::memcmp(cabecalho.data(), assinatura, sizeof assinatura) != 0)
         throw erroMotor(erro::FormatoNaoReconhecido, caminho);

@@ -20,6 +20,7 @@
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/engine/interno/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -82,13 +83,11 @@ int64_t carregarAccess(sqlite3* c, const ArquivoMdb& arquivo, const ProgressoCar
 }
 
 std::optional<FormatoJet> formatoDoArquivo(const std::string& caminho) {
-    int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!arquivo.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     std::vector<unsigned char> inicio(0x20);
-    ssize_t lidos = read(fd, inicio.data(), inicio.size());
-    int erroLeitura = errno;
-    close(fd);
-    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(erroLeitura));
+    const ssize_t lidos = read(arquivo.fd(), inicio.data(), inicio.size());
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
     inicio.resize(static_cast<size_t>(lidos));
     return formatoJet(inicio, caminho);
 }

@@ -16,29 +16,11 @@
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
 namespace {
-
-class Arquivo {
-  public:
-    explicit Arquivo(int fd) : fd_(fd) {}
-    ~Arquivo() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Arquivo(const Arquivo&) = delete;
-    Arquivo& operator=(const Arquivo&) = delete;
-    int fd() const { return fd_; }
-    int fechar() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-  private:
-    int fd_;
-};
 
 [[noreturn]] void falhaDeDisco(const std::string& caminho, int numeroErro) {
     throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(numeroErro));
@@ -69,8 +51,8 @@ void lerPorBlocos(sqlite3* c, const std::string& caminho, F&& bloco) {
 
 // The bytes of the main file of `c` into the new file `novo`, synced to the disk.
 void copiarBytes(sqlite3* c, const std::string& origem, const std::string& novo) {
-    Arquivo para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (para.fd() < 0) falhaDeDisco(novo, errno);
+    os::Descritor para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!para.valido()) falhaDeDisco(novo, errno);
     lerPorBlocos(c, origem, [&](const unsigned char* bloco, size_t n) {
         for (size_t feitos = 0; feitos < n;) {
             const ssize_t escritos = ::write(para.fd(), bloco + feitos, n - feitos);
@@ -80,7 +62,7 @@ void copiarBytes(sqlite3* c, const std::string& origem, const std::string& novo)
         }
     });
     if (::fsync(para.fd()) != 0) falhaDeDisco(novo, errno);
-    if (para.fechar() != 0) falhaDeDisco(novo, errno);
+    if (!para.fechar()) falhaDeDisco(novo, errno);
 }
 
 // The mark of the main file `caminho` of `c`: its size and time (stat, which opens nothing), a

@@ -14,6 +14,7 @@
 
 #include "base/Erro.h"
 #include "platform/engine/Erros.h"
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -22,20 +23,6 @@ namespace {
 constexpr std::array<unsigned char, 8> kMagica = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 // SQLite's lock bytes on Unix: a writer holds the byte after the pending one.
 constexpr off_t kBytePendente = 0x40000000;
-
-class Descritor {
-  public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 uint32_t numero(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -110,9 +97,13 @@ void recusarJornalEstranho(const std::string& caminho) {
     const std::string jornal = caminho + "-journal";
     struct stat st {};
     if (::stat(jornal.c_str(), &st) != 0 || st.st_size == 0) return;
-    Descritor banco(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    Descritor j(::open(jornal.c_str(), O_RDONLY | O_CLOEXEC));
-    if (banco.fd() < 0 || j.fd() < 0) return;  // the opening's own reads report it
+    // A file this process already has open was checked at that opening, and its journal now is
+    // our own connection's: the live writer may well be here, where escritorVivo cannot see it
+    // (a process is never shown its own locks).
+    if (os::arquivoDoMotor(caminho)) return;
+    os::Descritor banco(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    os::Descritor j(::open(jornal.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!banco.valido() || !j.valido()) return;  // the opening's own reads report it
     if (escritorVivo(banco.fd())) return;
     const std::optional<Registro> r = lerJornal(j.fd(), st.st_size);
     if (!r) return;

@@ -17,6 +17,7 @@
 #include "base/Erro.h"
 #include "platform/engine/Erros.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -84,11 +85,6 @@ void limitar(uint64_t tamanhoArquivo) {
     setrlimit(RLIMIT_CPU, &cpu);
 }
 
-struct Descritor {
-    int fd;
-    ~Descritor() { close(fd); }
-};
-
 // The child until it is waited for; one left behind (the parent's reading failed) is ended.
 class Filho {
   public:
@@ -153,7 +149,7 @@ std::string lerNoProcessoLeitor(const std::string& caminho, uint64_t tamanhoArqu
         _exit(0);
     }
     close(tubo[1]);
-    Descritor leitura{tubo[0]};
+    os::Descritor leitura(tubo[0]);
     Filho processo(filho);
     std::string recebido;
     std::array<char, 65536> bloco{};
@@ -166,11 +162,11 @@ std::string lerNoProcessoLeitor(const std::string& caminho, uint64_t tamanhoArqu
     for (;;) {
         auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
             prazo - std::chrono::steady_clock::now());
-        pollfd espera{leitura.fd, POLLIN, 0};
+        pollfd espera{leitura.fd(), POLLIN, 0};
         int prontos = resta.count() > 0 ? poll(&espera, 1, static_cast<int>(resta.count())) : 0;
         if (prontos < 0 && errno == EINTR) continue;
         if (prontos == 0) throw erroMotor(erro::ArquivoDanificado, caminho);
-        ssize_t lidos = read(leitura.fd, bloco.data(), bloco.size());
+        ssize_t lidos = read(leitura.fd(), bloco.data(), bloco.size());
         if (lidos < 0 && errno == EINTR) continue;
         if (lidos <= 0) break;
         recebido.append(bloco.data(), static_cast<size_t>(lidos));

@@ -2,7 +2,11 @@
 // VFS that was the default when it was registered.
 #include "platform/engine/interno/VfsSomas.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+
+#include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
 
@@ -21,6 +25,9 @@ struct Arquivo {
     uint32_t pagina;  // the page size the header gives; 0 before the header is seen
     bool somas;       // the header reserves the checksum's bytes
     bool verificar;   // reads are checked
+    bool registrado;  // the OS layer knows the engine holds it (see os::Descritor)
+    bool travado;     // ... and that this opening holds a lock on it
+    os::IdentidadeArquivo identidade;
 };
 
 Arquivo& arquivo(sqlite3_file* f) {
@@ -57,7 +64,11 @@ bool confere(const unsigned char* pagina, uint32_t tamanho, uint32_t numero) {
 }
 
 int fechar(sqlite3_file* f) {
-    return real(f)->pMethods->xClose(real(f));
+    Arquivo& a = arquivo(f);
+    const int rc = a.real->pMethods->xClose(a.real);
+    if (a.travado) os::arquivoDoMotorDestravado(a.identidade);
+    if (a.registrado) os::arquivoDoMotorFechado(a.identidade);
+    return rc;
 }
 int ler(sqlite3_file* f, void* destino, int n, sqlite3_int64 posicao) {
     Arquivo& a = arquivo(f);
@@ -94,11 +105,30 @@ int sincronizar(sqlite3_file* f, int flags) {
 int tamanho(sqlite3_file* f, sqlite3_int64* t) {
     return real(f)->pMethods->xFileSize(real(f), t);
 }
+// The OS layer is told before the first lock is taken and after the last one goes.
 int travar(sqlite3_file* f, int nivel) {
-    return real(f)->pMethods->xLock(real(f), nivel);
+    Arquivo& a = arquivo(f);
+    const bool primeira = a.registrado && !a.travado;
+    if (primeira) {
+        os::arquivoDoMotorTravado(a.identidade);
+        a.travado = true;
+    }
+    const int rc = a.real->pMethods->xLock(a.real, nivel);
+    if (rc != SQLITE_OK && primeira) {
+        // A first lock refused leaves the file unlocked.
+        a.travado = false;
+        os::arquivoDoMotorDestravado(a.identidade);
+    }
+    return rc;
 }
 int destravar(sqlite3_file* f, int nivel) {
-    return real(f)->pMethods->xUnlock(real(f), nivel);
+    Arquivo& a = arquivo(f);
+    const int rc = a.real->pMethods->xUnlock(a.real, nivel);
+    if (rc == SQLITE_OK && nivel == SQLITE_LOCK_NONE && a.travado) {
+        a.travado = false;
+        os::arquivoDoMotorDestravado(a.identidade);
+    }
+    return rc;
 }
 int reservado(sqlite3_file* f, int* r) {
     return real(f)->pMethods->xCheckReservedLock(real(f), r);
@@ -144,8 +174,19 @@ int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida
     a.pagina = 0;
     a.somas = false;
     a.verificar = true;
+    a.registrado = false;
+    a.travado = false;
     const int rc = base->xOpen(base, nome, a.real, flags, saida);
     a.cabecalho.pMethods = a.real->pMethods ? &metodos : nullptr;
+    // The file's locks will be SQLite's: the rest of the process must not drop them by closing
+    // a descriptor of its own. The file is found by its name just after the opening, as
+    // SQLite's descriptor is not reachable through its interface.
+    struct stat st {};
+    if (rc == SQLITE_OK && nome != nullptr && ::stat(nome, &st) == 0) {
+        a.identidade = {st.st_dev, st.st_ino};
+        a.registrado = true;
+        os::arquivoDoMotorAberto(a.identidade);
+    }
     return rc;
 }
 int apagar(sqlite3_vfs*, const char* nome, int sincronizarPasta) {

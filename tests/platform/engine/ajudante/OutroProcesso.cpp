@@ -40,6 +40,18 @@ int escreverSempre(const char* arquivo) {
     }
 }
 
+int tentarTravar(const char* arquivo) {
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(arquivo, &c, SQLITE_OPEN_READWRITE, motor::detalhe::vfsSomas()) !=
+        SQLITE_OK)
+        return 1;
+    const int rc = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::cout << (rc == SQLITE_BUSY ? "ocupado" : rc == SQLITE_OK ? "travou" : "erro") << std::endl;
+    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +70,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (modo == "escrever") return escreverSempre(argv[2]);
+        if (modo == "tentar") return tentarTravar(argv[2]);
         if (modo == "atualizar") {
             auto db = motor.OpenDatabase(argv[2]);
             const int gravarACada = argc > 3 ? std::stoi(argv[3]) : 0;
