@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/Recordset.h"
 #include "platform/os/Sistema.h"
 #include "platform/ui/BarraProgresso.h"
 #include "platform/ui/CaixaMensagem.h"
@@ -102,14 +102,14 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
-    // The columns an update run's rule queries select: the product's key and what its journal
-    // line keeps of it, in the line's order (registrarNoDiario reads them by place).
-    static constexpr const char* ColunasDiario =
-        "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
-    // Writes the journal line of the product on the current row of the rule's query (selected
-    // with ColunasDiario, so its values are what the product holds before its UPDATE), opening
-    // the run's journal at its first product.
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, motor::Recordset& produto,
+    // The values, by key, of the products of the checked rules' NCMs as the run begins: one
+    // query, kept as the run changes them (registrarNoDiario).
+    using Anteriores = std::unordered_map<std::string, LinhaDiario>;
+    Anteriores pLerAnteriores();
+    // Writes the journal line of a product about to be changed, with the values it holds (from
+    // `anteriores`, or read on its own when it is not there), opening the run's journal at its
+    // first product; then keeps in `anteriores` what the product's UPDATE gives it.
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
                            const std::string& codigo, const RegraDaLinha& regra,
                            const std::string& textoLinha);
     // The folder of the journals.

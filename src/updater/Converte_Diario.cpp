@@ -1,7 +1,10 @@
 // Converte: the journal of an update run and the command that undoes the last run from it.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
@@ -44,15 +47,75 @@ std::string Converte::pastaDoDiario() const {
     return pastaDiarios(sistema_, sPastaSistema_);
 }
 
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, motor::Recordset& produto,
+namespace {
+
+constexpr const char* ColunasDiario =
+    "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
+
+// A product's values as the database holds them, read by place in ColunasDiario's order (the
+// line's new code and rule set later).
+LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo) {
+    auto coluna = [&rs](int32_t i) -> const base::Valor& { return rs.Fields(i).Value(); };
+    return {codigo, coluna(1), coluna(2), coluna(3), coluna(4), coluna(5), {}, {}};
+}
+
+}  // namespace
+
+Converte::Anteriores Converte::pLerAnteriores() {
+    // The NCMs of the checked rules, by length, as one condition.
+    std::map<int32_t, std::set<std::string>> ncms;
+    for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
+        if (!c_.lstTabelas.marcada(i)) continue;
+        const std::string ncm = ncmDaLinha(c_.lstTabelas.texto(i));
+        ncms[base::Len(ncm)].insert(ncm);
+    }
+    Anteriores anteriores;
+    if (ncms.empty()) return anteriores;
+    std::string condicao;
+    for (const auto& [tamanho, lista] : ncms) {
+        std::string valores;
+        for (const std::string& ncm : lista)
+            valores += (valores.empty() ? "" : ", ") + literalSql(ncm);
+        condicao += (condicao.empty() ? "" : " OR ") + std::string("LEFT(NCM,") +
+                    std::to_string(tamanho) + ") IN (" + valores + ")";
+    }
+    auto camada = dados::CamadaDados();
+    auto rs = exigirRecordset(camada->CONSULTA_Carregar(
+        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE " + condicao, false, true,
+        dados::tempo::Consulta));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        std::string codigo = rs->Fields(0).Value().texto(sistema_.regional());
+        LinhaDiario linha = linhaDoRegistro(*rs, codigo);
+        anteriores.emplace(std::move(codigo), std::move(linha));
+    }
+    return anteriores;
+}
+
+void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
                                  const std::string& codigo, const RegraDaLinha& regra,
                                  const std::string& textoLinha) {
+    auto lida = anteriores.find(codigo);
+    if (lida == anteriores.end()) {
+        // Given its NCM by another program since the run began.
+        auto camada = dados::CamadaDados();
+        auto rs = exigirRecordset(
+            camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
+                                          " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
+                                      false, true, dados::tempo::Consulta));
+        if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
+        lida = anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo)).first;
+    }
+    LinhaDiario& linha = lida->second;
+    linha.cClassTribNovo = regra.cClassTrib;
+    linha.regra = textoLinha;
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-    // The columns after CODIGO, in ColunasDiario's order.
-    auto coluna = [&produto](int32_t i) -> const base::Valor& { return produto.Fields(i).Value(); };
-    diario->registrar({codigo, coluna(1), coluna(2), coluna(3), coluna(4), coluna(5),
-                       regra.cClassTrib, textoLinha});
+    diario->registrar(linha);
+    // What the product holds once its UPDATE ran, for a later rule of the run that changes it
+    // again.
+    const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
+    linha.cClassTribAnterior = base::Valor(regra.cClassTrib);
+    linha.dataAtualizadoAnterior = linha.dataQvrAnterior = linha.dataWebAnterior = hoje;
     // A database file's UPDATEs reach the disk with the engine's commits, before each of which
     // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line
     // reaches the operating system before the UPDATE is sent (a killed program loses none) and

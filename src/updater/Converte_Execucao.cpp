@@ -88,17 +88,16 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
+        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
                 c_.lstTabelas.definirLinhaAtual(i);
                 const std::string texto = c_.lstTabelas.texto(i);
                 const RegraDaLinha regra = lerLinha(texto);
-                // An update run's query also reads what each product's journal line keeps.
-                const std::string sql = instrucaoDaRegra(
-                    regra,
-                    [&](const std::string& padrao) { return camada->Con_CaracterEspecial(padrao); },
-                    bAtualizar ? ColunasDiario : "CODIGO");
+                const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
+                    return camada->Con_CaracterEspecial(padrao);
+                });
                 rs = exigirRecordset(
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
@@ -106,7 +105,8 @@ void Converte::pAtualizar(bool bAtualizar) {
                     if (bAtualizar) {
                         const std::string codigo =
                             rs->Fields("CODIGO").Value().texto(sistema_.regional());
-                        registrarNoDiario(diario, *rs, codigo, regra, texto);
+                        // The product's old values are in the journal before its UPDATE is sent.
+                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
                         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
