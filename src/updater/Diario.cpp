@@ -95,7 +95,15 @@ Diario::Diario(const std::string& pasta, base::DataSerial inicio, const base::Re
     }
     if (descritor_ < 0) throw erroArquivo("criar", base + "-99.csv", EEXIST);
     aEntregar_ = std::string(MarcaUtf8) + Cabecalho + "\r\n";
-    entregar();
+    try {
+        entregar();
+    } catch (const base::Erro&) {
+        // Nothing of the run is in it yet: the file goes with its descriptor, so that no
+        // header-less journal is left for the undo to find.
+        ::close(descritor_);
+        ::unlink(caminho_.c_str());
+        throw;
+    }
 }
 
 Diario::~Diario() {

@@ -1,6 +1,7 @@
 // Tests of the journal of update runs, its undo (window and engine), the export of what a run
 // would change, and a run killed half-way.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +203,24 @@ TEST_F(Diario, PastaDoDiarioImpossivelInterrompeAntesDeAlterar) {
         << ultimaMensagem().texto;
     EXPECT_NE(ultimaMensagem().texto.find("Converte.pAtualizar"), std::string::npos);
     EXPECT_EQ(estado(), antes);
+}
+
+// A journal whose header cannot be written (here a file-size limit of 0 bytes, as a full disk
+// would refuse it) raises the error and leaves no file behind for the undo to find.
+TEST_F(Diario, DiarioSemCabecalhoGravadoNaoFicaNaPasta) {
+    const auto pastaVazia = pasta / "diarios-sem-espaco";
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit zero = antes;
+    zero.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &zero), 0);
+    EXPECT_THROW(
+        atualizador::Diario(pastaVazia.string(), base::DataSerial{46374.75}, sistema.regional()),
+        base::Erro);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    ::signal(SIGXFSZ, sinalAntes);
+    EXPECT_TRUE(std::filesystem::is_empty(pastaVazia));
 }
 
 TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
