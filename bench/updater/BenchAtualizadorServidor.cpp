@@ -1,9 +1,9 @@
 // bench_atualizador_servidor: the window's update run on the SQL Server kind (every rule
 // checked) against the project's PostgreSQL, on an installation made with the console, beside
-// its lower bound: a raw loop over one ODBC connection of the same per-rule queries (reading the
-// code alone, where the window also reads what the journal keeps) and the same per-product
-// UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
-// translation compares it without regard to case). The two alternate in blocks, each on the
+// its lower bound: a raw loop over one ODBC connection of the same per-rule queries and the same
+// per-product UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
+// translation compares it without regard to case; and no journal, whose old values the window
+// reads with one query at the run's start). The two alternate in blocks, each on the
 // same products reset to their first codes; the ratio of the medians is printed.
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"
