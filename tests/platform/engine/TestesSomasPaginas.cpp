@@ -1,6 +1,7 @@
 // The checksum of every page: the files the engine makes carry it and keep it right, a single
 // changed byte is the damaged-file error (3049) on reading and a page named by VerificarBanco,
-// and files made before the checksums open, read and write as they did.
+// and files made before the checksums open, read and write as they did; the checksum of a page
+// is the format's.
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ArquivoSemSomas.h"
 #include "ArquivosJet.h"
 #include "NomeCaso.h"
+#include "platform/engine/interno/VfsSomas.h"
 
 namespace motor::teste {
 namespace {
@@ -216,6 +218,33 @@ TEST_F(SomasPaginas, VerificarExigeASenha) {
     EXPECT_EQ(numeroDoErro([&] { motor.VerificarBanco(pasta / "Talvo.mdb", ";pwd=Errada"); }),
               erro::SenhaInvalida);
     EXPECT_TRUE(motor.VerificarBanco(pasta / "Talvo.mdb", ";pwd=Certa1").semProblemas());
+}
+
+// The checksum as the file format gives it, for pages of the smallest, the usual and the
+// largest size (a pattern, or every byte 0xFF so that the sums wrap), and page numbers whose
+// high bit is set: files written by one version must check under every other.
+TEST(SomaDaPagina, ValoresDoFormato) {
+    struct Caso {
+        size_t tamanho;
+        uint32_t numero;
+        bool cheia;
+        const char* soma;
+    };
+    const Caso casos[] = {{512, 1, false, "3eeab43d9fabeb1e"},
+                          {4096, 2, false, "fd2c77babef4cfe5"},
+                          {4096, 77777, true, "54405f8959068ac2"},
+                          {65536, 4000000000u, false, "4533cbbc5b3c69df"}};
+    for (const Caso& c : casos) {
+        std::vector<unsigned char> pagina(c.tamanho);
+        for (size_t i = 0; i < c.tamanho; ++i)
+            pagina[i] = c.cheia ? 0xFF : static_cast<unsigned char>(i * 31 + 7);
+        unsigned char soma[detalhe::bytesSoma];
+        detalhe::calcularSoma(pagina.data(), c.tamanho, c.numero, soma);
+        std::string hexa;
+        for (unsigned char b : soma)
+            hexa += "0123456789abcdef"[b >> 4], hexa += "0123456789abcdef"[b & 15];
+        EXPECT_EQ(hexa, c.soma) << c.tamanho << " " << c.numero;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstring>
 
 #include "platform/os/Descritor.h"
@@ -283,6 +284,14 @@ Arquivo* arquivoDe(sqlite3* c) {
     return &arquivo(f);
 }
 
+// A 32-bit little-endian word of a page.
+uint32_t palavraLe(const unsigned char* p) {
+    uint32_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    return w;
+}
+
 }  // namespace
 
 const char* vfsSomas() {
@@ -300,15 +309,31 @@ void reservarSomas(sqlite3* c) {
 
 void calcularSoma(const unsigned char* pagina, size_t tamanho, uint32_t numero,
                   unsigned char soma[bytesSoma]) {
-    uint32_t a = 0x54414C56u ^ numero;
-    uint32_t b = numero;
-    const size_t fim = tamanho - bytesSoma;
-    for (size_t i = 0; i + 4 <= fim; i += 4) {
-        const uint32_t palavra = uint32_t{pagina[i]} | (uint32_t{pagina[i + 1]} << 8) |
-                                 (uint32_t{pagina[i + 2]} << 16) | (uint32_t{pagina[i + 3]} << 24);
-        a += palavra;
-        b += a;
+    // a = a0 + (sum of the words) and b = p + (sum of a after each word) = p + n * a0 + (sum of
+    // (n - k) * word k), modulo 2^32: the same checksum as the word-by-word chain, summed in
+    // eight independent lanes (word k = 8j + l weighs 8 (blocos - j) + resto - l) so that the
+    // compiler can use vector additions.
+    constexpr size_t faixas = 8;
+    const uint32_t inicio = 0x54414C56u ^ numero;
+    const size_t n = (tamanho - bytesSoma) / 4, blocos = n / faixas, resto = n % faixas;
+    uint32_t somas[faixas] = {}, acumuladas[faixas] = {};
+    for (size_t j = 0; j < blocos; ++j) {
+        for (size_t l = 0; l < faixas; ++l) somas[l] += palavraLe(pagina + 4 * (faixas * j + l));
+        for (size_t l = 0; l < faixas; ++l) acumuladas[l] += somas[l];
     }
+    uint32_t total = 0, ponderada = 0;
+    for (size_t l = 0; l < faixas; ++l) {
+        total += somas[l];
+        ponderada += static_cast<uint32_t>(faixas) * acumuladas[l] +
+                     static_cast<uint32_t>(resto - l) * somas[l];
+    }
+    for (size_t i = 0; i < resto; ++i) {
+        const uint32_t w = palavraLe(pagina + 4 * (faixas * blocos + i));
+        total += w;
+        ponderada += static_cast<uint32_t>(resto - i) * w;
+    }
+    const uint32_t a = inicio + total;
+    const uint32_t b = numero + static_cast<uint32_t>(n) * inicio + ponderada;
     for (int i = 0; i < 4; ++i) {
         soma[i] = static_cast<unsigned char>(a >> (24 - 8 * i));
         soma[4 + i] = static_cast<unsigned char>(b >> (24 - 8 * i));
