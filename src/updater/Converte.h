@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
@@ -102,14 +103,15 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
-    // The values, by key, of the products of the checked rules' NCMs as the run begins: one
-    // query, kept as the run changes them (registrarNoDiario).
+    // What the products `codigos[inicio, inicio + LoteAnteriores)` hold now, by key: one query
+    // by their keys, so that a rule's products are read a batch at a time, before their UPDATEs.
     using Anteriores = std::unordered_map<std::string, LinhaDiario>;
-    Anteriores pLerAnteriores();
+    static constexpr size_t LoteAnteriores = 500;
+    Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
     // `anteriores`, or read on its own when it is not there), opening the run's journal at its
-    // first product; then keeps in `anteriores` what the product's UPDATE gives it.
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
+    // first product.
+    void registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
                            const std::string& codigo, const RegraDaLinha& regra,
                            const std::string& textoLinha);
     // The folder of the journals.

@@ -1,10 +1,8 @@
 // Converte: the journal of an update run and the command that undoes the last run from it.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <set>
 
-#include "base/Texto.h"
 #include "data/CamadaDados.h"
 #include "updater/Converte.h"
 #include "updater/Desfazer.h"
@@ -61,28 +59,20 @@ LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo) {
 
 }  // namespace
 
-Converte::Anteriores Converte::pLerAnteriores() {
-    // The NCMs of the checked rules, by length, as one condition.
-    std::map<int32_t, std::set<std::string>> ncms;
-    for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
-        if (!c_.lstTabelas.marcada(i)) continue;
-        const std::string ncm = ncmDaLinha(c_.lstTabelas.texto(i));
-        ncms[base::Len(ncm)].insert(ncm);
+Converte::Anteriores Converte::pLerAnteriores(const std::vector<std::string>& codigos,
+                                              size_t inicio) {
+    const size_t fim = std::min(codigos.size(), inicio + LoteAnteriores);
+    std::string lista;
+    for (size_t k = inicio; k < fim; ++k) {
+        if (k > inicio) lista += ", ";
+        lista += literalSql(codigos[k]);
     }
     Anteriores anteriores;
-    if (ncms.empty()) return anteriores;
-    std::string condicao;
-    for (const auto& [tamanho, lista] : ncms) {
-        std::string valores;
-        for (const std::string& ncm : lista)
-            valores += (valores.empty() ? "" : ", ") + literalSql(ncm);
-        condicao += (condicao.empty() ? "" : " OR ") + std::string("LEFT(NCM,") +
-                    std::to_string(tamanho) + ") IN (" + valores + ")";
-    }
+    if (lista.empty()) return anteriores;
     auto camada = dados::CamadaDados();
     auto rs = exigirRecordset(camada->CONSULTA_Carregar(
-        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE " + condicao, false, true,
-        dados::tempo::Consulta));
+        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE CODIGO IN (" + lista + ")",
+        false, true, dados::tempo::Consulta));
     for (; !rs->Eof(); rs->MoveNext()) {
         std::string codigo = rs->Fields(0).Value().texto(sistema_.regional());
         LinhaDiario linha = linhaDoRegistro(*rs, codigo);
@@ -91,31 +81,27 @@ Converte::Anteriores Converte::pLerAnteriores() {
     return anteriores;
 }
 
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, Anteriores& anteriores,
+void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
                                  const std::string& codigo, const RegraDaLinha& regra,
                                  const std::string& textoLinha) {
-    auto lida = anteriores.find(codigo);
-    if (lida == anteriores.end()) {
-        // Given its NCM by another program since the run began.
+    LinhaDiario linha;
+    if (auto lida = anteriores.find(codigo); lida != anteriores.end()) {
+        linha = lida->second;
+    } else {
+        // Its key written otherwise by the batch's query (case), or gone since the rule's query.
         auto camada = dados::CamadaDados();
         auto rs = exigirRecordset(
             camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
                                           " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
                                       false, true, dados::tempo::Consulta));
-        if (rs->Eof()) return;  // gone since the rule's query: its UPDATE changes nothing
-        lida = anteriores.emplace(codigo, linhaDoRegistro(*rs, codigo)).first;
+        if (rs->Eof()) return;  // gone: its UPDATE changes nothing
+        linha = linhaDoRegistro(*rs, codigo);
     }
-    LinhaDiario& linha = lida->second;
     linha.cClassTribNovo = regra.cClassTrib;
     linha.regra = textoLinha;
     if (!diario)
         diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
     diario->registrar(linha);
-    // What the product holds once its UPDATE ran, for a later rule of the run that changes it
-    // again.
-    const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
-    linha.cClassTribAnterior = base::Valor(regra.cClassTrib);
-    linha.dataAtualizadoAnterior = linha.dataQvrAnterior = linha.dataWebAnterior = hoje;
     // A database file's UPDATEs reach the disk with the engine's commits, before each of which
     // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line
     // reaches the operating system before the UPDATE is sent (a killed program loses none) and

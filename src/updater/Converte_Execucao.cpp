@@ -88,7 +88,6 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
-        Anteriores anteriores = bAtualizar ? pLerAnteriores() : Anteriores{};
         std::unique_ptr<motor::Recordset> rs;
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
@@ -101,11 +100,16 @@ void Converte::pAtualizar(bool bAtualizar) {
                 rs = exigirRecordset(
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
-                while (!rs->Eof()) {
-                    if (bAtualizar) {
-                        const std::string codigo =
-                            rs->Fields("CODIGO").Value().texto(sistema_.regional());
-                        // The product's old values are in the journal before its UPDATE is sent.
+                if (bAtualizar) {
+                    // The rule's products in the order returned; what each holds is read a
+                    // batch at a time, so that its journal line is written before its UPDATE.
+                    std::vector<std::string> codigos;
+                    for (; !rs->Eof(); rs->MoveNext())
+                        codigos.push_back(rs->Fields("CODIGO").Value().texto(sistema_.regional()));
+                    Anteriores anteriores;
+                    for (size_t k = 0; k < codigos.size(); ++k) {
+                        if (k % LoteAnteriores == 0) anteriores = pLerAnteriores(codigos, k);
+                        const std::string& codigo = codigos[k];
                         registrarNoDiario(diario, anteriores, codigo, regra, texto);
                         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                                   dados::tipo_valor::Texto);
@@ -119,11 +123,12 @@ void Converte::pAtualizar(bool bAtualizar) {
                                                        false, dados::tempo::Curto);
                         conta += camada->RegistrosAfetados;
                         total += camada->RegistrosAfetados;
-                    } else {
+                    }
+                } else {
+                    for (; !rs->Eof(); rs->MoveNext()) {
                         ++conta;
                         ++total;
                     }
-                    rs->MoveNext();
                 }
                 c_.lstTabelas.definirTexto(i,
                                            texto + " - " + std::to_string(conta) +
