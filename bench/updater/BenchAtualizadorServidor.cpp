@@ -3,7 +3,7 @@
 // its lower bound: a raw loop over one ODBC connection of the same per-rule queries and the same
 // per-product UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
 // translation compares it without regard to case; and no journal, whose old values the window
-// reads with one query at the run's start). The two alternate in blocks, each on the
+// reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on the
 // same products reset to their first codes; the ratio of the medians is printed.
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"

@@ -169,6 +169,33 @@ TEST_F(Diario, AtualizacaoRegistraOsProdutosAlteradosComOsValoresAnteriores) {
               "A1;02011000;;05/03/2024 10:30:15;06/03/2024;;200003;02011000 -> 200003\r");
 }
 
+// A rule whose products fill several batches of the journal's reading: every product's line,
+// each with its own old code, across the batches' edges.
+TEST_F(Diario, RegraComMuitosProdutosRegistraCadaUmComOSeuValorAnterior) {
+    std::vector<demo::Produto> produtos;
+    for (int i = 0; i < 1203; ++i) {
+        const std::string codigo = (i % 100 == 7 ? "x'" : "P") + std::to_string(i);
+        produtos.push_back({codigo, "02011000", std::to_string(100000 + i), "CARNE"});
+    }
+    criarBanco(produtos);
+    const Estado antes = estado();
+    iniciar();
+    atualizar({1});
+    const auto nomes = diarios();
+    ASSERT_EQ(nomes.size(), 1u);
+    const auto linhas = atualizador::lerDiario(pastaDiario() + "/" + nomes[0], sistema.regional());
+    ASSERT_EQ(linhas.size(), 1203u);
+    std::set<std::string> vistos;
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l.codigo);
+        EXPECT_TRUE(vistos.insert(l.codigo).second);
+        const base::Valor& anterior = l.cClassTribAnterior;
+        EXPECT_EQ(anterior.eNulo() ? "<NULL>" : anterior.texto(sistema.regional()),
+                  antes.at(l.codigo)[0]);
+        EXPECT_EQ(l.cClassTribNovo, "200003");
+    }
+}
+
 TEST_F(Diario, ExecucaoSemAlteracaoOuConsultaNaoCriaDiario) {
     criarProdutos();
     iniciar();
