@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/engine/interno/VfsRepasse.h"
 #include "platform/os/Descritor.h"
 
 namespace motor::detalhe {
@@ -20,9 +21,7 @@ sqlite3_vfs vfs;
 sqlite3_io_methods metodos;
 
 // A main database file as SQLite sees it: our part, then the file of the VFS underneath.
-struct Arquivo {
-    sqlite3_file cabecalho;
-    sqlite3_file* real;
+struct Arquivo : ArquivoSobreposto {
     uint32_t pagina;  // the page size the header gives; 0 before the header is seen
     bool somas;       // the header reserves the checksum's bytes
     bool verificar;   // reads are checked
@@ -33,9 +32,6 @@ struct Arquivo {
 
 Arquivo& arquivo(sqlite3_file* f) {
     return *reinterpret_cast<Arquivo*>(f);
-}
-sqlite3_file* real(sqlite3_file* f) {
-    return arquivo(f).real;
 }
 
 uint32_t numeroPagina(sqlite3_int64 posicao, uint32_t pagina) {
@@ -97,15 +93,6 @@ int escrever(sqlite3_file* f, const void* origem, int n, sqlite3_int64 posicao) 
                  copia.data() + n - bytesSoma);
     return a.real->pMethods->xWrite(a.real, copia.data(), n, posicao);
 }
-int truncar(sqlite3_file* f, sqlite3_int64 tamanho) {
-    return real(f)->pMethods->xTruncate(real(f), tamanho);
-}
-int sincronizar(sqlite3_file* f, int flags) {
-    return real(f)->pMethods->xSync(real(f), flags);
-}
-int tamanho(sqlite3_file* f, sqlite3_int64* t) {
-    return real(f)->pMethods->xFileSize(real(f), t);
-}
 // The OS layer is told before the first lock is taken and after the last one goes.
 int travar(sqlite3_file* f, int nivel) {
     Arquivo& a = arquivo(f);
@@ -131,40 +118,13 @@ int destravar(sqlite3_file* f, int nivel) {
     }
     return rc;
 }
-int reservado(sqlite3_file* f, int* r) {
-    return real(f)->pMethods->xCheckReservedLock(real(f), r);
-}
-int controle(sqlite3_file* f, int operacao, void* argumento) {
-    return real(f)->pMethods->xFileControl(real(f), operacao, argumento);
-}
-int setor(sqlite3_file* f) {
-    return real(f)->pMethods->xSectorSize(real(f));
-}
-int caracteristicas(sqlite3_file* f) {
-    return real(f)->pMethods->xDeviceCharacteristics(real(f));
-}
-int shmMapear(sqlite3_file* f, int regiao, int tamanho, int estender, void volatile** p) {
-    return real(f)->pMethods->xShmMap(real(f), regiao, tamanho, estender, p);
-}
-int shmTravar(sqlite3_file* f, int posicao, int n, int flags) {
-    return real(f)->pMethods->xShmLock(real(f), posicao, n, flags);
-}
-void shmBarreira(sqlite3_file* f) {
-    real(f)->pMethods->xShmBarrier(real(f));
-}
-int shmDesmapear(sqlite3_file* f, int apagar) {
-    return real(f)->pMethods->xShmUnmap(real(f), apagar);
-}
 // A page mapped into memory would skip the check: a file with checksums is always read.
 int buscar(sqlite3_file* f, sqlite3_int64 posicao, int n, void** p) {
     if (arquivo(f).somas) {
         *p = nullptr;
         return SQLITE_OK;
     }
-    return real(f)->pMethods->xFetch(real(f), posicao, n, p);
-}
-int soltar(sqlite3_file* f, sqlite3_int64 posicao, void* p) {
-    return real(f)->pMethods->xUnfetch(real(f), posicao, p);
+    return arquivoReal(f)->pMethods->xFetch(arquivoReal(f), posicao, n, p);
 }
 
 int abrir(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* saida) {
@@ -252,26 +212,13 @@ void registrar() {
     vfs.xCurrentTime = agora;
     vfs.xGetLastError = ultimoErro;
     vfs.xCurrentTimeInt64 = agoraMs;
-    metodos = sqlite3_io_methods{};
-    metodos.iVersion = 3;
+    metodos = metodosDeRepasse();
     metodos.xClose = fechar;
     metodos.xRead = ler;
     metodos.xWrite = escrever;
-    metodos.xTruncate = truncar;
-    metodos.xSync = sincronizar;
-    metodos.xFileSize = tamanho;
     metodos.xLock = travar;
     metodos.xUnlock = destravar;
-    metodos.xCheckReservedLock = reservado;
-    metodos.xFileControl = controle;
-    metodos.xSectorSize = setor;
-    metodos.xDeviceCharacteristics = caracteristicas;
-    metodos.xShmMap = shmMapear;
-    metodos.xShmLock = shmTravar;
-    metodos.xShmBarrier = shmBarreira;
-    metodos.xShmUnmap = shmDesmapear;
     metodos.xFetch = buscar;
-    metodos.xUnfetch = soltar;
     sqlite3_vfs_register(&vfs, 0);
 }
 
