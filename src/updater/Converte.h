@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/ui/Menu.h"
 #include "updater/CaixaAposGravar.h"
 #include "updater/Diario.h"
+#include "updater/DiarioPelaAtualizacao.h"
 
 namespace atualizador {
 
@@ -103,17 +105,20 @@ class Converte {
     // Shows the text with the error icon and ends the program (the platform never returns).
     void encerrarComErro(const std::string& texto);
     void restaurarAposFalha();
+    // The UPDATEs of one rule's products (`codigos`, from its query), each journaled first;
+    // the count of products changed.
+    int32_t pAtualizarProdutos(const std::vector<std::string>& codigos, const RegraDaLinha& regra,
+                               const std::string& textoLinha, std::unique_ptr<Diario>& diario,
+                               std::optional<DiarioPelaAtualizacao>& pelaAtualizacao);
     // What the products `codigos[inicio, inicio + LoteAnteriores)` hold now, by key: one query
     // by their keys, so that a rule's products are read a batch at a time, before their UPDATEs.
     using Anteriores = std::unordered_map<std::string, LinhaDiario>;
     static constexpr size_t LoteAnteriores = 500;
     Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
-    // `anteriores`, or read on its own when it is not there), opening the run's journal at its
-    // first product.
-    void registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
-                           const std::string& codigo, const RegraDaLinha& regra,
-                           const std::string& textoLinha);
+    // `anteriores`, or read on its own when it is not there).
+    void registrarNoDiario(Diario& diario, const Anteriores& anteriores, const std::string& codigo,
+                           const RegraDaLinha& regra, const std::string& textoLinha);
     // The folder of the journals.
     std::string pastaDoDiario() const;
 

@@ -47,14 +47,19 @@ std::string Converte::pastaDoDiario() const {
 
 namespace {
 
-constexpr const char* ColunasDiario =
-    "CODIGO, NCM, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB";
+// CamposDiario in a SELECT.
+std::string colunasDiario() {
+    std::string colunas;
+    for (const auto& campo : CamposDiario) colunas += (colunas.empty() ? "" : ", ") + campo;
+    return colunas;
+}
 
-// A product's values as the database holds them, read by place in ColunasDiario's order (the
-// line's new code and rule set later).
-LinhaDiario linhaDoRegistro(motor::Recordset& rs, const std::string& codigo) {
-    auto coluna = [&rs](int32_t i) -> const base::Valor& { return rs.Fields(i).Value(); };
-    return {codigo, coluna(1), coluna(2), coluna(3), coluna(4), coluna(5), {}, {}};
+// A product's values as the database holds them, read by place in CamposDiario's order.
+LinhaDiario linhaDoRegistro(motor::Recordset& rs, const base::Regional& r) {
+    std::vector<base::Valor> valores;
+    for (size_t i = 0; i < CamposDiario.size(); ++i)
+        valores.push_back(rs.Fields(static_cast<int32_t>(i)).Value());
+    return linhaDosValores(valores, r);
 }
 
 }  // namespace
@@ -71,17 +76,17 @@ Converte::Anteriores Converte::pLerAnteriores(const std::vector<std::string>& co
     if (lista.empty()) return anteriores;
     auto camada = dados::CamadaDados();
     auto rs = exigirRecordset(camada->CONSULTA_Carregar(
-        std::string("SELECT ") + ColunasDiario + " FROM TABELA_PRO WHERE CODIGO IN (" + lista + ")",
-        false, true, dados::tempo::Consulta));
+        "SELECT " + colunasDiario() + " FROM TABELA_PRO WHERE CODIGO IN (" + lista + ")", false,
+        true, dados::tempo::Consulta));
     for (; !rs->Eof(); rs->MoveNext()) {
-        std::string codigo = rs->Fields(0).Value().texto(sistema_.regional());
-        LinhaDiario linha = linhaDoRegistro(*rs, codigo);
+        LinhaDiario linha = linhaDoRegistro(*rs, sistema_.regional());
+        std::string codigo = linha.codigo;
         anteriores.emplace(std::move(codigo), std::move(linha));
     }
     return anteriores;
 }
 
-void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const Anteriores& anteriores,
+void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
                                  const std::string& codigo, const RegraDaLinha& regra,
                                  const std::string& textoLinha) {
     LinhaDiario linha;
@@ -90,28 +95,25 @@ void Converte::registrarNoDiario(std::unique_ptr<Diario>& diario, const Anterior
     } else {
         // Its key written otherwise by the batch's query (case), or gone since the rule's query.
         auto camada = dados::CamadaDados();
-        auto rs = exigirRecordset(
-            camada->CONSULTA_Carregar(std::string("SELECT ") + ColunasDiario +
-                                          " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
-                                      false, true, dados::tempo::Consulta));
+        auto rs = exigirRecordset(camada->CONSULTA_Carregar(
+            "SELECT " + colunasDiario() + " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
+            false, true, dados::tempo::Consulta));
         if (rs->Eof()) return;  // gone: its UPDATE changes nothing
-        linha = linhaDoRegistro(*rs, codigo);
+        linha = linhaDoRegistro(*rs, sistema_.regional());
+        linha.codigo = codigo;
     }
     linha.cClassTribNovo = regra.cClassTrib;
     linha.regra = textoLinha;
-    if (!diario)
-        diario = std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-    diario->registrar(linha);
-    // A database file's UPDATEs reach the disk with the engine's commits, before each of which
-    // the run syncs the journal (pAtualizar). A server commits each UPDATE at once: the line
-    // reaches the operating system before the UPDATE is sent (a killed program loses none) and
-    // the disk itself within about 100 ms, as the engine's own groups of commits do: a disk
-    // flush per product would cost more than the UPDATE.
+    diario.registrar(linha);
+    // A server commits each UPDATE at once: the line reaches the operating system before the
+    // UPDATE is sent (a killed program loses none) and the disk itself within about 100 ms, as
+    // the engine's own groups of commits do: a disk flush per product would cost more than the
+    // UPDATE.
     if (dados::eSqlServer(dados::CamadaDados()->TipoBancoDados)) {
-        diario->entregar();
+        diario.entregar();
         const double agora = sistema_.segundosMonotonicos();
         if (agora - diarioSincronizadoEm_ >= 0.1) {
-            diario->sincronizar();
+            diario.sincronizar();
             diarioSincronizadoEm_ = agora;
         }
     }

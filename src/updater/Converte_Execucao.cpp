@@ -75,6 +75,7 @@ void Converte::pAtualizar(bool bAtualizar) {
     // The journal and its sync before each commit outlast the run's error box too, whose commit
     // must not put changes on the disk without their lines.
     std::unique_ptr<Diario> diario;  // opened before the run's first change
+    std::optional<DiarioPelaAtualizacao> pelaAtualizacao;
     std::optional<DiarioAntesDeGravar> sincronia;
     if (bAtualizar) sincronia.emplace(motor_, diario);
     try {
@@ -101,35 +102,15 @@ void Converte::pAtualizar(bool bAtualizar) {
                     camada->CONSULTA_Carregar(sql, false, true, dados::tempo::Consulta));
                 int32_t conta = 0;
                 if (bAtualizar) {
-                    // The rule's products in the order returned; what each holds is read a
-                    // batch at a time, so that its journal line is written before its UPDATE.
+                    // The rule's products in the order returned, then their UPDATEs.
                     std::vector<std::string> codigos;
                     for (; !rs->Eof(); rs->MoveNext())
                         codigos.push_back(rs->Fields("CODIGO").Value().texto(sistema_.regional()));
-                    Anteriores anteriores;
-                    for (size_t k = 0; k < codigos.size(); ++k) {
-                        if (k % LoteAnteriores == 0) anteriores = pLerAnteriores(codigos, k);
-                        const std::string& codigo = codigos[k];
-                        registrarNoDiario(diario, anteriores, codigo, regra, texto);
-                        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
-                                                  dados::tipo_valor::Texto);
-                        for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
-                            const double hoje = std::floor(sistema_.agora().dias);
-                            camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
-                                                      dados::tipo_valor::Data);
-                        }
-                        camada->EDITAR_Executar_UPDATE("TABELA_PRO",
-                                                       "Codigo = " + literalSql(codigo), true,
-                                                       false, dados::tempo::Curto);
-                        conta += camada->RegistrosAfetados;
-                        total += camada->RegistrosAfetados;
-                    }
+                    conta = pAtualizarProdutos(codigos, regra, texto, diario, pelaAtualizacao);
                 } else {
-                    for (; !rs->Eof(); rs->MoveNext()) {
-                        ++conta;
-                        ++total;
-                    }
+                    for (; !rs->Eof(); rs->MoveNext()) ++conta;
                 }
+                total += conta;
                 c_.lstTabelas.definirTexto(i,
                                            texto + " - " + std::to_string(conta) +
                                                (bAtualizar ? " atualizado(s)" : " localizado(s)"));
@@ -147,6 +128,42 @@ void Converte::pAtualizar(bool bAtualizar) {
         mostrarErro(e, "Converte.pAtualizar");
         restaurarAposFalha();
     }
+}
+
+int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
+                                     const RegraDaLinha& regra, const std::string& textoLinha,
+                                     std::unique_ptr<Diario>& diario,
+                                     std::optional<DiarioPelaAtualizacao>& pelaAtualizacao) {
+    if (codigos.empty()) return 0;
+    // What each product holds is journaled before its UPDATE changes it: by the engine as the
+    // UPDATE runs, or read a batch at a time where the engine cannot see the rows.
+    if (!pelaAtualizacao) pelaAtualizacao.emplace(diario, sistema_.regional());
+    const bool pelaAtualizacaoAtiva = pelaAtualizacao->ativo();
+    if (pelaAtualizacaoAtiva) pelaAtualizacao->definirRegra(regra, textoLinha);
+    auto camada = dados::CamadaDados();
+    int32_t conta = 0;
+    Anteriores anteriores;
+    for (size_t k = 0; k < codigos.size(); ++k) {
+        const std::string& codigo = codigos[k];
+        if (!pelaAtualizacaoAtiva && k % LoteAnteriores == 0)
+            anteriores = pLerAnteriores(codigos, k);
+        if (!diario)
+            diario =
+                std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
+        if (!pelaAtualizacaoAtiva)
+            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
+        camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
+                                  dados::tipo_valor::Texto);
+        for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
+            const double hoje = std::floor(sistema_.agora().dias);
+            camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
+                                      dados::tipo_valor::Data);
+        }
+        camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
+                                       dados::tempo::Curto);
+        conta += camada->RegistrosAfetados;
+    }
+    return conta;
 }
 
 void Converte::restaurarAposFalha() {

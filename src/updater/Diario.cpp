@@ -70,6 +70,11 @@ base::Valor dataDoCampo(const comum::CampoCsv& campo, const base::Regional& r) {
 
 }  // namespace
 
+LinhaDiario linhaDosValores(const std::vector<base::Valor>& valores, const base::Regional& r) {
+    return {valores[0].texto(r), valores[1], valores[2], valores[3],
+            valores[4],          valores[5], {},         {}};
+}
+
 std::string pastaDiarios(const os::Sistema& sistema, const std::string& pastaBanco) {
     const auto definida = sistema.variavelAmbiente("TALVO_PASTA_DIARIO");
     if (definida && !base::Trim(*definida).empty()) return *definida;

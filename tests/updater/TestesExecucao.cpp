@@ -294,16 +294,18 @@ TEST_F(Execucao, UpdateQueFalhaNaoDeixaParesParaAExecucaoSeguinte) {
     sistema.definirAgora(base::DataSerial{46374.75});
     iniciar();
     marcarSomente({1});
-    dados::CamadaDados()->BancoDados->Execute("ALTER TABLE TABELA_PRO DROP COLUMN DATA_WEB");
+    // A date longer than the field now holds: the UPDATE itself fails.
+    dados::CamadaDados()->BancoDados->Execute(
+        "ALTER TABLE TABELA_PRO ALTER COLUMN DATA_WEB TEXT(1)");
     h.caixa.responder(ui::Resposta::Sim);
     h.cmdAtualizar.clicar();
-    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro 3061 - ", 0), 0u)
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro 3163 - ", 0), 0u)
         << ultimaMensagem().texto;
     EXPECT_TRUE(dados::CamadaDados()->EditarCampoValor.empty());
     EXPECT_EQ(coluna("A1", "CCLASSTRIB"), "<NULL>");
 
     dados::CamadaDados()->BancoDados->Execute(
-        "ALTER TABLE TABELA_PRO ADD COLUMN DATA_WEB DATETIME");
+        "ALTER TABLE TABELA_PRO ALTER COLUMN DATA_WEB DATETIME");
     // After a failure the user queries first (it enables cmdAtualizar); each click rebuilds
     // the list and its pre-checking.
     h.cmdConsultar.clicar();

@@ -48,6 +48,13 @@ void Database::Close() {
     sessao_->fechar();
 }
 
+bool Database::AntesDeAtualizar(const std::string& tabela, const std::vector<std::string>& campos,
+                                std::function<void(const std::vector<base::Valor>&)> acao) {
+    verificarValido();
+    return detalhe::comRegistro(sessao_->estado(),
+                                [&] { return sessao_->observar(tabela, campos, std::move(acao)); });
+}
+
 void Database::Execute(const std::string& sql, int) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/Valor.h"
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
@@ -48,6 +51,15 @@ class Database {
     void Execute(const std::string& sql, int opcoes = 0);
     // Rows changed by the last successful Execute (0 after DDL).
     int32_t RecordsAffected() const;
+    // Sets what runs for each row of the local table `tabela` that a statement of this database
+    // (Execute, a recordset's Update) is about to update: `acao` gets what the row holds in
+    // `campos`, in their order, as a read gives them. An error `acao` raises fails the
+    // statement, which then changes nothing, and is what the statement raises. False, and
+    // nothing set, when `tabela` is not a local table of this file (a server link's rows are
+    // changed on the server). An empty `acao` removes it, as closing the database and a change
+    // of the table's definition do. Raises 3265 for a field `tabela` does not have.
+    bool AntesDeAtualizar(const std::string& tabela, const std::vector<std::string>& campos,
+                          std::function<void(const std::vector<base::Valor>&)> acao);
 
     // A transaction around several statements and record updates: each of them still succeeds
     // or changes nothing, and CommitTrans keeps them all, Rollback none. BeginTrans inside a

@@ -90,6 +90,7 @@ void Sessao::fechar() {
         // Closing goes on: what was put off is set again before its next use.
     }
     conexaoTabela_.reset();
+    observacao_.reset();
     acoes_.esvaziar();
     versaoDados_.reset();
     if (grupoAberto_) tentarGravarGrupo();
@@ -101,6 +102,17 @@ void Sessao::fechar() {
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     conexao_.reset();
     bloqueio_.reset();
+}
+
+bool Sessao::observar(std::string_view tabela, const std::vector<std::string>& campos,
+                      AcaoAntesDeAtualizar acao) {
+    db();
+    observacao_.reset();
+    if (!acao) return true;
+    const auto& def = this->tabela(tabela);
+    if (!def || !def->conexao.empty()) return false;
+    observacao_ = std::make_unique<Observacao>(conexao_.get(), *def, campos, std::move(acao));
+    return true;
 }
 
 void Sessao::adiar(const std::string& chave,
@@ -179,6 +191,9 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
         }
         --ocupada_;
         fecharGrupoSeVencido();
+        // A statement failed by the action before an update reports the action's own error.
+        if (auto falha = observacao_ ? observacao_->tomarFalha() : nullptr)
+            std::rethrow_exception(falha);
         throw;
     }
     --ocupada_;

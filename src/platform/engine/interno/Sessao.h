@@ -23,6 +23,7 @@
 #include "platform/engine/interno/AcoesGuardadas.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
 #include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/Observacao.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/engine/odbc/Servidores.h"
@@ -132,6 +133,10 @@ class Sessao {
     // translation then gives its prefix conditions a range the index serves).
     bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
 
+    // Database::AntesDeAtualizar: false when `tabela` is no local table of this file.
+    bool observar(std::string_view tabela, const std::vector<std::string>& campos,
+                  AcaoAntesDeAtualizar acao);
+
     // Records the error as the engine's error list and returns it, for `throw`.
     base::Erro registrar(const base::Erro& e) const;
 
@@ -159,6 +164,7 @@ class Sessao {
     ConexaoSqlite conexao_;
     std::unique_ptr<ArquivoBloqueio> bloqueio_;
     std::unique_ptr<Instrucao> conexaoTabela_;
+    std::unique_ptr<Observacao> observacao_;
     std::vector<std::pair<std::string, std::function<void(sqlite3*, const Segredos&)>>> adiadas_;
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;

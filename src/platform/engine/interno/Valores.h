@@ -14,6 +14,8 @@ namespace motor::detalhe {
 // The value of a result column as a field of type `tipo` gives it (Null for NULL; a stored
 // value that does not fit its type is given as SQLite holds it).
 base::Valor lerValor(sqlite3_stmt* s, int coluna, int16_t tipo);
+// The same for an argument of a function of the engine's connections.
+base::Valor lerValor(sqlite3_value* v, int16_t tipo);
 
 // The type a result column without a field of its own shows, from SQLite's storage class.
 int16_t tipoPorArmazenamento(sqlite3_stmt* s, int coluna);
