@@ -128,8 +128,11 @@ class DBEngine {
     void GravarPendentes();
     // Sets what runs before every commit of this engine's database files (a group of implicit
     // transactions or CommitTrans): what must be on disk before the changes are (a run's
-    // journal). An error it raises leaves the changes uncommitted: a group is then lost and
-    // reported as a failed commit is. An empty function removes it.
+    // journal). For a group it runs in another thread while SQLite begins the commit (its own
+    // flush of the rollback journal), and no page of the commit is written to the file before
+    // it has ended: it must not use the engine. CommitTrans runs it first, in the caller's
+    // thread. An error it raises leaves the changes uncommitted: a group is then lost and
+    // reported as a failed commit is, a transaction stays open. An empty function removes it.
     void AntesDeGravar(std::function<void()> acao);
 
     // The entries of the last failure.

@@ -2,11 +2,13 @@
 // again and loses at most its last group of implicit transactions; a busy file gives the busy
 // number; another opening that waits for the file has the pending group committed.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "Apoio.h"
 #include "OutroProcesso.h"
@@ -204,24 +206,39 @@ TEST_F(Durabilidade, GrupoPendenteEGravadoQuandoOutraAberturaEsperaEEmIdle) {
     EXPECT_EQ(linhasNoDisco(arquivo), 3) << "closing commits";
 }
 
+// When the file was last written and its size, read without opening it (a descriptor closed
+// by this process would drop the engine's locks on it).
+std::pair<int64_t, off_t> marcaDoArquivo(const std::string& arquivo) {
+    struct stat st {};
+    if (::stat(arquivo.c_str(), &st) != 0) return {-1, -1};
+    return {int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
+}
+
 // What must be on disk before the changes (a run's journal) runs before every commit, the
-// group's and CommitTrans's, while the changes are not yet there; when it fails nothing is
-// committed and the failure is reported.
+// group's and CommitTrans's, and the file is not written until it has ended (it takes its time
+// here, so a commit that did not wait for it would have written meanwhile); when it fails
+// nothing is committed and the failure is reported.
 TEST_F(Durabilidade, AntesDeGravarCorreAntesDeCadaGravacaoESuaFalhaNaoGrava) {
     const std::string arquivo = pasta / "Talvo.mdb";
     auto db = criar();
     executar(*db, {"CREATE TABLE T (N LONG)"});
     motor.Idle();
-    std::vector<long> noDiscoAntes;
-    motor.AntesDeGravar([&] { noDiscoAntes.push_back(linhasNoDisco(arquivo)); });
+    std::pair<int64_t, off_t> marca;
+    std::vector<bool> arquivoIntacto;
+    motor.AntesDeGravar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        arquivoIntacto.push_back(marcaDoArquivo(arquivo) == marca);
+    });
     db->Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    marca = marcaDoArquivo(arquivo);
     motor.Idle();
-    EXPECT_EQ(noDiscoAntes, std::vector<long>{0});
+    EXPECT_EQ(arquivoIntacto, std::vector<bool>{true});
     EXPECT_EQ(linhasNoDisco(arquivo), 1);
     db->BeginTrans();
     db->Execute("INSERT INTO T (N) VALUES (2)", dbFailOnError);
+    marca = marcaDoArquivo(arquivo);
     db->CommitTrans();
-    EXPECT_EQ(noDiscoAntes, (std::vector<long>{0, 1}));
+    EXPECT_EQ(arquivoIntacto, (std::vector<bool>{true, true}));
     EXPECT_EQ(linhasNoDisco(arquivo), 2);
 
     motor.AntesDeGravar([] { throw base::Erro(75, "o diário não chegou ao disco"); });
@@ -231,6 +248,13 @@ TEST_F(Durabilidade, AntesDeGravarCorreAntesDeCadaGravacaoESuaFalhaNaoGrava) {
     db->Execute("INSERT INTO T (N) VALUES (4)", dbFailOnError);
     EXPECT_EQ(numeroDoErro([&] { db->CommitTrans(); }), 75);
     db->Rollback();
+    EXPECT_EQ(linhasNoDisco(arquivo), 2);
+
+    // A group committed once it is full: the statement at hand reports the failure.
+    int numero = 0;
+    for (int i = 0; i <= detalhe::instrucoesPorGrupo && numero == 0; ++i)
+        numero = numeroDoErro([&] { db->Execute("INSERT INTO T (N) VALUES (6)", dbFailOnError); });
+    EXPECT_EQ(numero, 75);
     EXPECT_EQ(linhasNoDisco(arquivo), 2);
 
     motor.AntesDeGravar({});

@@ -11,6 +11,7 @@
 #include "base/Texto.h"
 #include "platform/engine/interno/Catalogo.h"
 #include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/EsperaAntesDeGravar.h"
 #include "platform/engine/sql/Lexico.h"
 
 namespace motor::detalhe {
@@ -202,12 +203,10 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
 }
 
 // A group begun before another program deleted or moved the file would be committed into that
-// file; it is rolled back and the move raised instead. What must reach the disk before the
-// group (antesDeGravar) goes there first; its failure rolls the group back as well.
+// file; it is rolled back and the move raised instead.
 void Sessao::gravarNoLugar() {
     try {
         exigirNoLugar(conexao_.get());
-        if (estado_->antesDeGravar) estado_->antesDeGravar();
     } catch (...) {
         sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         definirGrupo(false);
@@ -215,16 +214,44 @@ void Sessao::gravarNoLugar() {
     }
 }
 
+// What must reach the disk before the group (antesDeGravar) runs beside the commit's first
+// steps, and the file's pages wait for it (EsperaAntesDeGravar). Its failure fails the commit
+// and rolls the group back as well, and is what is raised; otherwise SQLite's result of the
+// COMMIT is returned.
+int Sessao::comitarGrupo() {
+    int rc = SQLITE_OK;
+    std::exception_ptr falha;
+    {
+        EsperaAntesDeGravar espera(estado_->antesDeGravar);
+        rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+        try {
+            espera.concluir();
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    if (!falha) return rc;
+    if (sqlite3_get_autocommit(conexao_.get()) == 0)
+        sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // A commit stopped at its first page keeps the file until the connection's next read plays
+    // SQLite's rollback journal back: that read is made now, so that no other program waits on
+    // the file meanwhile.
+    sqlite3_exec(conexao_.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    definirGrupo(false);
+    std::rethrow_exception(falha);
+}
+
 bool Sessao::tentarGravarGrupo() {
+    int rc = SQLITE_OK;
     try {
         gravarNoLugar();
+        rc = comitarGrupo();
     } catch (const base::Erro& e) {
         // A group without statements loses nothing (the statement that met the move has
         // reported it already).
         if (instrucoesGrupo_ > 0) grupoPerdido_ = e;
         return false;
     }
-    const int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (sqlite3_get_autocommit(conexao_.get()) == 0) return false;
     definirGrupo(false);
     // A full disk or an I/O error rolled the group back: what its statements reported as done
@@ -246,7 +273,7 @@ void Sessao::fecharGrupoSeVencido() {
     if (instrucoesGrupo_ < instrucoesPorGrupo && Relogio::now() - inicioGrupo_ < duracaoGrupo)
         return;
     gravarNoLugar();
-    int rc = sqlite3_exec(conexao_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = comitarGrupo();
     if (rc == SQLITE_OK) {
         definirGrupo(false);
         return;
@@ -261,7 +288,8 @@ void Sessao::fecharGrupoSeVencido() {
 void Sessao::gravarGrupo() {
     if (!grupoAberto_ || ocupada_ > 0 || !conexao_) return;
     gravarNoLugar();
-    executarSql(conexao_.get(), "COMMIT");
+    if (comitarGrupo() != SQLITE_OK)
+        throw erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
     definirGrupo(false);
 }
 
@@ -315,6 +343,7 @@ void Sessao::confirmarTransacao() {
     if (!explicita_) throw erroMotor(erro::SemTransacao);
     sqlite3* c = db();
     try {
+        // Run first, whole: its failure leaves the transaction open for the caller's Rollback.
         if (estado_->antesDeGravar) estado_->antesDeGravar();
         executarSql(c, "COMMIT");
     } catch (...) {

@@ -152,6 +152,7 @@ class Sessao {
     void definirGrupo(bool aberto);
     bool tentarGravarGrupo();
     void gravarNoLugar();
+    int comitarGrupo();
     // Raises, once, the failure of a group lost since the last report.
     void relatarGrupoPerdido();
     static int esperarOcupado(void* sessao, int tentativas);

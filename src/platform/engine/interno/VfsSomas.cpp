@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/engine/interno/EsperaAntesDeGravar.h"
 #include "platform/engine/interno/VfsRepasse.h"
 #include "platform/os/Descritor.h"
 
@@ -82,6 +83,8 @@ int ler(sqlite3_file* f, void* destino, int n, sqlite3_int64 posicao) {
     return SQLITE_OK;
 }
 int escrever(sqlite3_file* f, const void* origem, int n, sqlite3_int64 posicao) {
+    // A commit's pages wait for what must reach the disk before them.
+    if (!esperarAntesDeEscrever()) return SQLITE_IOERR_WRITE;
     Arquivo& a = arquivo(f);
     const auto* d = static_cast<const unsigned char*>(origem);
     if (posicao == 0 && n >= 100) lerCabecalho(a, d);
