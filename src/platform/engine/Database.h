@@ -54,10 +54,12 @@ class Database {
     // Sets what runs for each row of the local table `tabela` that a statement of this database
     // (Execute, a recordset's Update) is about to update: `acao` gets what the row holds in
     // `campos`, in their order, as a read gives them. An error `acao` raises fails the
-    // statement, which then changes nothing, and is what the statement raises. False, and
-    // nothing set, when `tabela` is not a local table of this file (a server link's rows are
-    // changed on the server). An empty `acao` removes it, as closing the database and a change
-    // of the table's definition do. Raises 3265 for a field `tabela` does not have.
+    // statement and rolls back, with it, the transaction it runs in (the group of implicit
+    // transactions, or BeginTrans's), as a failed commit does: nothing `acao` could not take
+    // stays. It is what the statement raises (3265 when another program has rebuilt the table
+    // meanwhile). False, and nothing set, when `tabela` is not a local table of this file (a
+    // server link's rows are changed on the server). An empty `acao` removes it, as closing the
+    // database does. Raises 3265 for a field `tabela` does not have.
     bool AntesDeAtualizar(const std::string& tabela, const std::vector<std::string>& campos,
                           std::function<void(const std::vector<base::Valor>&)> acao);
 

@@ -16,6 +16,7 @@ class AntesDeAtualizar : public TesteMotor {
                        "INSERT INTO TABELA_PRO VALUES ('A2', '22030000', 2, NULL)",
                        "INSERT INTO TABELA_PRO VALUES ('B1', '22021000', NULL, NULL)",
                        "INSERT INTO OUTRA VALUES ('A1')"});
+        motor.Idle();
     }
     // Watches TABELA_PRO's DATA_WEB, CODIGO and PRECO, in that order.
     bool observar(std::function<void(const std::vector<base::Valor>&)> acao = {}) {
@@ -65,13 +66,16 @@ TEST_F(AntesDeAtualizar, CadaLinhaAtualizadaChegaComOQueTinhaAntes) {
     EXPECT_TRUE(vistos[1][2].eNulo());
 }
 
-TEST_F(AntesDeAtualizar, FalhaDaAcaoFalhaAInstrucaoSemPerderAsAnteriores) {
+TEST_F(AntesDeAtualizar, FalhaDaAcaoDesfazATransacaoEmQueCorre) {
     db->Execute("UPDATE TABELA_PRO SET NCM = '1' WHERE CODIGO = 'B1'", dbFailOnError);
+    motor.Idle();  // committed
+    db->Execute("UPDATE TABELA_PRO SET PRECO = 5 WHERE CODIGO = 'A2'", dbFailOnError);
     int chamadas = 0;
     ASSERT_TRUE(observar([&](const std::vector<base::Valor>&) {
         if (++chamadas == 2) throw base::Erro(75, "o diário não pôde ser gravado");
     }));
-    // The second row's action fails: the statement changes neither row and raises its error.
+    // The second row's action fails: the statement raises its error and nothing of its group
+    // stays, neither the statement nor the one before it; what was committed does.
     EXPECT_EQ(numeroDoErro([&] {
                   db->Execute("UPDATE TABELA_PRO SET NCM = '2' WHERE NCM = '22030000'",
                               dbFailOnError);
@@ -80,7 +84,22 @@ TEST_F(AntesDeAtualizar, FalhaDaAcaoFalhaAInstrucaoSemPerderAsAnteriores) {
     EXPECT_EQ(motor.Errors()(0).Number(), 75);
     EXPECT_EQ(ncm("A1"), "22030000");
     EXPECT_EQ(ncm("A2"), "22030000");
-    // The statements before it, in the same group, stay; so do the ones after it.
+    EXPECT_EQ(db->OpenRecordset("SELECT PRECO FROM TABELA_PRO WHERE CODIGO = 'A2'")
+                  ->Fields("PRECO")
+                  .Value(),
+              base::Valor(base::Moeda{20000}));
+    EXPECT_EQ(ncm("B1"), "1");
+    // Inside BeginTrans it is the transaction that goes.
+    chamadas = 0;
+    db->BeginTrans();
+    db->Execute("UPDATE TABELA_PRO SET NCM = '4' WHERE CODIGO = 'B1'", dbFailOnError);
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("UPDATE TABELA_PRO SET NCM = '5' WHERE CODIGO = 'A1'", dbFailOnError);
+              }),
+              75);
+    EXPECT_EQ(numeroDoErro([&] { db->CommitTrans(); }), 3034);
+    EXPECT_EQ(ncm("B1"), "1");
+    // The statements after it run and stay.
     db->Execute("UPDATE TABELA_PRO SET NCM = '3' WHERE CODIGO = 'A2'", dbFailOnError);
     db->Close();
     db = motor.OpenDatabase(pasta / "Talvo.mdb");
@@ -100,7 +119,25 @@ TEST_F(AntesDeAtualizar, SoParaUmaTabelaLocalDoArquivoEAteSerRemovida) {
     EXPECT_TRUE(db->AntesDeAtualizar("TABELA_PRO", {}, {}));
     db->Execute("UPDATE TABELA_PRO SET PRECO = 2", dbFailOnError);
     EXPECT_EQ(vistos.size(), 3u);
+    // The table's definition changed by this database: the fields are found again; one of them
+    // dropped, an update fails, and its group (the drop with it) goes; found again after that.
     ASSERT_TRUE(observar());
+    vistos.clear();
+    executar(*db, {"ALTER TABLE TABELA_PRO ADD COLUMN ANTES TEXT(5)",
+                   "UPDATE TABELA_PRO SET PRECO = 4 WHERE CODIGO = 'A1'"});
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0][1], base::Valor("A1"));
+    EXPECT_EQ(vistos[0][2], base::Valor(base::Moeda{20000}));
+    motor.Idle();
+    executar(*db, {"ALTER TABLE TABELA_PRO DROP COLUMN DATA_WEB"});
+    EXPECT_EQ(numeroDoErro([&] {
+                  db->Execute("UPDATE TABELA_PRO SET PRECO = 5 WHERE CODIGO = 'A1'", dbFailOnError);
+              }),
+              3265);
+    EXPECT_EQ(vistos.size(), 1u);
+    db->Execute("UPDATE TABELA_PRO SET PRECO = 6 WHERE CODIGO = 'A1'", dbFailOnError);
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[1][2], base::Valor(base::Moeda{40000}));
     db->Close();
     vistos.clear();
     db = motor.OpenDatabase(pasta / "Talvo.mdb");

@@ -112,7 +112,8 @@ bool Sessao::observar(std::string_view tabela, const std::vector<std::string>& c
     if (!acao) return true;
     const auto& def = this->tabela(tabela);
     if (!def || !def->conexao.empty()) return false;
-    observacao_ = std::make_unique<Observacao>(conexao_.get(), *def, campos, std::move(acao));
+    observacao_ = std::make_unique<Observacao>(conexao_.get(), *def, campos, std::move(acao),
+                                               versaoCatalogo_);
     return true;
 }
 
@@ -160,6 +161,10 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
     // One SQLite statement is all or nothing by itself (SQLite undoes a failing statement and
     // keeps the transaction); several need a savepoint of their own.
     const bool marco = tipo == Escrita::Catalogo;
+    // The watched table's fields found again when the catalog may have moved (not inside the
+    // steps of a change of it).
+    if (observacao_ && ocupada_ == 0 && observacao_->versao() != versaoCatalogo_)
+        observacao_->mapear(tabela(observacao_->tabela()), versaoCatalogo_);
     ++ocupada_;
     try {
         if (!explicita_ && !grupoAberto_) {
@@ -174,15 +179,23 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
         --ocupada_;
         throw;
     }
+    std::exception_ptr falhaAcao;  // of the action before an update (Observacao)
     try {
         f();
+        if (observacao_ && (falhaAcao = observacao_->tomarFalha()))
+            std::rethrow_exception(falhaAcao);
         if (marco) {
             comandoTransacao(liberacao_, "RELEASE motor");
             ++versaoCatalogo_;
         }
     } catch (...) {
+        if (!falhaAcao && observacao_) falhaAcao = observacao_->tomarFalha();
         ++versaoCatalogo_;
-        if (marco)
+        if (falhaAcao)
+            // The hook cannot stop a statement: what it changed goes with its whole
+            // transaction, as SQLite itself ends one on a full disk.
+            sqlite3_exec(conexao_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        else if (marco)
             sqlite3_exec(conexao_.get(), "ROLLBACK TO motor; RELEASE motor", nullptr, nullptr,
                          nullptr);
         // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
@@ -192,9 +205,7 @@ void Sessao::escrever(const std::function<void()>& f, Escrita tipo) {
         }
         --ocupada_;
         fecharGrupoSeVencido();
-        // A statement failed by the action before an update reports the action's own error.
-        if (auto falha = observacao_ ? observacao_->tomarFalha() : nullptr)
-            std::rethrow_exception(falha);
+        if (falhaAcao) std::rethrow_exception(falhaAcao);
         throw;
     }
     --ocupada_;
