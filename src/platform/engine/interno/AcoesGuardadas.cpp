@@ -51,8 +51,10 @@ Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) 
     Instrucao& s = *g.preparada;
     s.reiniciar();
     const int parametros = sqlite3_bind_parameter_count(s.get());
+    // The texts live in `forma`, which the caller keeps until it has read the statement and
+    // reset it.
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
-        s.ligar(static_cast<int>(i) + 1, forma.textos[i]);
+        s.ligarSemCopia(static_cast<int>(i) + 1, forma.textos[i]);
     for (const sql::PrefixoIndexado& p : g.prefixos) {
         if (p.parametro == 0) continue;
         const auto faixa = sql::faixaDoPrefixo(p, forma.textos[p.texto]);

@@ -34,7 +34,7 @@ class AcoesGuardadas {
     Guardada* preparar(Sessao& sessao, const sql::FormaInstrucao& forma, const std::string& sql,
                        bool selecao = false);
     // Binds the text literals of `forma` and the index ranges they give; the statement is then
-    // ready to step.
+    // ready to step. The texts are not copied: `forma` must outlive the steps, up to the reset.
     static Instrucao& ligar(Guardada& g, const sql::FormaInstrucao& forma);
     // Runs a data change with the text literals of `forma`, inside the caller's write
     // transaction, and returns the rows it changed.

@@ -264,7 +264,7 @@ bool Sessao::tentarGravarGrupo() {
         return false;
     }
     if (sqlite3_get_autocommit(conexao_.get()) == 0) return false;
-    definirGrupo(false);
+    definirGrupo(false, rc == SQLITE_OK);
     // A full disk or an I/O error rolled the group back: what its statements reported as done
     // is not on disk, and someone must hear it.
     if (rc != SQLITE_OK)
@@ -286,7 +286,7 @@ void Sessao::fecharGrupoSeVencido() {
     gravarNoLugar();
     const int rc = comitarGrupo();
     if (rc == SQLITE_OK) {
-        definirGrupo(false);
+        definirGrupo(false, true);
         return;
     }
     // Busy: the group stays open and the next statement tries again. Any other failure has
@@ -301,16 +301,17 @@ void Sessao::gravarGrupo() {
     gravarNoLugar();
     if (comitarGrupo() != SQLITE_OK)
         throw erroSqlite(conexao_.get(), sqlite3_extended_errcode(conexao_.get()));
-    definirGrupo(false);
+    definirGrupo(false, true);
 }
 
-void Sessao::definirGrupo(bool aberto) {
+void Sessao::definirGrupo(bool aberto, bool gravado) {
     if (aberto == grupoAberto_) return;
     grupoAberto_ = aberto;
     gruposAbertos += aberto ? 1 : -1;
-    // A group that ends may have been rolled back (a failed commit, a moved file), and with
-    // it any change of the catalog it held.
-    if (!aberto) ++versaoCatalogo_;
+    // A group that ends without its commit (a failed one, a moved file) is rolled back, and
+    // with it any change of the catalog it held; a committed one leaves the catalog as it was,
+    // and what was kept for it (translations, prepared statements) still serves.
+    if (!aberto && !gravado) ++versaoCatalogo_;
 }
 
 void Sessao::antesDeLer() {

@@ -149,7 +149,7 @@ class Sessao {
   private:
     void comandoTransacao(std::unique_ptr<Instrucao>& s, const char* sql);
     void fecharGrupoSeVencido();
-    void definirGrupo(bool aberto);
+    void definirGrupo(bool aberto, bool gravado = false);
     bool tentarGravarGrupo();
     void gravarNoLugar();
     int comitarGrupo();

@@ -24,6 +24,12 @@ Instrucao& Instrucao::ligar(int posicao, std::string_view texto) {
     return *this;
 }
 
+Instrucao& Instrucao::ligarSemCopia(int posicao, std::string_view texto) {
+    verificar(conexao_, sqlite3_bind_text(stmt_.get(), posicao, texto.data(),
+                                          static_cast<int>(texto.size()), SQLITE_STATIC));
+    return *this;
+}
+
 Instrucao& Instrucao::ligar(int posicao, int64_t numero) {
     verificar(conexao_, sqlite3_bind_int64(stmt_.get(), posicao, numero));
     return *this;

@@ -28,6 +28,8 @@ class Instrucao {
     Instrucao(sqlite3* conexao, std::string_view sql);
 
     Instrucao& ligar(int posicao, std::string_view texto);
+    // The same without SQLite's copy: `texto` must outlive the statement's next reset.
+    Instrucao& ligarSemCopia(int posicao, std::string_view texto);
     Instrucao& ligar(int posicao, int64_t numero);
     Instrucao& ligar(int posicao, double numero);
     Instrucao& ligarNulo(int posicao);
