@@ -54,22 +54,36 @@ bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro) {
     return true;
 }
 
-std::string textoCsv(const std::string& texto) {
+void acrescentarTexto(std::string& linha, std::string_view texto) {
     const bool simples = std::none_of(texto.begin(), texto.end(), [](char c) {
         return c == ';' || c == '"' || c == '\r' || c == '\n';
     });
-    if (!texto.empty() && simples) return texto;
-    std::string r = "\"";
-    for (char c : texto) {
-        if (c == '"') r += '"';
-        r += c;
+    if (!texto.empty() && simples) {
+        linha += texto;
+        return;
     }
-    return r + "\"";
+    linha += '"';
+    for (char c : texto) {
+        if (c == '"') linha += '"';
+        linha += c;
+    }
+    linha += '"';
+}
+
+void acrescentarCampo(std::string& linha, const base::Valor& valor, const base::Regional& r) {
+    if (!valor.eNulo() && !valor.eVazio()) acrescentarTexto(linha, valor.texto(r));
+}
+
+std::string textoCsv(const std::string& texto) {
+    std::string r;
+    acrescentarTexto(r, texto);
+    return r;
 }
 
 std::string campoCsv(const base::Valor& valor, const base::Regional& r) {
-    if (valor.eNulo() || valor.eVazio()) return {};
-    return textoCsv(valor.texto(r));
+    std::string campo;
+    acrescentarCampo(campo, valor, r);
+    return campo;
 }
 
 std::string linhaCsv(const std::vector<std::string>& campos) {

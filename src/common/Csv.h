@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Regional.h"
@@ -29,5 +30,8 @@ std::string campoCsv(const base::Valor& valor, const base::Regional& r);
 std::string linhaCsv(const std::vector<std::string>& campos);
 // A text as a field (quoted when it must be).
 std::string textoCsv(const std::string& texto);
+// The same fields appended to a line being written.
+void acrescentarCampo(std::string& linha, const base::Valor& valor, const base::Regional& r);
+void acrescentarTexto(std::string& linha, std::string_view texto);
 
 }  // namespace comum

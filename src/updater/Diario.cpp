@@ -143,12 +143,17 @@ void Diario::sincronizar() {
 }
 
 void Diario::registrar(const LinhaDiario& l) {
-    aEntregar_ += comum::linhaCsv({comum::textoCsv(l.codigo), comum::campoCsv(l.ncm, regional_),
-                                   comum::campoCsv(l.cClassTribAnterior, regional_),
-                                   comum::campoCsv(l.dataAtualizadoAnterior, regional_),
-                                   comum::campoCsv(l.dataQvrAnterior, regional_),
-                                   comum::campoCsv(l.dataWebAnterior, regional_),
-                                   comum::textoCsv(l.cClassTribNovo), comum::textoCsv(l.regra)});
+    // Appended field by field: a line per product changed, with no text of its own.
+    comum::acrescentarTexto(aEntregar_, l.codigo);
+    for (const base::Valor* v : {&l.ncm, &l.cClassTribAnterior, &l.dataAtualizadoAnterior,
+                                 &l.dataQvrAnterior, &l.dataWebAnterior}) {
+        aEntregar_ += ';';
+        comum::acrescentarCampo(aEntregar_, *v, regional_);
+    }
+    for (const std::string* t : {&l.cClassTribNovo, &l.regra}) {
+        aEntregar_ += ';';
+        comum::acrescentarTexto(aEntregar_, *t);
+    }
     aEntregar_ += "\r\n";
 }
 

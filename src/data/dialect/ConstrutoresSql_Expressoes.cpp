@@ -1,4 +1,5 @@
 // The expression builders: functions, literals, conditions and wildcards in either dialect.
+#include <optional>
 #include <string>
 
 #include "base/Datas.h"
@@ -22,7 +23,7 @@ void doisDigitos(std::string& texto, int32_t n) {
 }
 
 // The date text in the pattern pieces DD, MM, YYYY, HH, MM (minutes) and SS.
-std::string escreverData(double serial, bool anoPrimeiro, bool comData, bool comHora) {
+std::string escreverDataSemGuardar(double serial, bool anoPrimeiro, bool comData, bool comHora) {
     base::PartesData p = base::Partes(serial);
     std::string ano = std::to_string(p.ano);
     ano.insert(0, ano.size() < 4 ? 4 - ano.size() : 0, '0');
@@ -49,6 +50,21 @@ std::string escreverData(double serial, bool anoPrimeiro, bool comData, bool com
         doisDigitos(texto, p.segundo);
     }
     return texto;
+}
+
+// The same, the last one kept: an update run writes the same date for every product.
+std::string escreverData(double serial, bool anoPrimeiro, bool comData, bool comHora) {
+    struct Escrita {
+        double serial;
+        bool anoPrimeiro, comData, comHora;
+        std::string texto;
+    };
+    thread_local std::optional<Escrita> ultima;
+    if (!ultima || ultima->serial != serial || ultima->anoPrimeiro != anoPrimeiro ||
+        ultima->comData != comData || ultima->comHora != comHora)
+        ultima = Escrita{serial, anoPrimeiro, comData, comHora,
+                         escreverDataSemGuardar(serial, anoPrimeiro, comData, comHora)};
+    return ultima->texto;
 }
 
 }  // namespace
