@@ -57,6 +57,16 @@ std::string mapearCaracteres(std::string_view s, F mudar) {
     std::string saida;
     saida.reserve(s.size());
     for (size_t pos = 0; pos < s.size();) {
+        // An ASCII character is its own code and takes one byte.
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            const char32_t novo = mudar(static_cast<char32_t>(s[pos]));
+            if (novo < 0x80)
+                saida += static_cast<char>(novo);
+            else
+                saida += Utf8De(novo);
+            ++pos;
+            continue;
+        }
         const CaractereUtf8 c = LerCaractere(s, pos);
         const char32_t novo = mudar(c.codigo);
         if (novo == c.codigo) {
