@@ -97,6 +97,43 @@ std::string consulta(Database& banco, const std::string& sql) {
     return r;
 }
 
+// A date text as CVDATE's argument (the data layer writes every date as CDBL(CVDATE('...'))) is
+// bound as the serial CVDATE gives it: the same value, and the same error, as the function
+// called on a text that is not a literal.
+TEST_F(InstrucoesGuardadas, DataEscritaComoTextoGravaOQueCVDateDa) {
+    executar(*db, {"CREATE TABLE U (ID LONG, D DATETIME, X DOUBLE)",
+                   "INSERT INTO U (ID) VALUES (1)", "INSERT INTO U (ID) VALUES (2)"});
+    for (const char* data :
+         {"2026-12-18", "18/12/2026", "18/12/2026 10:30:00", "1899-12-30", "31/12/9999 23:59:59"}) {
+        const std::string d(data);
+        executar(*db, {("UPDATE U SET D = CVDATE('" + d + "'), X = CDBL(CVDATE('" + d +
+                        "')) WHERE ID = 1")
+                           .c_str(),
+                       ("UPDATE U SET D = CVDATE('' & '" + d + "'), X = CDBL(CVDATE('' & '" + d +
+                        "')) WHERE ID = 2")
+                           .c_str()});
+        auto rs = db->OpenRecordset("SELECT D, X FROM U ORDER BY ID", dbOpenSnapshot);
+        const base::Valor d1 = rs->Fields("D").Value(), x1 = rs->Fields("X").Value();
+        rs->MoveNext();
+        EXPECT_EQ(d1, rs->Fields("D").Value()) << d;
+        EXPECT_EQ(x1, rs->Fields("X").Value()) << d;
+        EXPECT_EQ(consulta(*db, "SELECT ID FROM U WHERE X = CDBL(CVDATE('" + d + "')) ORDER BY ID"),
+                  "ID=1; ID=2; ")
+            << d;
+    }
+    auto erro = [&](const std::string& sql) -> std::pair<int32_t, std::string> {
+        try {
+            db->Execute(sql, dbFailOnError);
+        } catch (const base::Erro& e) {
+            return {e.numero(), e.descricao()};
+        }
+        return {0, ""};
+    };
+    const auto literal = erro("UPDATE U SET X = CDBL(CVDATE('abc')) WHERE ID = 1");
+    EXPECT_NE(literal.first, 0);
+    EXPECT_EQ(literal, erro("UPDATE U SET X = CDBL(CVDATE('' & 'abc')) WHERE ID = 1"));
+}
+
 TEST_F(InstrucoesGuardadas, ConsultasDaMesmaFormaDaoAsLinhasDosSeusValores) {
     const std::pair<const char*, const char*> casos[] = {
         {"SELECT ID FROM T WHERE V = 'ab'", "ID=1; "},

@@ -40,6 +40,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         Guardada nova;
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
         nova.prefixos = consulta->prefixos;
+        nova.datasDeTexto = consulta->datasDeTexto;
         nova.versao = sessao.versaoCatalogo();
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));
@@ -47,7 +48,8 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
     return g;
 }
 
-Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) {
+Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma,
+                                 const base::Regional& regional) {
     Instrucao& s = *g.preparada;
     s.reiniciar();
     const int parametros = sqlite3_bind_parameter_count(s.get());
@@ -55,6 +57,8 @@ Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) 
     // reset it.
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
         s.ligarSemCopia(static_cast<int>(i) + 1, forma.textos[i]);
+    for (size_t k : g.datasDeTexto)
+        s.ligar(static_cast<int>(k), base::Valor(forma.textos[k - 1]).data(regional).dias);
     for (const sql::PrefixoIndexado& p : g.prefixos) {
         if (p.parametro == 0) continue;
         const auto faixa = sql::faixaDoPrefixo(p, forma.textos[p.texto]);
@@ -65,7 +69,7 @@ Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma) 
 }
 
 int32_t AcoesGuardadas::executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma) {
-    Instrucao& s = ligar(g, forma);
+    Instrucao& s = ligar(g, forma, sessao.regional());
     s.executar();
     const int32_t afetadas = sqlite3_changes(sessao.db());
     s.reiniciar();

@@ -22,6 +22,7 @@ class AcoesGuardadas {
   public:
     struct Guardada {
         std::vector<sql::PrefixoIndexado> prefixos;
+        std::vector<size_t> datasDeTexto;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };
@@ -35,7 +36,9 @@ class AcoesGuardadas {
                        bool selecao = false);
     // Binds the text literals of `forma` and the index ranges they give; the statement is then
     // ready to step. The texts are not copied: `forma` must outlive the steps, up to the reset.
-    static Instrucao& ligar(Guardada& g, const sql::FormaInstrucao& forma);
+    // A text written as CVDATE's argument is bound as its day serial in `regional`.
+    static Instrucao& ligar(Guardada& g, const sql::FormaInstrucao& forma,
+                            const base::Regional& regional);
     // Runs a data change with the text literals of `forma`, inside the caller's write
     // transaction, and returns the rows it changed.
     int32_t executar(Sessao& sessao, Guardada& g, const sql::FormaInstrucao& forma);

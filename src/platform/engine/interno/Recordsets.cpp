@@ -58,7 +58,8 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     const sql::FormaInstrucao forma = sql::formaDe(sql);
     if (auto* g = sessao->acoes().preparar(*sessao, forma, sql, true))
         return std::make_unique<Recordset>(
-            sessao, linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma)), nome, kind);
+            sessao, linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma, sessao->regional())),
+            nome, kind);
     sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
         return sessao->colunaTextoIndexada(t, col);
     });

@@ -110,11 +110,13 @@ Instrucao Analisador::instrucao() {
                               : palavra("UPDATE") ? atualizacao()
                                                   : exclusao();
         c.prefixos = std::move(prefixos_);
+        c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }
     if (palavra("SELECT")) {
         ConsultaTraduzida c = selecao();
         c.prefixos = std::move(prefixos_);
+        c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }
     if (palavra("CREATE")) return criacao();

@@ -38,6 +38,7 @@ struct Expr {
     std::optional<std::string> texto;            // a text literal: its value
     size_t ordemTexto = 0;                       // and its place among the literals, from 1
     std::optional<ReferenciaColuna> referencia;  // a column reference
+    bool dataDeTexto = false;  // CVDATE of a text literal, bound as its serial (dobrarData)
     std::optional<ReferenciaColuna> esquerdaDe;  // LEFT(column, n), n a whole number
     int tamanhoEsquerda = 0;                     // and its n
 };
@@ -95,6 +96,7 @@ class Analisador {
     Expr negacao();
     Expr potencia();
     Expr primario();
+    bool dobrarData(std::string_view nome, const std::vector<Expr>& args, Expr& e);
     Expr chamada(const Token& nome);
     std::vector<Expr> argumentos(const Token& nome);
     Expr referencia();
@@ -166,6 +168,7 @@ class Analisador {
     bool parametrizar_ = false;
     std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
     std::vector<PrefixoIndexado> prefixos_;
+    std::vector<size_t> datasDeTexto_;
     int proximoParametro_ = 1;  // the next parameter after the text literals
 };
 

@@ -353,6 +353,27 @@ Expr Analisador::potencia() {
     return e;
 }
 
+// CVDATE of a text literal made a parameter is that parameter, bound with the day serial the
+// function gives the text (datasDeTexto_); CDBL of it, the same parameter as a number. The data
+// layer writes every date so (CDBL(CVDATE('2026-12-18'))), and a kept statement then runs no
+// function for it.
+bool Analisador::dobrarData(std::string_view nome, const std::vector<Expr>& args, Expr& e) {
+    if (args.size() != 1) return false;
+    if (nome == "CVDATE" && parametrizar_ && args[0].texto && args[0].ordemTexto > 0) {
+        e = valorSimples(args[0].sql);
+        e.data = true;
+        e.dataDeTexto = true;
+        datasDeTexto_.push_back(args[0].ordemTexto);
+        return true;
+    }
+    if (nome == "CDBL" && args[0].dataDeTexto) {
+        e = valorSimples(args[0].sql);
+        e.numerico = true;
+        return true;
+    }
+    return false;
+}
+
 Expr Analisador::primario() {
     const Token t = atual();
     switch (t.tipo) {
@@ -524,6 +545,7 @@ Expr Analisador::chamada(const Token& nome) {
                           trechoParaMensagem(trechoAte(inicioClausula_)) + "'.");
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
+    if (Expr dobrada; dobrarData(n, args, dobrada)) return dobrada;
     Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
     if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
         e.esquerdaDe = args[0].referencia;

@@ -71,6 +71,10 @@ struct ConsultaTraduzida {
     // The conditions on a prefix of an indexed text column, whose literal's value decides
     // whether they get an index range (see PrefixoIndexado).
     std::vector<PrefixoIndexado> prefixos;
+    // With parameters: the text literals (their places, from 1) written as CVDATE's argument,
+    // whose parameter is bound with the day serial CVDATE gives the text (a date the text is
+    // not raises CVDATE's error then).
+    std::vector<size_t> datasDeTexto;
 };
 
 // One field of CREATE TABLE / ALTER TABLE ... ADD COLUMN / ALTER COLUMN.
