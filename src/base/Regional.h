@@ -20,6 +20,8 @@ struct Regional {
     // What precedes an amount in the currency format, blank included ("R$ 1.234,56").
     std::string prefixoMoeda = "R$ ";
 
+    bool operator==(const Regional&) const = default;
+
     // Brazilian settings: 12,5 and 31/01/2024, "Verdadeiro", "R$ 1.234,56".
     static Regional brasileiro() { return {}; }
     // United States settings: 12.5 and 01/31/2024, "True", "$1,234.56".

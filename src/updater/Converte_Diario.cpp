@@ -59,7 +59,9 @@ LinhaDiario linhaDoRegistro(motor::Recordset& rs, const base::Regional& r) {
     std::vector<base::Valor> valores;
     for (size_t i = 0; i < CamposDiario.size(); ++i)
         valores.push_back(rs.Fields(static_cast<int32_t>(i)).Value());
-    return linhaDosValores(valores, r);
+    LinhaDiario linha;
+    preencherLinha(linha, valores, r);
+    return linha;
 }
 
 }  // namespace

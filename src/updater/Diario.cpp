@@ -70,9 +70,14 @@ base::Valor dataDoCampo(const comum::CampoCsv& campo, const base::Regional& r) {
 
 }  // namespace
 
-LinhaDiario linhaDosValores(const std::vector<base::Valor>& valores, const base::Regional& r) {
-    return {valores[0].texto(r), valores[1], valores[2], valores[3],
-            valores[4],          valores[5], {},         {}};
+void preencherLinha(LinhaDiario& linha, const std::vector<base::Valor>& valores,
+                    const base::Regional& r) {
+    linha.codigo = valores[0].texto(r);
+    linha.ncm = valores[1];
+    linha.cClassTribAnterior = valores[2];
+    linha.dataAtualizadoAnterior = valores[3];
+    linha.dataQvrAnterior = valores[4];
+    linha.dataWebAnterior = valores[5];
 }
 
 std::string pastaDiarios(const os::Sistema& sistema, const std::string& pastaBanco) {

@@ -30,8 +30,10 @@ struct LinhaDiario {
 // The columns of TABELA_PRO that a line holds, in LinhaDiario's order.
 inline const std::vector<std::string> CamposDiario = {"CODIGO",          "NCM",      "CCLASSTRIB",
                                                       "DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"};
-// A product's line from its values of CamposDiario (its new code and rule set later).
-LinhaDiario linhaDosValores(const std::vector<base::Valor>& valores, const base::Regional& r);
+// Sets a line's product values from its values of CamposDiario (its new code and rule are left
+// as they are).
+void preencherLinha(LinhaDiario& linha, const std::vector<base::Valor>& valores,
+                    const base::Regional& r);
 
 // The folder of the journals: the TALVO_PASTA_DIARIO setting when set and not blank, else the
 // folder "diario-cclasstrib" inside `pastaBanco` (the folder that holds the database file).

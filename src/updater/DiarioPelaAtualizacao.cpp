@@ -15,10 +15,9 @@ DiarioPelaAtualizacao::DiarioPelaAtualizacao(std::unique_ptr<Diario>& diario,
     if (dados::eSqlServer(camada->TipoBancoDados) || !camada->BancoDados) return;
     ativo_ = camada->BancoDados->AntesDeAtualizar(
         Tabela, CamposDiario, [this, &diario, &regional](const std::vector<base::Valor>& valores) {
-            LinhaDiario linha = linhaDosValores(valores, regional);
-            linha.cClassTribNovo = regra_->cClassTrib;
-            linha.regra = *textoLinha_;
-            diario->registrar(linha);
+            // One line for every product: its texts keep their room.
+            preencherLinha(linha_, valores, regional);
+            diario->registrar(linha_);
         });
 }
 
@@ -33,8 +32,8 @@ DiarioPelaAtualizacao::~DiarioPelaAtualizacao() {
 }
 
 void DiarioPelaAtualizacao::definirRegra(const RegraDaLinha& regra, const std::string& textoLinha) {
-    regra_ = &regra;
-    textoLinha_ = &textoLinha;
+    linha_.cClassTribNovo = regra.cClassTrib;
+    linha_.regra = textoLinha;
 }
 
 }  // namespace atualizador

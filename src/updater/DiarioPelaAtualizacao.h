@@ -29,8 +29,7 @@ class DiarioPelaAtualizacao {
 
   private:
     bool ativo_ = false;
-    const RegraDaLinha* regra_ = nullptr;
-    const std::string* textoLinha_ = nullptr;
+    LinhaDiario linha_;  // the line of the product being changed; the rule's parts set
 };
 
 }  // namespace atualizador

@@ -1,6 +1,7 @@
 // AcoesGuardadas: translated and prepared data changes, by the shape of their text.
 #include "platform/engine/interno/AcoesGuardadas.h"
 
+#include <optional>
 #include <variant>
 
 #include "platform/engine/Erros.h"
@@ -10,6 +11,24 @@
 #include "platform/engine/interno/Vinculos.h"
 
 namespace motor::detalhe {
+
+namespace {
+
+// The serial CVDATE gives a date text; the last one kept, as the function keeps it (a run writes
+// the same date for every product).
+double serialDoTexto(const std::string& texto, const base::Regional& regional) {
+    struct Lida {
+        base::Regional regional;
+        std::string texto;
+        double serial;
+    };
+    thread_local std::optional<Lida> ultima;
+    if (!ultima || ultima->texto != texto || ultima->regional != regional)
+        ultima = Lida{regional, texto, base::Valor(texto).data(regional).dias};
+    return ultima->serial;
+}
+
+}  // namespace
 
 AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::FormaInstrucao& forma,
                                                    const std::string& sql, bool selecao) {
@@ -58,7 +77,7 @@ Instrucao& AcoesGuardadas::ligar(Guardada& g, const sql::FormaInstrucao& forma,
     for (size_t i = 0; i < forma.textos.size() && static_cast<int>(i) < parametros; ++i)
         s.ligarSemCopia(static_cast<int>(i) + 1, forma.textos[i]);
     for (size_t k : g.datasDeTexto)
-        s.ligar(static_cast<int>(k), base::Valor(forma.textos[k - 1]).data(regional).dias);
+        s.ligar(static_cast<int>(k), serialDoTexto(forma.textos[k - 1], regional));
     for (const sql::PrefixoIndexado& p : g.prefixos) {
         if (p.parametro == 0) continue;
         const auto faixa = sql::faixaDoPrefixo(p, forma.textos[p.texto]);
