@@ -1,6 +1,7 @@
 // Traducao: the translator's entry points.
 #include "platform/engine/sql/Traducao.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "platform/engine/sql/Analisador.h"
@@ -34,6 +35,16 @@ std::optional<FaixaDeIndice> faixaDoPrefixo(const PrefixoIndexado& p, std::strin
     if (ultimo > '`' && ultimo <= 'z') ultimo = '{';
     return f;
 }
+
+namespace {
+// The characters that open a literal, a [name] or a #date#: one look-up per character of the
+// text between them.
+constexpr auto abreTrecho = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'[', '#', '\'', '"'}) t[c] = true;
+    return t;
+}();
+}  // namespace
 
 FormaInstrucao formaDe(std::string_view sqlAccess) {
     // The text as written, each text literal's content taken out (its quotes stay). Outside
@@ -74,9 +85,7 @@ FormaInstrucao formaDe(std::string_view sqlAccess) {
             f.chave += c;
         } else {
             size_t fim = i + 1;
-            while (fim < n && sqlAccess[fim] != '[' && sqlAccess[fim] != '#' &&
-                   sqlAccess[fim] != '\'' && sqlAccess[fim] != '"')
-                ++fim;
+            while (fim < n && !abreTrecho[static_cast<unsigned char>(sqlAccess[fim])]) ++fim;
             f.chave.append(sqlAccess.substr(i, fim - i));
             i = fim;
         }
