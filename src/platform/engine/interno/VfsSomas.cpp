@@ -195,6 +195,10 @@ int agoraMs(sqlite3_vfs*, sqlite3_int64* ms) {
 }
 
 void registrar() {
+    // SQLite's count of the memory it uses takes a process-wide lock on every allocation and
+    // nothing here reads it. Set before SQLite starts (the engine's first use of it is here);
+    // refused, harmlessly, when something else started it first.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_initialize();
     base = sqlite3_vfs_find(nullptr);
     vfs = sqlite3_vfs{};
