@@ -21,8 +21,8 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
         RegistrosAfetados = 0;
         if (eAccess() || (eSqlServer() && vRodarComoAccess)) {
             BancoDados->Execute(vSQL, motor::dbFailOnError);
-            if (base::UCase(base::Left(vSQL, 6)) == "INSERT" &&
-                BancoDados->RecordsAffected() == 0 &&
+            if (BancoDados->RecordsAffected() == 0 &&
+                base::UCase(base::Left(vSQL, 6)) == "INSERT" &&
                 base::InStr(base::UCase(vSQL), "MS ACCESS;DATABASE") == 0) {
                 EDITAR_Limpar();
                 throw base::Erro(motor::erro::ChaveDuplicada,

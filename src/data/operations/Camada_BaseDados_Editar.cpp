@@ -85,9 +85,8 @@ std::string Camada_BaseDados::Func_Get_SQL_EDITAR_Executar_UPDATE(
 void Camada_BaseDados::EDITAR_Executar_UPDATE(const std::string& vTabela, const std::string& vWhere,
                                               bool vRotinaQueChamaTemTratamentoErro,
                                               bool vRodarComoAccess, int16_t vTimeOut) {
-    const std::string tabela = base::UCase(vTabela);
-    if (vWhere.find_first_not_of(' ') == std::string::npos && tabela != "TABELA_NF" &&
-        tabela != "TABELA_CONFIG") {
+    if (vWhere.find_first_not_of(' ') == std::string::npos && base::UCase(vTabela) != "TABELA_NF" &&
+        base::UCase(vTabela) != "TABELA_CONFIG") {
         caixa_.mostrar({std::string("Erro catastrófico: UPDATE SEM TABELA!") + kQuebra +
                             "O comando não foi executado!",
                         ui::Icone::Erro, ui::Botoes::OK, 1, "ATENÇÃO!"});
