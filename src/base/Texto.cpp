@@ -28,6 +28,9 @@ size_t deslocamentoDe(std::string_view s, int64_t n) {
 // character boundary) that is made of whole characters of `s`, so that an invalid byte of
 // `procurado` never matches the inside of a valid sequence; npos when there is none.
 size_t acharInteiro(std::string_view s, std::string_view procurado, size_t desde) {
+    // No match of the bytes, no match of the characters.
+    if (desde > s.size() || s.find(procurado, desde) == std::string_view::npos)
+        return std::string_view::npos;
     for (size_t pos = desde; pos < s.size(); pos += LerCaractere(s, pos).bytes) {
         if (s.substr(pos, procurado.size()) != procurado) continue;
         size_t fim = pos;
