@@ -154,11 +154,10 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
             registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                   dados::tipo_valor::Texto);
-        for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"}) {
-            const double hoje = std::floor(sistema_.agora().dias);
+        const double hoje = std::floor(sistema_.agora().dias);
+        for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"})
             camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
                                       dados::tipo_valor::Data);
-        }
         camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
                                        dados::tempo::Curto);
         conta += camada->RegistrosAfetados;
