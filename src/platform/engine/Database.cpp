@@ -84,7 +84,7 @@ void Database::Execute(const std::string& sql, int) {
         }
         sql::Instrucao instrucao =
             sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
-                return sessao_->colunaTextoIndexada(t, col);
+                return sessao_->indiceDaColuna(t, col);
             });
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {

@@ -61,7 +61,7 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
             sessao, linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma, sessao->regional())),
             nome, kind);
     sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
-        return sessao->colunaTextoIndexada(t, col);
+        return sessao->indiceDaColuna(t, col);
     });
     auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
     if (consulta == nullptr || !consulta->retornaLinhas)

@@ -23,6 +23,7 @@
 #include "platform/engine/interno/AcoesGuardadas.h"
 #include "platform/engine/interno/ArquivoBloqueio.h"
 #include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/interno/IndicesPrivados.h"
 #include "platform/engine/interno/Observacao.h"
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
@@ -129,9 +130,12 @@ class Sessao {
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
 
-    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
-    // translation then gives its prefix conditions a range the index serves).
-    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
+    // What serves prefix conditions on `coluna` of table `tabela` (sql::IndiceDaColuna): an
+    // index of the file that begins with the text column of a local table, else this
+    // connection's private index of it (IndicesPrivados), else nothing yet.
+    sql::IndiceDaColuna indiceDaColuna(std::string_view tabela, std::string_view coluna);
+    // Makes the private indexes of `colunas` (a statement shape run again on them).
+    void criarIndicesPrivados(const std::vector<sql::ColunaSemIndice>& colunas);
 
     // Database::AntesDeAtualizar: false when `tabela` is no local table of this file.
     bool observar(std::string_view tabela, const std::vector<std::string>& campos,
@@ -170,6 +174,7 @@ class Sessao {
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;
     AcoesGuardadas acoes_;
+    std::unique_ptr<IndicesPrivados> privados_;
     uint64_t versaoCatalogo_ = 0;
     int64_t ultimaVersaoDados_ = -1;
     uint64_t versaoLida_ = 0;

@@ -110,12 +110,14 @@ Instrucao Analisador::instrucao() {
                               : palavra("UPDATE") ? atualizacao()
                                                   : exclusao();
         c.prefixos = std::move(prefixos_);
+        c.colunasSemIndice = std::move(colunasSemIndice_);
         c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }
     if (palavra("SELECT")) {
         ConsultaTraduzida c = selecao();
         c.prefixos = std::move(prefixos_);
+        c.colunasSemIndice = std::move(colunasSemIndice_);
         c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }

@@ -168,6 +168,7 @@ class Analisador {
     bool parametrizar_ = false;
     std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
     std::vector<PrefixoIndexado> prefixos_;
+    std::vector<ColunaSemIndice> colunasSemIndice_;
     std::vector<size_t> datasDeTexto_;
     int proximoParametro_ = 1;  // the next parameter after the text literals
 };

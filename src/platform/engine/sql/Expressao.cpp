@@ -1,5 +1,7 @@
 // Expressao: Access expressions (operators, literals, names, function calls) read by precedence
 // and written as SQLite expressions over the registered jet_ functions.
+#include <algorithm>
+
 #include "platform/engine/sql/Analisador.h"
 #include "platform/engine/sql/ErrosSintaxe.h"
 #include "platform/engine/sql/Funcoes.h"
@@ -473,17 +475,33 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr
         if (tabelas_.size() != 1) return {};
         tabela = tabelas_[0];
     }
-    if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    using Tipo = IndiceDaColuna::Tipo;
+    const IndiceDaColuna indice = colunaIndexada_(tabela, coluna.nome);
+    if (indice.tipo == Tipo::SemIndice) {
+        ColunaSemIndice c{tabela, coluna.nome};
+        if (std::find(colunasSemIndice_.begin(), colunasSemIndice_.end(), c) ==
+            colunasSemIndice_.end())
+            colunasSemIndice_.push_back(std::move(c));
+    }
+    if (indice.tipo != Tipo::DoArquivo && indice.tipo != Tipo::Privado) return {};
     PrefixoIndexado p{literal.ordemTexto - 1, tamanhoEsquerda, 0};
     const auto faixa = faixaDoPrefixo(p, *literal.texto);
-    if (faixa && parametrizar_) p.parametro = proximoParametro_++;
+    if (faixa && parametrizar_) {
+        p.parametro = proximoParametro_;
+        proximoParametro_ += 2;
+    }
     prefixos_.push_back(p);
     if (!faixa) return {};
-    if (parametrizar_)
-        return " AND " + coluna.sql + " >= ?" + std::to_string(p.parametro) + " AND " + coluna.sql +
-               " < ?" + std::to_string(p.parametro + 1);
-    return " AND " + coluna.sql + " >= " + literalTexto(faixa->de) + " AND " + coluna.sql + " < " +
-           literalTexto(faixa->ate);
+    const std::string de =
+        parametrizar_ ? "?" + std::to_string(p.parametro) : literalTexto(faixa->de);
+    const std::string ate =
+        parametrizar_ ? "?" + std::to_string(p.parametro + 1) : literalTexto(faixa->ate);
+    if (indice.tipo == Tipo::DoArquivo)
+        return " AND " + coluna.sql + " >= " + de + " AND " + coluna.sql + " < " + ate;
+    const std::string linha =
+        coluna.tabela.empty() ? "rowid" : identificador(coluna.tabela) + ".rowid";
+    return " AND " + linha + " IN (SELECT r FROM " + indice.tabelaPrivada + " WHERE v >= " + de +
+           " AND v < " + ate + ")";
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {
