@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "Apoio.h"
-#include "platform/engine/interno/Senha.h"
+#include "platform/engine/armazenamento/Senha.h"
 #include "platform/engine/odbc/TextoConexao.h"
 
 namespace motor::teste {

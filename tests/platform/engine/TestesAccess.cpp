@@ -17,8 +17,8 @@
 #include "NomeCaso.h"
 #include "base/Datas.h"
 #include "platform/engine/Database.h"
-#include "platform/engine/Erros.h"
 #include "platform/engine/TableDef.h"
+#include "platform/engine/apoio/Erros.h"
 
 namespace motor::teste {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "Apoio.h"
 #include "OutroProcesso.h"
-#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/sessao/Sessao.h"
 
 namespace motor::teste {
 namespace {

@@ -9,7 +9,7 @@
 #include "ArquivoSemSomas.h"
 #include "ArquivosJet.h"
 #include "NomeCaso.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
 
 namespace motor::teste {
 namespace {

@@ -9,8 +9,8 @@
 #include "NomeCaso.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
-#include "platform/engine/interno/Vinculos.h"
 #include "platform/engine/odbc/ServidorTeste.h"
+#include "platform/engine/vinculos/Vinculos.h"
 
 namespace motor::teste {
 namespace {
