@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "Apoio.h"
-#include "OutroProcesso.h"
+#include "platform/engine/Apoio.h"
+#include "platform/engine/OutroProcesso.h"
 #include "platform/engine/sessao/Sessao.h"
 
 namespace motor::teste {

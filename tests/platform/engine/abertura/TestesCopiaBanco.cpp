@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "Apoio.h"
-#include "OutroProcesso.h"
+#include "platform/engine/Apoio.h"
+#include "platform/engine/OutroProcesso.h"
 
 namespace motor::teste {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Apoio.h"
 #include "NomeCaso.h"
+#include "platform/engine/Apoio.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/odbc/ServidorTeste.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "Apoio.h"
-#include "OutroProcesso.h"
+#include "platform/engine/Apoio.h"
+#include "platform/engine/OutroProcesso.h"
 #include "platform/os/SistemaLinux.h"
 
 namespace motor::teste {

@@ -1,6 +1,6 @@
 // Database::AntesDeAtualizar: the old values of every row a statement updates, before it does,
 // and an action's failure failing that statement alone.
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 
 namespace motor::teste {
 namespace {

@@ -3,7 +3,7 @@
 // range's bounds are each value's own, and a value that gives no range is not served by a
 // translation with one), and a change of the catalog (here or by another opening) is seen by the
 // next statement.
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 
 namespace motor::teste {
 namespace {

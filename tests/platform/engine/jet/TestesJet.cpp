@@ -12,10 +12,10 @@
 #include <memory>
 #include <sstream>
 
-#include "Apoio.h"
 #include "ArquivosJet.h"
 #include "NomeCaso.h"
 #include "base/Datas.h"
+#include "platform/engine/Apoio.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/apoio/Erros.h"

@@ -2,7 +2,7 @@
 // same rows whether or not the column has an index (the indexed table's get a range on it): case
 // and accents by the engine's comparison, NULLs, texts shorter or longer than n, characters at
 // the edges of the range, wildcards in the text.
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 
 namespace motor::teste {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 #include "platform/engine/armazenamento/Senha.h"
 #include "platform/engine/odbc/TextoConexao.h"
 

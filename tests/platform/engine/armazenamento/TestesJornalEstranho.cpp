@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 
 namespace motor::teste {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Apoio.h"
+#include "platform/engine/Apoio.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/odbc/ServidorTeste.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "Apoio.h"
 #include "ArquivoSemSomas.h"
 #include "ArquivosJet.h"
 #include "NomeCaso.h"
+#include "platform/engine/Apoio.h"
 #include "platform/engine/armazenamento/VfsSomas.h"
 
 namespace motor::teste {

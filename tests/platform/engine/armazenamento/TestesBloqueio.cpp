@@ -1,6 +1,6 @@
 // The lock file beside an open database across processes, and exclusive openings (3356).
-#include "Apoio.h"
-#include "OutroProcesso.h"
+#include "platform/engine/Apoio.h"
+#include "platform/engine/OutroProcesso.h"
 
 namespace motor::teste {
 namespace {
