@@ -22,8 +22,8 @@
 #include "bench/GrupoImplicito.h"
 #include "bench/engine/BenchFuncoes.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
+#include "platform/engine/sessao/Conexao.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace {

@@ -35,6 +35,23 @@ char32_t letraDeOrdem(char32_t c) {
     return base::MaiusculaDe(c);
 }
 
+std::string chaveDeOrdem(std::string_view texto) {
+    std::string chave;
+    chave.reserve(texto.size());
+    for (size_t i = 0; i < texto.size();) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            chave += static_cast<char>(maiusculaAscii(c));
+            ++i;
+            continue;
+        }
+        const base::CaractereUtf8 u = base::LerCaractere(texto, i);
+        chave += base::Utf8De(letraDeOrdem(u.codigo));
+        i += u.bytes;
+    }
+    return chave;
+}
+
 int compararTextos(std::string_view a, std::string_view b) {
     // Plain ASCII first: equal bytes need no mapping, and two texts that are ASCII to the end of
     // the shorter one are decided by their lengths.

@@ -477,15 +477,17 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr
     }
     using Tipo = IndiceDaColuna::Tipo;
     const IndiceDaColuna indice = colunaIndexada_(tabela, coluna.nome);
-    if (indice.tipo == Tipo::SemIndice) {
-        ColunaSemIndice c{tabela, coluna.nome};
-        if (std::find(colunasSemIndice_.begin(), colunasSemIndice_.end(), c) ==
-            colunasSemIndice_.end())
-            colunasSemIndice_.push_back(std::move(c));
-    }
-    if (indice.tipo != Tipo::DoArquivo && indice.tipo != Tipo::Privado) return {};
+    if (indice.tipo == Tipo::Nenhum) return {};
     PrefixoIndexado p{literal.ordemTexto - 1, tamanhoEsquerda, 0};
     const auto faixa = faixaDoPrefixo(p, *literal.texto);
+    if (indice.tipo == Tipo::SemIndice) {
+        // Only a literal with a range asks for an index ('*word*' never has one).
+        ColunaSemIndice c{tabela, coluna.nome};
+        if (faixa && std::find(colunasSemIndice_.begin(), colunasSemIndice_.end(), c) ==
+                         colunasSemIndice_.end())
+            colunasSemIndice_.push_back(std::move(c));
+        return {};
+    }
     if (faixa && parametrizar_) {
         p.parametro = proximoParametro_;
         proximoParametro_ += 2;
@@ -500,8 +502,10 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr
         return " AND " + coluna.sql + " >= " + de + " AND " + coluna.sql + " < " + ate;
     const std::string linha =
         coluna.tabela.empty() ? "rowid" : identificador(coluna.tabela) + ".rowid";
-    return " AND " + linha + " IN (SELECT r FROM " + indice.tabelaPrivada + " WHERE v >= " + de +
-           " AND v < " + ate + ")";
+    // The private index holds the keys of the engine's order (jet_chave), which keep the order
+    // but not every difference: the keys of the range's two ends take in at least its texts.
+    return " AND " + linha + " IN (SELECT r FROM " + indice.tabelaPrivada +
+           " WHERE v >= jet_chave(" + de + ") AND v <= jet_chave(" + ate + "))";
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {

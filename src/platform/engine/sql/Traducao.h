@@ -13,7 +13,7 @@
 #include "base/Erro.h"
 #include "base/Regional.h"
 #include "base/Valor.h"
-#include "platform/engine/TiposCampo.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 struct sqlite3;
 
@@ -169,8 +169,9 @@ using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, Cri
 // (not a text column of a local table); nothing yet (a text column of a local table that no
 // index begins with: the translation lists it in colunasSemIndice); an index of the file that
 // begins with the column (the condition also gets a range on the column); or the connection's
-// private index of the column, the table `tabelaPrivada` (SQL, qualified) of the column's values
-// `v` and the rows' `r` (the condition also gets the rows of the range there). The condition
+// private index of the column, the table `tabelaPrivada` (SQL, qualified) of the keys of the
+// column's values in the engine's order `v` (jet_chave) and the rows' `r` (the condition also
+// gets the rows of the range there). The condition
 // itself stays, so the result is the same.
 struct IndiceDaColuna {
     enum class Tipo { Nenhum, SemIndice, DoArquivo, Privado };
