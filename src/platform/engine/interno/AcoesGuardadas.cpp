@@ -42,10 +42,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         if (serve) g = &it->second;
     }
     if (g == nullptr) {
-        sql::Instrucao instrucao =
-            sql::traduzirComParametros(sql, [&](std::string_view t, std::string_view c) {
-                return sessao.colunaTextoIndexada(t, c);
-            });
+        sql::Instrucao instrucao = sessao.traduzir(sql, true);
         auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
         if (consulta == nullptr) return nullptr;
         if (consulta->retornaLinhas && !selecao) throw erroMotor(erro::NaoEConsultaDeAcao);
@@ -60,6 +57,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
         nova.prefixos = consulta->prefixos;
         nova.datasDeTexto = consulta->datasDeTexto;
+        nova.colunasDeData = consulta->colunasDeData;
         nova.versao = sessao.versaoCatalogo();
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));

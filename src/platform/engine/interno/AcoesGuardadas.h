@@ -23,6 +23,7 @@ class AcoesGuardadas {
     struct Guardada {
         std::vector<sql::PrefixoIndexado> prefixos;
         std::vector<size_t> datasDeTexto;
+        std::vector<std::string> colunasDeData;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };

@@ -27,6 +27,7 @@
 #include "platform/engine/interno/Segredos.h"
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/engine/odbc/Servidores.h"
+#include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
 
@@ -132,6 +133,12 @@ class Sessao {
     // True when `coluna` of the local table `tabela` is a text column an index begins with (the
     // translation then gives its prefix conditions a range the index serves).
     bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
+    // The type of field `coluna` of table `tabela` (a local table or a link); nothing for
+    // another name.
+    std::optional<TipoCampo> tipoDaColuna(std::string_view tabela, std::string_view coluna);
+    // The translation of `sql` with what this database knows of its tables (indexed text
+    // columns, field types); `parametros` as sql::traduzirComParametros.
+    sql::Instrucao traduzir(std::string_view sql, bool parametros = false);
 
     // Database::AntesDeAtualizar: false when `tabela` is no local table of this file.
     bool observar(std::string_view tabela, const std::vector<std::string>& campos,

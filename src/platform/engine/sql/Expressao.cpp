@@ -46,6 +46,10 @@ bool devolveData(std::string_view nomeMaiusculo) {
     return false;
 }
 
+bool eNulo(const Expr& e) {
+    return e.sql == "NULL";
+}
+
 std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     std::string sql = "jet_";
     sql += nome;
@@ -78,6 +82,10 @@ void arvore(const std::vector<std::string>& termos, size_t ini, size_t fim, std:
 
 std::string comoValor(const Expr& e) {
     return e.condicao ? "(-(" + e.sql + "))" : e.sql;
+}
+
+std::string comoTexto(const Expr& e) {
+    return e.data ? "jet_textodata(" + comoValor(e) + ")" : comoValor(e);
 }
 
 void Analisador::aprofundar() {
@@ -252,7 +260,7 @@ Expr Analisador::concatenacao() {
         aprofundar();
         ++passos;
         Expr d = soma();
-        e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
+        e = valorSimples("jet_concat(" + comoTexto(e) + "," + comoTexto(d) + ")");
     }
     profundidade_ -= passos;
     return e;
@@ -460,6 +468,7 @@ Expr Analisador::referencia() {
     }
     Expr e = valorSimples(sql);
     e.coluna = true;
+    e.data = tipoDe(nomes) == TipoCampo::Data;
     if (nomes.size() <= 2)
         e.referencia = ReferenciaColuna{sql, nomes.back(), nomes.size() == 2 ? nomes[0] : ""};
     return e;
@@ -517,7 +526,9 @@ Expr Analisador::chamada(const Token& nome) {
         Expr e = valorSimples("(CASE WHEN " + args[0].sql + " THEN " + comoValor(args[1]) +
                               " ELSE " + comoValor(args[2]) + " END)");
         e.numerico = args[1].numerico && args[2].numerico;
-        e.data = args[1].data && args[2].data;
+        // A date on one side and a date or Null on the other: a date (IIF(c, D, NULL)).
+        e.data = (args[1].data || args[2].data) && (args[1].data || eNulo(args[1])) &&
+                 (args[2].data || eNulo(args[2]));
         return e;
     }
     if (n == "ISNULL") {
@@ -546,7 +557,9 @@ Expr Analisador::chamada(const Token& nome) {
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     if (Expr dobrada; dobrarData(n, args, dobrada)) return dobrada;
-    Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    if (n == "CSTR" && args[0].data) return valorSimples("jet_cstr(" + comoTexto(args[0]) + ")");
+    const bool formatoDeData = n == "FORMAT" && args[0].data;
+    Expr e = valorSimples(chamadaJet(formatoDeData ? "formatdata" : f->nomeSqlite, args));
     if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
         e.esquerdaDe = args[0].referencia;
         e.tamanhoEsquerda = std::stoi(args[1].sql);
