@@ -338,7 +338,11 @@ Expr Analisador::negacao() {
     aprofundar();
     Expr e = negacao();
     --profundidade_;
-    return menos ? numero("(-" + comoValor(e) + ")") : e;
+    if (!menos) return e;
+    // A number written in the statement is negated as it stands (an index still serves
+    // `col = -5`); anything else by the engine's rule, which overflows past a Long.
+    return numero(e.literal && e.numerico ? "(-" + comoValor(e) + ")"
+                                          : "jet_neg(" + comoValor(e) + ")");
 }
 
 Expr Analisador::potencia() {
