@@ -116,9 +116,11 @@ class Converte {
     static constexpr size_t LoteAnteriores = 500;
     Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
-    // `anteriores`, or read on its own when it is not there).
-    void registrarNoDiario(Diario& diario, const Anteriores& anteriores, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // `anteriores`, or read on its own when it is not there); the number of lines written (0 for
+    // a product gone since the rule's query).
+    int32_t registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                              const std::string& codigo, const RegraDaLinha& regra,
+                              const std::string& textoLinha);
     // The folder of the journals.
     std::string pastaDoDiario() const;
 

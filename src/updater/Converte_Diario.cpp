@@ -88,9 +88,9 @@ Converte::Anteriores Converte::pLerAnteriores(const std::vector<std::string>& co
     return anteriores;
 }
 
-void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
-                                 const std::string& codigo, const RegraDaLinha& regra,
-                                 const std::string& textoLinha) {
+int32_t Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                                    const std::string& codigo, const RegraDaLinha& regra,
+                                    const std::string& textoLinha) {
     LinhaDiario linha;
     if (auto lida = anteriores.find(codigo); lida != anteriores.end()) {
         linha = lida->second;
@@ -100,7 +100,7 @@ void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
         auto rs = exigirRecordset(camada->CONSULTA_Carregar(
             "SELECT " + colunasDiario() + " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
             false, true, dados::tempo::Consulta));
-        if (rs->Eof()) return;  // gone: its UPDATE changes nothing
+        if (rs->Eof()) return 0;  // gone: its UPDATE changes nothing
         linha = linhaDoRegistro(*rs, sistema_.regional());
         linha.codigo = codigo;
     }
@@ -119,6 +119,7 @@ void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
             diarioSincronizadoEm_ = agora;
         }
     }
+    return 1;
 }
 
 void Converte::mnu_Desfazer_Atualizacao_Click() {

@@ -150,8 +150,9 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
         if (!diario)
             diario =
                 std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-        if (!pelaAtualizacaoAtiva)
-            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
+        const int32_t linhas = pelaAtualizacaoAtiva ? 0
+                                                    : registrarNoDiario(*diario, anteriores, codigo,
+                                                                        regra, textoLinha);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                   dados::tipo_valor::Texto);
         const double hoje = std::floor(sistema_.agora().dias);
@@ -160,6 +161,16 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
                                       dados::tipo_valor::Data);
         camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
                                        dados::tempo::Curto);
+        // The engine journals every row it changes; a line per product read beforehand covers
+        // one row: an UPDATE that changed more stops the run before another can.
+        if (!pelaAtualizacaoAtiva && camada->RegistrosAfetados > linhas)
+            throw base::Erro(3146,
+                             "O UPDATE do produto '" + codigo + "' alterou " +
+                                 std::to_string(camada->RegistrosAfetados) +
+                                 " registros, e o diário registrou " + std::to_string(linhas) +
+                                 ": a atualização parou para que nenhuma alteração fique sem "
+                                 "como ser desfeita.",
+                             "Converte");
         conta += camada->RegistrosAfetados;
     }
     return conta;

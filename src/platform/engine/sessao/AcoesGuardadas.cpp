@@ -47,9 +47,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         if (serve) g = &it->second;
     }
     if (g == nullptr) {
-        sql::Instrucao instrucao = sql::traduzirComParametros(
-            sql,
-            [&](std::string_view t, std::string_view c) { return sessao.indiceDaColuna(t, c); });
+        sql::Instrucao instrucao = sessao.traduzir(sql, true);
         auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
         if (consulta == nullptr) return nullptr;
         if (consulta->retornaLinhas && !selecao) throw erroMotor(erro::NaoEConsultaDeAcao);
@@ -65,6 +63,7 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         nova.prefixos = consulta->prefixos;
         nova.semIndice = consulta->colunasSemIndice;
         nova.datasDeTexto = consulta->datasDeTexto;
+        nova.colunasDeData = consulta->colunasDeData;
         nova.versao = sessao.versaoCatalogo();
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));

@@ -25,6 +25,7 @@ class AcoesGuardadas {
         std::vector<sql::PrefixoIndexado> prefixos;
         std::vector<sql::ColunaSemIndice> semIndice;
         std::vector<size_t> datasDeTexto;
+        std::vector<std::string> colunasDeData;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };

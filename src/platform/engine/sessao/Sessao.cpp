@@ -467,6 +467,22 @@ void Sessao::criarIndicesPrivados(const std::vector<sql::ColunaSemIndice>& colun
     }
 }
 
+std::optional<TipoCampo> Sessao::tipoDaColuna(std::string_view nomeTabela,
+                                              std::string_view coluna) {
+    const auto& def = tabela(nomeTabela);
+    if (!def) return std::nullopt;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo) return std::nullopt;
+    return static_cast<TipoCampo>(campo->tipo);
+}
+
+sql::Instrucao Sessao::traduzir(std::string_view sql, bool parametros) {
+    auto indexada = [&](std::string_view t, std::string_view c) { return indiceDaColuna(t, c); };
+    auto tipo = [&](std::string_view t, std::string_view c) { return tipoDaColuna(t, c); };
+    return parametros ? sql::traduzirComParametros(sql, indexada, tipo)
+                      : sql::traduzir(sql, indexada, tipo);
+}
+
 base::Erro Sessao::registrar(const base::Erro& e) const {
     estado_->erros.Definir({Error(e.numero(), e.descricao(), e.origem())});
     return e;

@@ -28,6 +28,7 @@
 #include "platform/engine/sessao/Catalogo.h"
 #include "platform/engine/sessao/IndicesPrivados.h"
 #include "platform/engine/sessao/Observacao.h"
+#include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
 
@@ -136,6 +137,12 @@ class Sessao {
     sql::IndiceDaColuna indiceDaColuna(std::string_view tabela, std::string_view coluna);
     // Makes the private indexes of `colunas` (a statement shape run again on them).
     void criarIndicesPrivados(const std::vector<sql::ColunaSemIndice>& colunas);
+    // The type of field `coluna` of table `tabela` (a local table or a link); nothing for
+    // another name.
+    std::optional<TipoCampo> tipoDaColuna(std::string_view tabela, std::string_view coluna);
+    // The translation of `sql` with what this database knows of its tables (indexed text
+    // columns, field types); `parametros` as sql::traduzirComParametros.
+    sql::Instrucao traduzir(std::string_view sql, bool parametros = false);
 
     // Database::AntesDeAtualizar: false when `tabela` is no local table of this file.
     bool observar(std::string_view tabela, const std::vector<std::string>& campos,

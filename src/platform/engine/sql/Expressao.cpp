@@ -48,6 +48,10 @@ bool devolveData(std::string_view nomeMaiusculo) {
     return false;
 }
 
+bool eNulo(const Expr& e) {
+    return e.sql == "NULL";
+}
+
 std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     std::string sql = "jet_";
     sql += nome;
@@ -80,6 +84,10 @@ void arvore(const std::vector<std::string>& termos, size_t ini, size_t fim, std:
 
 std::string comoValor(const Expr& e) {
     return e.condicao ? "(-(" + e.sql + "))" : e.sql;
+}
+
+std::string comoTexto(const Expr& e) {
+    return e.data ? "jet_textodata(" + comoValor(e) + ")" : comoValor(e);
 }
 
 void Analisador::aprofundar() {
@@ -254,7 +262,7 @@ Expr Analisador::concatenacao() {
         aprofundar();
         ++passos;
         Expr d = soma();
-        e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
+        e = valorSimples("jet_concat(" + comoTexto(e) + "," + comoTexto(d) + ")");
     }
     profundidade_ -= passos;
     return e;
@@ -332,7 +340,11 @@ Expr Analisador::negacao() {
     aprofundar();
     Expr e = negacao();
     --profundidade_;
-    return menos ? numero("(-" + comoValor(e) + ")") : e;
+    if (!menos) return e;
+    // A number written in the statement is negated as it stands (an index still serves
+    // `col = -5`); anything else by the engine's rule, which overflows past a Long.
+    return numero(e.literal && e.numerico ? "(-" + comoValor(e) + ")"
+                                          : "jet_neg(" + comoValor(e) + ")");
 }
 
 Expr Analisador::potencia() {
@@ -462,6 +474,7 @@ Expr Analisador::referencia() {
     }
     Expr e = valorSimples(sql);
     e.coluna = true;
+    e.data = tipoDe(nomes) == TipoCampo::Data;
     if (nomes.size() <= 2)
         e.referencia = ReferenciaColuna{sql, nomes.back(), nomes.size() == 2 ? nomes[0] : ""};
     return e;
@@ -539,7 +552,9 @@ Expr Analisador::chamada(const Token& nome) {
         Expr e = valorSimples("(CASE WHEN " + args[0].sql + " THEN " + comoValor(args[1]) +
                               " ELSE " + comoValor(args[2]) + " END)");
         e.numerico = args[1].numerico && args[2].numerico;
-        e.data = args[1].data && args[2].data;
+        // A date on one side and a date or Null on the other: a date (IIF(c, D, NULL)).
+        e.data = (args[1].data || args[2].data) && (args[1].data || eNulo(args[1])) &&
+                 (args[2].data || eNulo(args[2]));
         return e;
     }
     if (n == "ISNULL") {
@@ -568,7 +583,9 @@ Expr Analisador::chamada(const Token& nome) {
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     if (Expr dobrada; dobrarData(n, args, dobrada)) return dobrada;
-    Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    if (n == "CSTR" && args[0].data) return valorSimples("jet_cstr(" + comoTexto(args[0]) + ")");
+    const bool formatoDeData = n == "FORMAT" && args[0].data;
+    Expr e = valorSimples(chamadaJet(formatoDeData ? "formatdata" : f->nomeSqlite, args));
     if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
         e.esquerdaDe = args[0].referencia;
         e.tamanhoEsquerda = std::stoi(args[1].sql);

@@ -181,6 +181,13 @@ struct IndiceDaColuna {
 using ColunaIndexada =
     std::function<IndiceDaColuna(std::string_view tabela, std::string_view coluna)>;
 
+// The type of field `coluna` of table `tabela` (a name the statement writes); nothing when
+// `tabela` is no table or has no such field. With it the translation knows which columns hold
+// dates, so a date read from a table keeps its type through MAX, MIN, IIF, &, CSTR and the like
+// (and becomes its date text where it meets a text), as the desktop engine gives it.
+using TipoDaColuna =
+    std::function<std::optional<TipoCampo>(std::string_view tabela, std::string_view coluna)>;
+
 // Reads one Access SQL statement (an optional trailing ";" is accepted) and returns its
 // translation or its schema-change structure.
 // Fails with base::Erro carrying the engine's numbers and a Portuguese description that shows
@@ -194,7 +201,8 @@ using ColunaIndexada =
 // parentheses, sub-queries, unary operators and left-nested operator chains).
 // What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
-Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {});
+Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {},
+                   const TipoDaColuna& tipoDaColuna = {});
 
 // The shape of a statement, for a cache of translations: its tokens with a marker for each text
 // literal, and the literals' values in order. Fails as `traduzir` does for a text or #date#
@@ -210,7 +218,8 @@ FormaInstrucao formaDe(std::string_view sqlAccess);
 // statement serve every statement of the same shape. Schema changes translate as `traduzir`
 // gives them.
 Instrucao traduzirComParametros(std::string_view sqlAccess,
-                                const ColunaIndexada& colunaIndexada = {});
+                                const ColunaIndexada& colunaIndexada = {},
+                                const TipoDaColuna& tipoDaColuna = {});
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
 // Fails as `traduzir` does, with 3075 / 3085.
