@@ -152,6 +152,28 @@ TEST_F(Console, SenhaComPontoEVirgulaValeInteira) {
     EXPECT_NE(erros.find("Erro 3031"), std::string::npos) << erros;
 }
 
+// A password on the command line would show in the list of processes: every password key of
+// the connect text is refused, in any case and spacing, before anything is made or changed.
+TEST_F(Console, SenhaDoServidorNaLinhaDeComandoRecusadaEmQualquerForma) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    const std::string novo = temporaria / "Novo.mdb";
+    for (const char* texto : {"ODBC;DSN=x;PWD=p", "ODBC;DSN=x;PASSWORD=p", "ODBC;DSN=x;password=p",
+                              "ODBC;DSN=x; Pwd =p", "ODBC;Password = {a;b};DSN=x"}) {
+        SCOPED_TRACE(texto);
+        for (const std::vector<std::string>& linha :
+             {std::vector<std::string>{"vincular", arquivo, texto},
+              std::vector<std::string>{"instalacao-servidor", novo, texto}}) {
+            EXPECT_EQ(rodar(linha), 1);
+            EXPECT_EQ(erros.rfind("Erro 3001: A senha do servidor não vai na linha de comando", 0),
+                      0u)
+                << erros;
+        }
+        EXPECT_FALSE(std::filesystem::exists(novo));
+    }
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    EXPECT_EQ(saida, "");
+}
+
 TEST_F(Console, ImportarCsvBrasileiro) {
     ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
     sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(30), PRECO CURRENCY, DATA DATETIME)");

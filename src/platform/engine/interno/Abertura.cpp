@@ -21,6 +21,7 @@
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Traducao.h"
 #include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
@@ -42,20 +43,34 @@ off_t tamanhoDoArquivo(const std::string& caminho) {
     if (stat(caminho.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
-        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    exigirArquivoComum(caminho, st.st_mode);
     return st.st_size;
+}
+
+void exigirArquivoComum(const std::string& caminho, mode_t modo) {
+    if (S_ISREG(modo)) return;
+    // Opening a pipe waits for a writer that may never come; a device is no database either.
+    const char* tipo = S_ISFIFO(modo)                   ? "um pipe nomeado (FIFO)"
+                       : S_ISSOCK(modo)                 ? "um soquete"
+                       : S_ISCHR(modo) || S_ISBLK(modo) ? "um dispositivo"
+                                                        : "um arquivo especial";
+    throw base::Erro(erro::ArquivoNaoEncontrado,
+                     "'" + caminho + "' não é um arquivo de banco de dados: é " + tipo + ".",
+                     "motor");
 }
 
 // SQLite writes whole pages only, so a length that is not a whole number of pages is a cut file
 // (SQLite would read its last page padded with zeros, silently).
 void verificarCabecalho(const std::string& caminho, off_t tamanho) {
     os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!arquivo.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (!arquivo.valido())
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     std::array<unsigned char, 100> cabecalho{};
     const ssize_t lidos = read(arquivo.fd(), cabecalho.data(), cabecalho.size());
-    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     static const char assinatura[] = "SQLite format 3";
     if (lidos < 100 || std::memcmp(cabecalho.data(), assinatura, sizeof assinatura) != 0)
         throw erroMotor(erro::FormatoNaoReconhecido, caminho);
@@ -157,9 +172,9 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
     auto barra = caminho.rfind('/');
     std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
     if (stat(pasta.c_str(), &st) != 0)
-        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, pasta + ": " + os::textoErroSistema(errno));
     if (!S_ISDIR(st.st_mode))
-        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(ENOTDIR));
+        throw erroMotor(erro::ErroDisco, pasta + ": " + os::textoErroSistema(ENOTDIR));
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
     std::string senha = odbc::SenhaDaConexao(conexao);
     try {

@@ -27,6 +27,9 @@ void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura);
 // The size of the database file `caminho`: 3024 when there is none (or it is a folder), 3043
 // when it cannot be seen.
 off_t tamanhoDoArquivo(const std::string& caminho);
+// Raises 3024 naming what `caminho` is when its mode `modo` is not a regular file's (a pipe, a
+// socket, a device): opening one would wait or read what is no database.
+void exigirArquivoComum(const std::string& caminho, mode_t modo);
 // What the first 100 bytes of the file `caminho` of `tamanho` bytes say: nothing for a SQLite
 // file marked as ours, 3343 for another file, 3049 for a cut one (3043 when unreadable).
 void verificarCabecalho(const std::string& caminho, off_t tamanho);

@@ -17,13 +17,14 @@
 #include "platform/engine/interno/Jornal.h"
 #include "platform/engine/interno/Sqlite.h"
 #include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
 namespace {
 
 [[noreturn]] void falhaDeDisco(const std::string& caminho, int numeroErro) {
-    throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(numeroErro));
+    throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(numeroErro));
 }
 
 // Calls `bloco` with each piece of the main file of `c`, read through SQLite's own handle of
@@ -86,9 +87,7 @@ MarcaArquivo marcaDe(sqlite3* c, const std::string& caminho) {
 }
 
 ConexaoSqlite conectarParaCopia(const EstadoMotor& estado, const std::string& caminho) {
-    struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    tamanhoDoArquivo(caminho);
     recusarJornalEstranho(caminho);
     // A connection that may write, so that a dead writer's hot journal is rolled back when a
     // lock is taken.

@@ -16,6 +16,7 @@
 #include "platform/engine/TiposCampo.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Esquema.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
@@ -31,7 +32,7 @@ constexpr size_t linhasPorPaginaNoMaximo = 1000;
 
 std::vector<unsigned char> lerArquivo(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
-    if (!f) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (!f) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     std::vector<unsigned char> dados((std::istreambuf_iterator<char>(f)),
                                      std::istreambuf_iterator<char>());
     if (f.bad()) throw erroMotor(erro::ErroDisco, caminho);
