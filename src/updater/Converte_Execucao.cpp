@@ -149,15 +149,16 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
             anteriores = pLerAnteriores(codigos, k);
         if (!diario)
             diario =
-                std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-        if (!pelaAtualizacaoAtiva)
-            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
+                std::make_unique<Diario>(pastaDoDiario(), origemDesteBanco(), sistema_.regional());
+        const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
+        if (pelaAtualizacaoAtiva)
+            pelaAtualizacao->definirData(hoje);
+        else
+            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha, hoje);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                   dados::tipo_valor::Texto);
-        const double hoje = std::floor(sistema_.agora().dias);
         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"})
-            camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
-                                      dados::tipo_valor::Data);
+            camada->EDITAR_CampoValor(campo, hoje, dados::tipo_valor::Data);
         camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
                                        dados::tempo::Curto);
         conta += camada->RegistrosAfetados;
@@ -176,9 +177,6 @@ void Converte::restaurarAposFalha() {
     tentar([&] { c_.janela.definirPonteiroOcupado(false); });
     tentar([&] { c_.cmdAtualizar.habilitar(false); });
     tentar([&] { c_.lstTabelas.habilitar(true); });
-    // An UPDATE that failed leaves its pairs behind; the next product and the next run must
-    // not inherit them.
-    tentar([&] { dados::CamadaDados()->EDITAR_Limpar(); });
     bProcessando_ = false;
     bRecarregarLista_ = true;
 }
