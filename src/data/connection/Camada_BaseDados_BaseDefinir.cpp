@@ -257,15 +257,22 @@ std::string Camada_BaseDados::conexaoTabelaConfig() {
 }
 
 // The lock file beside the copy, its name matched without regard to case as on the file
-// systems the program was made for; then the same open-for-reading test as ExisteArquivo.
+// systems the program was made for. A lock file counts while an opening holds it: one that a
+// program left behind when it died holds nothing, and must not keep an outdated copy (a link
+// changed since, a server password changed) in use. A name without .mdb has no lock file of its
+// own: its "lock file" is the copy itself, which counts while it is there.
 bool Camada_BaseDados::existeBloqueio(const std::string& pasta, const std::string& nomeBloqueio) {
+    const auto emUso = [&](const std::string& caminho) {
+        if (!base::UCase(caminho).ends_with(".LDB")) return rotinas_.ExisteArquivo(caminho);
+        return motor::BloqueioEmUso(caminho);
+    };
     std::error_code erro;
     for (std::filesystem::directory_iterator it(pasta, erro), fim; !erro && it != fim;
          it.increment(erro)) {
         const std::string nome = it->path().filename().string();
-        if (base::UCase(nome) == nomeBloqueio) return rotinas_.ExisteArquivo(pasta + nome);
+        if (base::UCase(nome) == nomeBloqueio) return emUso(pasta + nome);
     }
-    return rotinas_.ExisteArquivo(pasta + nomeBloqueio);
+    return emUso(pasta + nomeBloqueio);
 }
 
 }  // namespace dados

@@ -2,6 +2,7 @@
 #include "platform/engine/DBEngine.h"
 
 #include "platform/engine/interno/Abertura.h"
+#include "platform/engine/interno/ArquivoBloqueio.h"
 #include "platform/engine/interno/Copia.h"
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Sessao.h"
@@ -94,6 +95,10 @@ void DBEngine::DefinirRegional(const base::Regional& regional) {
 
 void DBEngine::DefinirRelogio(std::function<base::DataSerial()> agora) {
     estado_->relogio = std::move(agora);
+}
+
+bool BloqueioEmUso(const std::string& caminho) {
+    return detalhe::bloqueioEmUso(caminho);
 }
 
 }  // namespace motor

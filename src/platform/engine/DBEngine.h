@@ -152,4 +152,10 @@ class DBEngine {
     std::shared_ptr<detalhe::EstadoMotor> estado_;
 };
 
+// True while an opening of the engine, in this process or another, holds the lock file
+// `caminho` (a database file's .ldb); false when there is none, or for one that no live process
+// holds (a program that died leaves its lock file behind, holding nothing). A lock file that
+// cannot be looked at counts as held.
+bool BloqueioEmUso(const std::string& caminho);
+
 }  // namespace motor
