@@ -2,6 +2,7 @@
 // file, the forced opening and the stale copy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,21 @@ TEST_F(CopiaLocal, BloqueioDeProgramaQueMorreuNaoSeguraACopiaAntiga) {
     EXPECT_EQ(camada().BancoDados_Local, copia());
     EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(), nova);
     EXPECT_EQ(camada().SQL_Password, "n0va");
+}
+
+// The copies hold the shop's products: the program's folder is its user's only (also one an
+// older version left open to all), and so is the copy in it.
+TEST_F(CopiaLocal, PastaDoProgramaECopiaSoDoUsuario) {
+    criarBanco(shared(), Config::Vinculada);
+    const std::string pastaPrograma = perfil() + "/Temp/AlterarCClassTrib";
+    std::filesystem::create_directories(pastaPrograma);
+    ::chmod(pastaPrograma.c_str(), 0755);
+    abrir();
+    struct stat st {};
+    ASSERT_EQ(::stat(pastaPrograma.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(copia().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(CopiaLocal, NomeSemMdbContaSempreComoEmUso) {

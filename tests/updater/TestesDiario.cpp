@@ -153,6 +153,9 @@ TEST_F(Diario, AtualizacaoRegistraOsProdutosAlteradosComOsValoresAnteriores) {
     const auto nomes = diarios();
     ASSERT_EQ(nomes, std::vector<std::string>{"cclasstrib-20261218-180000-01.csv"});
     const auto linhas = atualizador::lerDiario(pastaDiario() + "/" + nomes[0], sistema.regional());
+    struct stat info {};
+    ASSERT_EQ(stat((pastaDiario() + "/" + nomes[0]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);  // it holds the shop's products
 
     // Every product whose row changed is in the journal, and no other.
     std::set<std::string> alterados, registrados;

@@ -174,6 +174,9 @@ class Camada_BaseDados::Abertura {
         const std::string pasta = c_.pastaTemporaria();
         em(610);
         if (!c_.Outros_Arquivos_ExisteDiretorio(pasta)) c_.sistema_.criarPasta(pasta);
+        // The copies hold the shop's data: the folder is its user's only, even one an older
+        // version made open to all.
+        c_.sistema_.tornarPrivado(pasta);
         c_.vBancoOriginal_Local = vLocal_;
         em(630);
         c_.vBancoOriginal_Conexao = c_.conexaoTabelaConfig();
@@ -201,6 +204,8 @@ class Camada_BaseDados::Abertura {
             }
         }
         em(760);
+        if (c_.Outros_Arquivos_ExisteArquivo(c_.vBancoCopia_Local) && !copiaEOOriginal)
+            c_.sistema_.tornarPrivado(c_.vBancoCopia_Local);
         std::string copia = c_.vBancoCopia_Local;
         c_.BASE_Definir(copia, vSenha_, repassar_, false, true);
     }

@@ -44,6 +44,7 @@ class SistemaLinux : public Sistema {
     bool mesmoArquivo(const std::string& caminho1, const std::string& caminho2) const override;
     // An existing name raises 75, a missing parent 76.
     void criarPasta(const std::string& pasta) override;
+    void tornarPrivado(const std::string& caminho) override;
     // A missing file raises 53, a missing folder 76.
     void apagarArquivo(const std::string& caminho) override;
     // Never replaces: an existing target raises 58. Moves across file systems by copying.

@@ -52,7 +52,8 @@ void lerPorBlocos(sqlite3* c, const std::string& caminho, F&& bloco) {
 
 // The bytes of the main file of `c` into the new file `novo`, synced to the disk.
 void copiarBytes(sqlite3* c, const std::string& origem, const std::string& novo) {
-    os::Descritor para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    // The copy holds the shop's data: its owner's only.
+    os::Descritor para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!para.valido()) falhaDeDisco(novo, errno);
     lerPorBlocos(c, origem, [&](const unsigned char* bloco, size_t n) {
         for (size_t feitos = 0; feitos < n;) {
