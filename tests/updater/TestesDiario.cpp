@@ -628,9 +628,51 @@ TEST_F(Diario, ExportacaoParaPastaQueNaoHaMostraOErro) {
     const std::string destino = (pasta / "não existe" / "exportada.csv").string();
     h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
     h.mnu_Exportar_Consulta.escolher();
-    EXPECT_EQ(ultimaMensagem().texto, "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" +
-                                          destino + "'.\r\nConverte.mnu_Exportar_Consulta_Click");
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" + destino +
+                  "': arquivo ou pasta não encontrado.\r\nConverte.mnu_Exportar_Consulta_Click");
     EXPECT_FALSE(h.janela.ponteiroOcupado());
+}
+
+// Cells that a spreadsheet would run as formulas (a key or a description that begins with =,
+// +, -, @, a tab or a carriage return) get a leading apostrophe; a link planted where the file
+// goes is not followed.
+TEST_F(Diario, ExportacaoSeguraParaPlanilhas) {
+    criarBanco({{"=HYPERLINK(\"x\")", "02011000", "111111", "=1+2"},
+                {"P2", "02011000", "111111", "+SOMA(A1)"},
+                {"P3", "02011000", "111111", "-2+3"},
+                {"P4", "02011000", "111111", "@SUM(1)"},
+                {"P5", "02011000", "111111", "\tTAB"},
+                {"P6", "02011000", "111111", "\rCR"},
+                {"P7", "02011000", "111111", "PICANHA - 1kg"}});
+    iniciar();
+    marcarSomente({1});
+    const std::string destino = (pasta / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    std::ifstream arquivo(destino, std::ios::binary);
+    std::vector<comum::CampoCsv> campos;
+    ASSERT_TRUE(comum::lerRegistro(arquivo, campos));
+    std::map<std::string, std::string> descricoes;
+    while (comum::lerRegistro(arquivo, campos)) descricoes[*campos[0]] = *campos[1];
+    EXPECT_EQ(descricoes, (std::map<std::string, std::string>{{"'=HYPERLINK(\"x\")", "'=1+2"},
+                                                              {"P2", "'+SOMA(A1)"},
+                                                              {"P3", "'-2+3"},
+                                                              {"P4", "'@SUM(1)"},
+                                                              {"P5", "'\tTAB"},
+                                                              {"P6", "'\rCR"},
+                                                              {"P7", "PICANHA - 1kg"}}));
+
+    const std::string alvo = (pasta / "alvo.txt").string();
+    std::ofstream(alvo) << "intocado";
+    std::filesystem::create_symlink(alvo, pasta / "elo.csv");
+    h.dlgExportar.aoMostrar([&](const std::string&) { return (pasta / "elo.csv").string(); });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(
+        ultimaMensagem().texto.rfind("Ocorreu o erro 75 - Não foi possível gravar o arquivo", 0),
+        0u)
+        << ultimaMensagem().texto;
+    EXPECT_EQ(conteudo(alvo), "intocado");
 }
 
 TEST_F(Diario, ExportacaoCanceladaNadaGrava) {

@@ -132,16 +132,16 @@ void SistemaLinux::criarPasta(const std::string& pasta) {
 void SistemaLinux::tornarPrivado(const std::string& caminho) {
     // Opened without following a link, then changed through the descriptor: a name swapped for
     // a link between a test and the change cannot send it elsewhere.
-    Descritor alvo(::open(caminho.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!alvo.valido()) lancarErroArquivo(errno, caminho);
+    Descritor alvo(::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!alvo.valido()) {
+        if (errno == ELOOP) return;  // a link: left as it is
+        lancarErroArquivo(errno, caminho);
+    }
     struct stat st {};
     if (::fstat(alvo.fd(), &st) != 0) lancarErroArquivo(errno, caminho);
-    if (S_ISLNK(st.st_mode)) return;
     const mode_t modo = S_ISDIR(st.st_mode) ? 0700 : 0600;
-    if ((st.st_mode & 07777) == modo) return;
-    // fchmod does not take an O_PATH descriptor; its /proc name reaches the same file.
-    const std::string pelo = "/proc/self/fd/" + std::to_string(alvo.fd());
-    if (::chmod(pelo.c_str(), modo) != 0) lancarErroArquivo(errno, caminho);
+    if ((st.st_mode & 07777) != modo && ::fchmod(alvo.fd(), modo) != 0)
+        lancarErroArquivo(errno, caminho);
 }
 
 void SistemaLinux::apagarArquivo(const std::string& caminho) {

@@ -87,6 +87,11 @@ class SistemaLinux : public Sistema {
     uint32_t sementeRnd_ = 0x50000;
 };
 
+// Keeps what this process holds (the database and server passwords) out of core dumps and out
+// of reach of the user's other processes (prctl(PR_SET_DUMPABLE, 0), no core file size): the
+// programs call it first thing, before they read a password.
+void semDespejoDeMemoria();
+
 // The real services for the program and the tools.
 std::unique_ptr<Sistema> criarSistema(InformacaoPrograma programa = informacaoAlterarCClassTrib(),
                                       base::Regional regional = base::Regional::brasileiro());

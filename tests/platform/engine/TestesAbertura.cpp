@@ -142,6 +142,15 @@ TEST_F(ErroDeDisco, PipeNoLugarDoArquivoRecusadoSemEsperar) {
     EXPECT_EQ(WEXITSTATUS(situacao), 0);
 }
 
+// A link planted where a new database file goes, even one to a file that does not exist yet, is
+// a name taken: nothing is made where it points.
+TEST_F(ErroDeDisco, CriarNaoSegueEloPlantado) {
+    const std::string alvo = pasta / "alvo.mdb";
+    std::filesystem::create_symlink(alvo, pasta / "Talvo.mdb");
+    EXPECT_EQ(numeroDoErro([&] { criar("Talvo.mdb"); }), 3204);
+    EXPECT_FALSE(std::filesystem::exists(alvo));
+}
+
 using Senha = TesteMotor;
 
 TEST_F(Senha, OArquivoGuardaSoOHashDaSenha) {

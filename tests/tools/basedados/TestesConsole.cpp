@@ -423,5 +423,43 @@ TEST_F(Console, ProgramaLeASenhaDoAmbiente) {
     EXPECT_EQ(linha.rfind("Erro 3031: ", 0), 0u) << linha;
 }
 
+// While the console holds the password (here waiting for statements on its input), a crash
+// of it would dump no core: its core file limit is 0 from its first step.
+TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::dup2(canal[0], 0);
+        ::close(canal[1]);
+        ::setenv("TALVO_SENHA", "Senha123", 1);
+        ::execl(PROGRAMA_BASEDADOS, "basedados", "sql", arquivo.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(canal[0]);
+    const std::string proc = "/proc/" + std::to_string(filho);
+    std::string limite;
+    for (int i = 0; i < 500 && limite.empty(); ++i) {
+        std::ifstream cmd(proc + "/cmdline");
+        std::string linha((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+        if (linha.find("sql") != std::string::npos) {
+            std::ifstream limites(proc + "/limits");
+            while (std::getline(limites, linha))
+                if (linha.rfind("Max core file size", 0) == 0) limite = linha;
+        }
+        if (limite.empty()) ::usleep(10000);
+    }
+    ::close(canal[1]);
+    int situacao = 0;
+    ::waitpid(filho, &situacao, 0);
+    std::istringstream campos(limite.substr(std::string("Max core file size").size()));
+    std::string suave, rigido;
+    campos >> suave >> rigido;
+    EXPECT_EQ(suave, "0") << limite;
+    EXPECT_EQ(rigido, "0") << limite;
+}
+
 }  // namespace
 }  // namespace basedados

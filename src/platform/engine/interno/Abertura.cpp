@@ -167,7 +167,9 @@ Segredos segredosDoArquivo(sqlite3* c, const std::string& senha, bool somenteLei
 std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, const std::string& conexao) {
     struct stat st {};
-    if (stat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
+    // lstat: a link in the name's place, even one to nothing, is a name taken, not a way to
+    // write the new file elsewhere.
+    if (lstat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
     // A folder that is not there is the disk's error, not the lock file's.
     auto barra = caminho.rfind('/');
     std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
@@ -178,7 +180,8 @@ std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
     std::string senha = odbc::SenhaDaConexao(conexao);
     try {
-        ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        ConexaoSqlite c =
+            conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
         reservarSomas(c.get());
         configurar(c.get(), *estado, false);
         executarSql(c.get(), "BEGIN IMMEDIATE");
