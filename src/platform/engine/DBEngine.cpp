@@ -19,6 +19,18 @@ DBEngine& DBEngine::Padrao() {
     return motor;
 }
 
+int32_t DBEngine::Opcao(int32_t opcao) const {
+    switch (opcao) {
+        case dbMaxBufferSize:
+            return estado_->cacheKb;
+        case dbMaxLocksPerFile:
+            return estado_->maxBloqueiosPorArquivo;
+        default:
+            throw detalhe::erroMotor(erro::ArgumentoInvalido,
+                                     "Opção " + std::to_string(opcao) + ".");
+    }
+}
+
 void DBEngine::SetOption(int32_t opcao, int32_t valor) {
     detalhe::comRegistro(*estado_, [&] {
         switch (opcao) {
@@ -28,6 +40,7 @@ void DBEngine::SetOption(int32_t opcao, int32_t valor) {
                 estado_->cacheKb = valor;
                 return;
             case dbMaxLocksPerFile:
+                estado_->maxBloqueiosPorArquivo = valor;
                 return;
             default:
                 throw detalhe::erroMotor(erro::ArgumentoInvalido,

@@ -48,6 +48,9 @@ class DBEngine {
     // the cache size, dbMaxLocksPerFile (62) is accepted and has no effect. Another option
     // raises 3001.
     void SetOption(int32_t opcao, int32_t valor);
+    // The value an option of SetOption was last set to (0 while never set); raises 3001 for
+    // another option.
+    int32_t Opcao(int32_t opcao) const;
 
     // Opens a database file. `conexao` is the connect text: ";pwd=" and the password (a file
     // without a password opens whatever is given). An Access (Jet 3 or Jet 4) file, known by
