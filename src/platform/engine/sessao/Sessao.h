@@ -35,7 +35,8 @@ namespace motor::detalhe {
 // The engine-wide settings and the error list.
 struct EstadoMotor {
     Errors erros;
-    int32_t cacheKb = 0;  // 0: SQLite's own
+    int32_t cacheKb = 0;                 // 0: SQLite's own
+    int32_t maxBloqueiosPorArquivo = 0;  // as set; SQLite needs no lock limit
     int32_t esperaMs = 5000;
     base::Regional regional = base::Regional::brasileiro();
     std::function<base::DataSerial()> relogio;
