@@ -1,6 +1,9 @@
 // basedados: the console for database files. The passwords come from TALVO_SENHA and
 // TALVO_SENHA_SERVIDOR.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "tools/basedados/Console.h"
@@ -11,5 +14,11 @@ int main(int argc, char** argv) {
     if (const char* valor = std::getenv("TALVO_SENHA")) senha = valor;
     std::optional<std::string> senhaServidor;
     if (const char* valor = std::getenv("TALVO_SENHA_SERVIDOR")) senhaServidor = valor;
-    return basedados::executar(argumentos, std::cin, std::cout, std::cerr, senha, senhaServidor);
+    basedados::Chamada chamada;
+    // The name it was started by (the package installs it as alterar-cclasstrib-basedados).
+    if (argc > 0 && argv[0][0] != '\0')
+        chamada.programa = std::filesystem::path(argv[0]).filename().string();
+    chamada.terminal = ::isatty(STDERR_FILENO) == 1;
+    return basedados::executar(argumentos, std::cin, std::cout, std::cerr, senha, senhaServidor,
+                               chamada);
 }
