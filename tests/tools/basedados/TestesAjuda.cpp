@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "ArquivosJet.h"
 #include "platform/os/Apoio.h"
 #include "tools/basedados/Ajuda.h"
 #include "tools/basedados/Console.h"
@@ -126,6 +127,25 @@ TEST(Ajuda, LinhaDeProgressoSoNoTerminal) {
             EXPECT_EQ(r.erros, "");
         }
     }
+}
+
+// converter: the line per table goes to the results unless -q; the progress line names the
+// tables done so far, on a terminal only.
+TEST(Ajuda, ConverterQuietoSoComOResumo) {
+    ::teste::PastaTemporaria pasta;
+    const std::string access = ::teste::pastaJet + "/indexTestV2000.mdb";
+    const Resultado falante = rodar({"converter", access, pasta / "a.mdb"}, true);
+    ASSERT_EQ(falante.status, 0) << falante.erros;
+    EXPECT_EQ(falante.saida.rfind("Tabela Table1: 4 linha(s)\n", 0), 0u) << falante.saida;
+    EXPECT_NE(falante.erros.find("\rConvertendo: 3 tabela(s), 11 linha(s)...\033[K"),
+              std::string::npos)
+        << falante.erros;
+    const Resultado quieto = rodar({"-q", "converter", access, pasta / "b.mdb"}, true);
+    ASSERT_EQ(quieto.status, 0) << quieto.erros;
+    EXPECT_EQ(quieto.saida.rfind("Convertido: 3 tabela(s), 11 linha(s) em ", 0), 0u)
+        << quieto.saida;
+    EXPECT_EQ(std::count(quieto.saida.begin(), quieto.saida.end(), '\n'), 1) << quieto.saida;
+    EXPECT_EQ(quieto.erros, "");
 }
 
 }  // namespace
