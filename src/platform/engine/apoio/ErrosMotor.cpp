@@ -133,6 +133,11 @@ base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
                       "motor");
 }
 
+base::Erro erroFormato(const std::string& caminho, const std::string& motivo) {
+    return base::Erro(erro::FormatoNaoReconhecido, "O arquivo '" + caminho + "' " + motivo,
+                      "motor");
+}
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;
