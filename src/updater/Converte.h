@@ -102,8 +102,9 @@ class Converte {
     // "Ocorreu o erro N - descrição" and the routine's name, in an OK box without an icon.
     void mostrarErro(const base::Erro& erro, const std::string& rotina);
     void marcarTodas(bool marcada);
-    // Shows the text with the error icon and ends the program (the platform never returns).
-    void encerrarComErro(const std::string& texto);
+    // Logs the text as the error `numero`, shows it with the error icon and ends the program
+    // (the platform never returns).
+    void encerrarComErro(int32_t numero, const std::string& texto);
     void restaurarAposFalha();
     // The UPDATEs of one rule's products (`codigos`, from its query), each journaled first;
     // the count of products changed.

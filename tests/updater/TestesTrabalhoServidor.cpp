@@ -184,7 +184,7 @@ class BaseTrabalho : public ::testing::Test {
     }
 
     std::string registro() {
-        std::ifstream in(perfil() + "/Temp/AlterarCClassTrib/erros.log");
+        std::ifstream in(perfil() + "/.local/state/alterar-cclasstrib/erros.log");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
