@@ -15,9 +15,8 @@ namespace atualizador {
 
 void Converte::Form_Activate() {
     c_.Label2.definirTexto("Carregando lista de NCMs e CEST, aguarde...");
-    std::string local = "Talvo.mdb";
-    dados::CamadaDados()->BASE_Definir(local, sSenhaConexao_, false, true, false, false, false,
-                                       false);
+    std::string local = pLocalDaBase();
+    pAbrirBase(local);
     pCarregarNCMsTalvo(true);
     c_.Label2.definirTexto("Clique em Iniciar para atualizar os produtos.");
 }

@@ -147,9 +147,13 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
         const std::string& codigo = codigos[k];
         if (!pelaAtualizacaoAtiva && k % LoteAnteriores == 0)
             anteriores = pLerAnteriores(codigos, k);
-        if (!diario)
+        if (!diario) {
+            // A file opened only for reading refuses the run before its journal is made.
+            if (camada->TipoBancoDados == dados::kTipoAccess)
+                camada->BancoDados->ExigirAtualizavel();
             diario =
                 std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
+        }
         if (!pelaAtualizacaoAtiva)
             registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
