@@ -147,9 +147,13 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
         const std::string& codigo = codigos[k];
         if (!pelaAtualizacaoAtiva && k % LoteAnteriores == 0)
             anteriores = pLerAnteriores(codigos, k);
-        if (!diario)
+        if (!diario) {
+            // A file opened only for reading refuses the run before its journal is made.
+            if (camada->TipoBancoDados == dados::kTipoAccess)
+                camada->BancoDados->ExigirAtualizavel();
             diario =
                 std::make_unique<Diario>(pastaDoDiario(), origemDesteBanco(), sistema_.regional());
+        }
         const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
         int32_t linhas = 0;
         if (pelaAtualizacaoAtiva)

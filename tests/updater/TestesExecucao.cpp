@@ -155,14 +155,7 @@ TEST_F(Execucao, IsencaoRespondidaComNaoNaoMudaNada) {
 
 TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     CaixaQueObserva caixa;
-    auto controles = h.controles();
-    atualizador::Converte outra(
-        {controles.janela, caixa, controles.Label2, controles.lbVersao, controles.lstTabelas,
-         controles.pgbProcesso, controles.cmdConsultar, controles.cmdAtualizar, controles.imgAbrir,
-         controles.txtBanco, controles.CD, controles.mnuMenu, controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos, controles.mnu_Desfazer_Atualizacao,
-         controles.mnu_Exportar_Consulta, controles.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -180,12 +173,7 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
 
 TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
     CaixaQueObserva caixa;
-    auto c = h.controles();
-    atualizador::Converte outra(
-        {c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso, c.cmdConsultar,
-         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -252,12 +240,7 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
 
 TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     BarraQueAvisa barra;
-    auto c = h.controles();
-    atualizador::Converte outra(
-        {c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra, c.cmdConsultar,
-         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.barra = &barra}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();

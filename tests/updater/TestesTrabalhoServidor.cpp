@@ -51,14 +51,8 @@ struct Sessao {
         sistema.definirPastaAtual(pastaAtual);
         sistema.definirPastaPerfil(perfil);
         sistema.definirVariavelAmbiente("TALVO_SENHA", kSenha);
-        auto c = h.controles();
-        janela = std::make_unique<atualizador::Converte>(
-            atualizador::ControlesConverte{c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas,
-                                           barra, c.cmdConsultar, c.cmdAtualizar, c.imgAbrir,
-                                           c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-                                           c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao,
-                                           c.mnu_Exportar_Consulta, c.dlgExportar},
-            sistema, motor);
+        janela =
+            std::make_unique<atualizador::Converte>(h.controles({.barra = &barra}), sistema, motor);
         janela->Form_Load();
     }
     ~Sessao() { dados::LiberarCamadaDados(); }
@@ -185,7 +179,7 @@ class BaseTrabalho : public ::testing::Test {
     }
 
     std::string registro() {
-        std::ifstream in(perfil() + "/Temp/AlterarCClassTrib/erros.log");
+        std::ifstream in(perfil() + "/.local/state/alterar-cclasstrib/erros.log");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();

@@ -101,6 +101,11 @@ int32_t Database::RecordsAffected() const {
     return sessao_->registrosAfetados;
 }
 
+void Database::ExigirAtualizavel() const {
+    verificarValido();
+    if (sessao_->somenteLeitura() || sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
+}
+
 void Database::BeginTrans() {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] { sessao_->iniciarTransacao(); });

@@ -408,7 +408,9 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
 }
 
 base::Erro Sessao::erroSomenteLeitura() const {
-    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+    if (arquivoAccess_) return erroSomenteLeituraAccess(caminho_);
+    if (pastaSomenteLeitura_) return erroSomenteLeituraPasta(caminho_);
+    return erroMotor(erro::SomenteLeitura);
 }
 
 void Sessao::conferirCatalogoLido() {

@@ -74,7 +74,10 @@ class Sessao {
     // An Access file: read through its private copy, never written.
     bool arquivoAccess() const { return arquivoAccess_; }
     void marcarAccess() { arquivoAccess_ = true; }
-    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    // Opened read-only because its folder does not let the lock file be made.
+    void marcarPastaSomenteLeitura() { pastaSomenteLeitura_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it, a
+    // file in a read-only folder names the folder.
     base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
@@ -194,6 +197,7 @@ class Sessao {
     bool exclusivo_;
     bool somenteLeitura_;
     bool arquivoAccess_ = false;
+    bool pastaSomenteLeitura_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;
