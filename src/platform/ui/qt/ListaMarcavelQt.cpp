@@ -92,6 +92,13 @@ ListaMarcavelQt::ListaMarcavelQt(WidgetListaMarcavel* lista, PinturaQt& pintura)
     QObject::connect(lista_, &QListWidget::itemChanged, [this](QListWidgetItem*) { notificar(); });
     QObject::connect(lista_, &QListWidget::currentRowChanged, [this](int) { notificar(); });
     lista_->viewport()->installEventFilter(new FiltroMouseLista(lista_, *this));
+    pintura_.antesDePintar([this] { rolarAteAAtual(); });
+}
+
+void ListaMarcavelQt::rolarAteAAtual() {
+    if (!rolar_) return;
+    rolar_ = false;
+    if (lista_->currentItem()) lista_->scrollToItem(lista_->currentItem());
 }
 
 int ListaMarcavelQt::adicionar(const std::string& texto) {
@@ -108,6 +115,7 @@ void ListaMarcavelQt::limpar() {
     const QSignalBlocker bloqueio(lista_);
     lista_->clear();
     lista_->linhasRemovidas();
+    rolar_ = false;
     lista_->setCurrentRow(-1);
 }
 
@@ -142,8 +150,13 @@ void ListaMarcavelQt::definirLinhaAtual(int linha) {
     validarLinhaAtual(linha, quantidade());
     {
         const QSignalBlocker bloqueio(lista_);
+        // During a run the row is scrolled into view when the window paints: each scroll moves
+        // the list's pixels.
+        lista_->setAutoScroll(false);
         lista_->setCurrentRow(linha);
-        if (linha >= 0) lista_->scrollToItem(lista_->item(linha));
+        lista_->setAutoScroll(true);
+        rolar_ = linha >= 0;
+        if (!pintura_.emExecucao()) rolarAteAAtual();
     }
     notificar();
 }

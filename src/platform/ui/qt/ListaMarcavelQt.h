@@ -45,7 +45,8 @@ class WidgetListaMarcavel : public QListWidget {
 class ListaMarcavelQt : public ControleQt<ListaMarcavel> {
   public:
     ListaMarcavelQt(WidgetListaMarcavel* lista, PinturaQt& pintura);
-    ListaMarcavelQt(const ListaMarcavelQt&) = delete;  // its signal handlers hold this object
+    // its signal handlers and the window's paint hold this object
+    ListaMarcavelQt(const ListaMarcavelQt&) = delete;
 
     int adicionar(const std::string& texto) override;
     void limpar() override;
@@ -63,9 +64,12 @@ class ListaMarcavelQt : public ControleQt<ListaMarcavel> {
     friend class FiltroMouseLista;
     void notificar();
     void mousePressionado(BotaoMouse botao);
+    // Scrolls the current row into view when the program made a row current since.
+    void rolarAteAAtual();
 
     WidgetListaMarcavel* lista_;
     PinturaQt& pintura_;
+    bool rolar_ = false;
     Notificacao clique_;
     std::function<void(BotaoMouse)> mouse_;
 };
