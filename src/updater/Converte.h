@@ -119,7 +119,9 @@ class Converte {
     // Logs the text as the error `numero`, shows it with the error icon and ends the program
     // (the platform never returns).
     void encerrarComErro(int32_t numero, const std::string& texto);
-    void restaurarAposFalha();
+    // After a run's error box: pointer, buttons, list, flags and the status line `status` as
+    // before the run; then the run ends (Janela::terminarExecucao).
+    void restaurarAposFalha(const std::string& status);
     // The UPDATEs of one rule's products (`codigos`, from its query), each journaled first;
     // the count of products changed.
     int32_t pAtualizarProdutos(const std::vector<std::string>& codigos, const RegraDaLinha& regra,

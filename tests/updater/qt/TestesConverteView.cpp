@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,50 @@ TEST_F(ConverteViewTeste, MarcaDoUsuarioReavaliaOBotao) {
     lista()->setCurrentRow(5);
     QTest::keyClick(lista(), Qt::Key_Space);
     EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+// An event filter that hands each event of one object to `acao` (true: the event goes no further).
+class Espiao : public QObject {
+  public:
+    Espiao(QObject* alvo, std::function<bool(QEvent*)> acao) : acao_(std::move(acao)) {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override { return acao_(evento); }
+
+  private:
+    std::function<bool(QEvent*)> acao_;
+};
+
+// During a run the window keeps painting: the status line says what runs while the pointer is
+// busy; a close request during the run is answered after the run's final message.
+TEST_F(ConverteViewTeste, ExecucaoPintaOStatusEGuardaOFechamento) {
+    mostrarEAtivar();
+    auto* status = filho<QLabel>("Label2");
+    QStringList pintados;  // the status line at each of its paints while the pointer was busy
+    const Espiao pinturas(status, [&](QEvent* e) {
+        if (e->type() == QEvent::Paint && view->cursor().shape() == Qt::WaitCursor)
+            pintados << status->text();
+        return false;
+    });
+    QString final;
+    std::vector<bool> fechamentos;  // whether the final message had shown, at each close
+    const Espiao fechar(view.get(), [&](QEvent* e) {
+        if (e->type() != QEvent::Close) return false;
+        fechamentos.push_back(!final.isEmpty());
+        e->ignore();  // the test goes on with the window
+        return true;
+    });
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        final = qobject_cast<QMessageBox*>(modal)->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QCoreApplication::postEvent(view->windowHandle(), new QCloseEvent);  // as the window manager
+    filho<QPushButton>("cmdConsultar")->click();
+    EXPECT_TRUE(final.startsWith("Consulta finalizada."));
+    EXPECT_TRUE(pintados.contains("Consultando...")) << pintados.join("|").toStdString();
+    EXPECT_EQ(fechamentos, std::vector<bool>{true});
+    EXPECT_EQ(status->text(), QString::fromUtf8("Clique em Iniciar para atualizar os produtos."));
+    EXPECT_NE(view->cursor().shape(), Qt::WaitCursor);
 }
 
 // The disclaimer answered from the keyboard, by Alt+letter and by the bare letter: the run
