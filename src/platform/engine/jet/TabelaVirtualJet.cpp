@@ -1,0 +1,270 @@
+// TabelaVirtualJet: SQLite's virtual-table methods over ArquivoJet.
+#include "platform/engine/jet/TabelaVirtualJet.h"
+
+#include <cstring>
+
+#include "base/Erro.h"
+#include "platform/engine/Erros.h"
+#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/interno/Esquema.h"
+#include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/jet/ValoresJet.h"
+#include "platform/engine/sql/Funcoes.h"
+
+namespace motor::detalhe::jet {
+
+namespace {
+
+struct Tabela : sqlite3_vtab {
+    std::shared_ptr<ArquivoJet> arquivo;
+    const TabelaJet* tabela = nullptr;
+};
+
+struct Cursor : sqlite3_vtab_cursor {
+    std::vector<uint32_t> paginas;
+    size_t proxima = 0;  // the next of `paginas` to read
+    uint32_t numeroPagina = 0;
+    Pagina pagina;
+    uint32_t linhas = 0;  // entries of the current page's row table
+    uint32_t linha = 0;
+    bool fim = true;
+    LinhaJet atual;
+    CelulaJet valor;
+};
+
+Tabela& tabelaDe(sqlite3_vtab* v) {
+    return *static_cast<Tabela*>(v);
+}
+Cursor& cursorDe(sqlite3_vtab_cursor* c) {
+    return *static_cast<Cursor*>(c);
+}
+
+std::string mensagem(const base::Erro& e) {
+    return "JET" + std::to_string(e.numero()) + ": " + e.descricao();
+}
+
+// Runs `f`; an error it raises becomes the failure of the statement.
+template <class F>
+int protegido(sqlite3_vtab* v, F&& f) {
+    try {
+        return f();
+    } catch (const base::Erro& e) {
+        sqlite3_free(v->zErrMsg);
+        v->zErrMsg = sqlite3_mprintf("%s", mensagem(e).c_str());
+        return SQLITE_ERROR;
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    }
+}
+
+int conectar(sqlite3* c, void* aux, int argc, const char* const* argv, sqlite3_vtab** r,
+             char** erro) {
+    auto& arquivo = *static_cast<std::shared_ptr<ArquivoJet>*>(aux);
+    size_t i = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : arquivo->tabelas().size();
+    if (i >= arquivo->tabelas().size()) {
+        *erro = sqlite3_mprintf("tabela Jet desconhecida");
+        return SQLITE_ERROR;
+    }
+    const TabelaJet& t = arquivo->tabelas()[i];
+    std::string sql = "CREATE TABLE x(";
+    for (size_t k = 0; k < t.def.campos.size(); ++k)
+        sql += (k ? ", " : "") + esquema::colunaDaCopia(t.def.campos[k]);
+    int rc = sqlite3_declare_vtab(c, (sql + ")").c_str());
+    if (rc != SQLITE_OK) return rc;
+    auto tabela = std::make_unique<Tabela>();
+    tabela->arquivo = arquivo;
+    tabela->tabela = &t;
+    *r = tabela.release();
+    return SQLITE_OK;
+}
+
+int desconectar(sqlite3_vtab* v) {
+    std::unique_ptr<Tabela> t(static_cast<Tabela*>(v));
+    sqlite3_free(t->zErrMsg);
+    return SQLITE_OK;
+}
+
+constexpr int porRowid = 1;
+
+int melhorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& k = info->aConstraint[i];
+        if (k.usable && k.iColumn == -1 && k.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = porRowid;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            return SQLITE_OK;
+        }
+    }
+    const double linhas = tabelaDe(v).tabela->linhas + 1.0;
+    info->estimatedCost = linhas * 4;
+    info->estimatedRows = static_cast<sqlite3_int64>(linhas);
+    // The file's order is the rowid's order.
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
+        info->orderByConsumed = 1;
+    return SQLITE_OK;
+}
+
+int abrir(sqlite3_vtab*, sqlite3_vtab_cursor** r) {
+    *r = std::make_unique<Cursor>().release();
+    return SQLITE_OK;
+}
+
+int fechar(sqlite3_vtab_cursor* c) {
+    std::unique_ptr<Cursor> cursor(static_cast<Cursor*>(c));
+    return SQLITE_OK;
+}
+
+// Moves to the next row that is there, from the current position.
+void avancar(Tabela& t, Cursor& c) {
+    while (true) {
+        while (c.linha < c.linhas) {
+            if (t.arquivo->linha(*t.tabela, c.pagina, c.numeroPagina, c.linha, c.atual)) return;
+            ++c.linha;
+        }
+        if (c.proxima >= c.paginas.size()) {
+            c.fim = true;
+            return;
+        }
+        c.numeroPagina = c.paginas[c.proxima++];
+        c.pagina = t.arquivo->pagina(c.numeroPagina);
+        c.linha = 0;
+        c.linhas = 0;
+        // The usage map may name pages the table no longer uses as data pages.
+        const auto& p = *c.pagina;
+        const DescricaoPaginas& d = t.arquivo->descricao();
+        if (p[0] == PaginaDados && ler32(*t.arquivo, p, d.dadosDefinicao) == t.tabela->pagina)
+            c.linhas = ler16(*t.arquivo, p, d.dadosNumLinhas);
+    }
+}
+
+int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int, sqlite3_value** argv) {
+    Cursor& c = cursorDe(cursor);
+    Tabela& t = tabelaDe(cursor->pVtab);
+    return protegido(cursor->pVtab, [&] {
+        c.fim = false;
+        c.proxima = 0;
+        c.linha = 0;
+        c.linhas = 0;
+        if (idxNum == porRowid) {
+            c.paginas.clear();
+            c.fim = true;
+            if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER) return SQLITE_OK;
+            const sqlite3_int64 id = sqlite3_value_int64(argv[0]);
+            if (id < 0 || (id >> 8) >= t.arquivo->numeroPaginas()) return SQLITE_OK;
+            c.numeroPagina = static_cast<uint32_t>(id >> 8);
+            c.pagina = t.arquivo->pagina(c.numeroPagina);
+            const auto& p = *c.pagina;
+            const DescricaoPaginas& d = t.arquivo->descricao();
+            if (p[0] != PaginaDados || ler32(*t.arquivo, p, d.dadosDefinicao) != t.tabela->pagina)
+                return SQLITE_OK;
+            c.linha = static_cast<uint32_t>(id & 0xFF);
+            c.fim = !t.arquivo->linha(*t.tabela, c.pagina, c.numeroPagina, c.linha, c.atual);
+            return SQLITE_OK;
+        }
+        c.paginas = t.arquivo->paginasDe(*t.tabela);
+        avancar(t, c);
+        return SQLITE_OK;
+    });
+}
+
+int proximo(sqlite3_vtab_cursor* cursor) {
+    Cursor& c = cursorDe(cursor);
+    return protegido(cursor->pVtab, [&] {
+        if (c.paginas.empty()) {
+            c.fim = true;
+            return SQLITE_OK;
+        }
+        ++c.linha;
+        avancar(tabelaDe(cursor->pVtab), c);
+        return SQLITE_OK;
+    });
+}
+
+int noFim(sqlite3_vtab_cursor* cursor) {
+    return cursorDe(cursor).fim ? 1 : 0;
+}
+
+int coluna(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
+    Cursor& c = cursorDe(cursor);
+    Tabela& t = tabelaDe(cursor->pVtab);
+    try {
+        CelulaJet& v = c.valor;
+        valorJet(*t.arquivo, *t.tabela, c.atual, t.tabela->colunas[static_cast<size_t>(i)], v);
+        switch (v.tipo) {
+            case CelulaJet::Tipo::Nulo:
+                sqlite3_result_null(ctx);
+                break;
+            case CelulaJet::Tipo::Inteiro:
+                sqlite3_result_int64(ctx, v.inteiro);
+                break;
+            case CelulaJet::Tipo::Real:
+                sqlite3_result_double(ctx, v.real);
+                break;
+            case CelulaJet::Tipo::Texto:
+                sqlite3_result_text64(ctx, v.texto.data(), v.texto.size(), SQLITE_TRANSIENT,
+                                      SQLITE_UTF8);
+                break;
+            case CelulaJet::Tipo::Bytes:
+                sqlite3_result_blob64(ctx, v.texto.data(), v.texto.size(), SQLITE_TRANSIENT);
+                break;
+        }
+    } catch (const base::Erro& e) {
+        sql::reportarErro(ctx, e.numero(), e.descricao());
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+    return SQLITE_OK;
+}
+
+int idLinha(sqlite3_vtab_cursor* cursor, sqlite3_int64* r) {
+    const Cursor& c = cursorDe(cursor);
+    *r = (sqlite3_int64{c.numeroPagina} << 8) | c.linha;
+    return SQLITE_OK;
+}
+
+// Writing in place is not done yet: every change is refused, naming the file.
+int alterar(sqlite3_vtab* v, int, sqlite3_value**, sqlite3_int64*) {
+    return protegido(
+        v, [&]() -> int { throw erroSomenteLeituraAccess(tabelaDe(v).arquivo->caminho()); });
+}
+
+const sqlite3_module modulo = [] {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    m.xCreate = conectar;
+    m.xConnect = conectar;
+    m.xBestIndex = melhorIndice;
+    m.xDisconnect = desconectar;
+    m.xDestroy = desconectar;
+    m.xOpen = abrir;
+    m.xClose = fechar;
+    m.xFilter = filtrar;
+    m.xNext = proximo;
+    m.xEof = noFim;
+    m.xColumn = coluna;
+    m.xRowid = idLinha;
+    m.xUpdate = alterar;
+    return m;
+}();
+
+}  // namespace
+
+void registrarModuloJet(sqlite3* c, const std::shared_ptr<ArquivoJet>& arquivo) {
+    // SQLite owns the module's copy of the pointer from here on, even when the call fails.
+    auto* dono = std::make_unique<std::shared_ptr<ArquivoJet>>(arquivo).release();
+    int rc = sqlite3_create_module_v2(c, "jet", &modulo, dono, [](void* p) {
+        std::unique_ptr<std::shared_ptr<ArquivoJet>>(static_cast<std::shared_ptr<ArquivoJet>*>(p));
+    });
+    if (rc != SQLITE_OK) throw erroSqlite(c, rc);
+}
+
+std::string criacaoTabelaJet(const std::string& esquema, const std::string& nome, size_t i) {
+    return "CREATE VIRTUAL TABLE " + esquema + "." + citar(nome) + " USING jet(" +
+           std::to_string(i) + ")";
+}
+
+}  // namespace motor::detalhe::jet
