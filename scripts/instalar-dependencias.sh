@@ -5,7 +5,8 @@ set -euo pipefail
 pacotes=(
     cmake ninja-build g++ pkg-config clang-format clang-14 libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev libsodium-dev mdbtools-dev mdbtools
+    libsqlite3-dev libsodium-dev libglib2.0-dev mdbtools-dev mdbtools
+    default-jre-headless libcommons-lang3-java libcommons-logging-java libapache-poi-java
     unixodbc unixodbc-dev odbc-postgresql tdsodbc postgresql
     qt6-base-dev qt6-translations-l10n libgl-dev
     xvfb xauth x11-apps imagemagick xdotool python3

@@ -38,7 +38,6 @@ DefinicaoTabela completa(DefinicaoTabela t) {
 
 int64_t carregarAccess(sqlite3* c, const std::shared_ptr<jet::ArquivoJet>& arquivo,
                        const ProgressoCarga& progresso) {
-    catalogo::criar(c);
     jet::registrarModuloJet(c, arquivo);
     int64_t total = 0;
     for (size_t i = 0; i < arquivo->tabelas().size(); ++i) {
@@ -106,6 +105,12 @@ ResumoCarga converterAccess(const EstadoMotor& estado, const std::string& origem
     ConexaoSqlite c = conectar(destino, SQLITE_OPEN_READWRITE);
     reservarSomas(c.get());
     configurar(c.get(), estado, false);
+    // The catalog is committed first: its first page tells the checksum layer (VfsSomas) that
+    // the file has checksums, and a large copy writes pages before the first one otherwise
+    // (SQLite spills its cache), which would go out without their checksums.
+    executarSql(c.get(), "BEGIN IMMEDIATE");
+    catalogo::criar(c.get());
+    executarSql(c.get(), "COMMIT");
     executarSql(c.get(), "BEGIN IMMEDIATE");
     resumo.linhas = carregarAccess(c.get(), arquivo, [&](const std::string& t, int64_t n) {
         ++resumo.tabelas;

@@ -21,7 +21,7 @@ namespace motor::detalhe {
 // Called after each table is loaded, with its name and its number of rows.
 using ProgressoCarga = std::function<void(const std::string& tabela, int64_t linhas)>;
 
-// Creates the catalog and every table of `arquivo` on `c` (an empty database, inside the
+// Creates every table of `arquivo` on `c` (a database with an empty catalog, inside the
 // caller's transaction) and copies the rows. Returns the number of rows.
 int64_t carregarAccess(sqlite3* c, const std::shared_ptr<jet::ArquivoJet>& arquivo,
                        const ProgressoCarga& progresso);

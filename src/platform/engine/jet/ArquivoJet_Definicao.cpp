@@ -249,6 +249,7 @@ void ArquivoJet::lerCatalogo(const std::string& senha) {
             valorJet(*this, objetos, l, flags, v);
             if ((static_cast<uint32_t>(v.inteiro) & objetoDeSistema) != 0) continue;
             valorJet(*this, objetos, l, nome, v);
+            if (v.tipo != CelulaJet::Tipo::Texto || v.texto.empty()) danificado();
             const std::string nomeTabela = v.texto;
             valorJet(*this, objetos, l, id, v);
             TabelaJet t = lerDefinicao(static_cast<uint32_t>(v.inteiro) & 0x00FFFFFFu, nomeTabela);

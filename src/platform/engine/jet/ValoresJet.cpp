@@ -193,6 +193,9 @@ void valorJet(ArquivoJet& a, const TabelaJet& t, const LinhaJet& l, const Coluna
         return;
     }
     v.tipo = CelulaJet::Tipo::Nulo;
+    v.inteiro = 0;
+    v.real = 0;
+    v.texto.clear();
     Trecho x;
     if (!presente || !trecho(a, t, r, c, colunas, x)) return;
     const std::span<const unsigned char> b = r.subspan(x.inicio, x.tamanho);

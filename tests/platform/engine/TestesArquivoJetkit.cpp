@@ -1,0 +1,170 @@
+// Talvo-shaped Access files made by jetkit (Jackcess, an independent implementation of the
+// format): what the engine reads is what jetkit reads, and a large one converts whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "Apoio.h"
+#include "NomeCaso.h"
+#include "base/Datas.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
+
+namespace motor::teste {
+namespace {
+
+std::string saidaDe(const std::string& comando) {
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
+    if (!p) throw std::runtime_error("não foi possível rodar " + comando);
+    std::string r;
+    std::array<char, 4096> bloco{};
+    size_t n = 0;
+    while ((n = fread(bloco.data(), 1, bloco.size(), p.get())) > 0) r.append(bloco.data(), n);
+    return r;
+}
+
+// A products file for jetkit: texts with accents, quotes and semicolons, null and empty codes.
+std::string produtos(int quantos) {
+    std::string r = "codigo;ncm;cclasstrib;descricao\n";
+    for (int i = 1; i <= quantos; ++i) {
+        char linha[160];
+        std::snprintf(linha, sizeof linha, "P%05d;%08d;%s;\"Produto %d; \"\"açúcar\"\" ÇÃO\"\n", i,
+                      10000000 + (i * 7919) % 89999999,
+                      i % 5 == 0 ? "\\N" : (i % 7 == 0 ? "" : "000001"), i);
+        r += linha;
+    }
+    return r;
+}
+
+std::string criarComJetkit(const PastaTemporaria& pasta, int quantos, const std::string& opcoes) {
+    escrever(pasta / "produtos.csv", produtos(quantos));
+    std::string arquivo = pasta / "Talvo.mdb";
+    std::string saida = saidaDe(std::string(JETKIT) + " criar '" + arquivo + "' V2000 '" +
+                                (pasta / "produtos.csv") + "' " + opcoes + " 2>&1");
+    if (!existe(arquivo)) throw std::runtime_error("jetkit não criou o arquivo: " + saida);
+    return arquivo;
+}
+
+// A double as Java's Double.toString writes it in the range jetkit's values take.
+std::string duploJava(double d) {
+    std::array<char, 64> b{};
+    auto [fim, erro] = std::to_chars(b.data(), b.data() + b.size(), d, std::chars_format::fixed);
+    std::string s(b.data(), fim);
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+// A value as `jetkit dump` writes it.
+std::string comoJetkit(const Field& f) {
+    const base::Valor& v = f.Value();
+    if (v.eNulo()) return "\\N";
+    const base::Regional r = base::Regional::brasileiro();
+    switch (static_cast<TipoCampo>(f.Type())) {
+        case TipoCampo::Booleano:
+            return v.booleano(r) ? "true" : "false";
+        case TipoCampo::Moeda: {
+            char t[40];
+            std::snprintf(t, sizeof t, "%.4f", v.duplo(r));
+            return t;
+        }
+        case TipoCampo::Duplo:
+        case TipoCampo::Simples:
+            return duploJava(v.duplo(r));
+        case TipoCampo::Data: {
+            const double s = v.data(r).dias;
+            char t[40];
+            std::snprintf(t, sizeof t, "%04d-%02d-%02d", base::Year(s), base::Month(s),
+                          base::Day(s));
+            std::string texto = t;
+            if (base::Hour(s) != 0 || base::Minute(s) != 0) {
+                std::snprintf(t, sizeof t, " %02d:%02d", base::Hour(s), base::Minute(s));
+                texto += t;
+            }
+            return texto;
+        }
+        case TipoCampo::Texto:
+        case TipoCampo::Memo:
+            return v.texto(r);
+        default:
+            return std::to_string(v.longo(r));
+    }
+}
+
+std::vector<std::string> linhasDoMotor(Database& db, const std::string& tabela) {
+    auto rs = db.OpenRecordset("SELECT * FROM [" + tabela + "]", dbOpenSnapshot);
+    std::vector<std::string> r;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        std::string linha;
+        for (const auto& f : rs->Fields()) linha += (linha.empty() ? "" : "\t") + comoJetkit(*f);
+        r.push_back(linha);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+std::vector<std::string> linhasDoJetkit(const std::string& arquivo, const std::string& tabela) {
+    std::istringstream texto(saidaDe(std::string(JETKIT) + " dump '" + arquivo + "' " + tabela));
+    std::vector<std::string> r;
+    for (std::string linha; std::getline(texto, linha);) r.push_back(linha);
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+struct CasoJetkit {
+    const char* nome;
+    int produtos;
+    const char* opcoes;
+};
+std::ostream& operator<<(std::ostream& os, const CasoJetkit& c) {
+    return os << c.nome;
+}
+
+const CasoJetkit casos[] = {
+    {"Simples", 500, ""},
+    {"ComIndiceNcm", 500, "--indice-ncm --indice-cclasstrib"},
+    // 45 more columns, a memo among them: rows that fill their pages, values on memo pages.
+    {"Largo", 1500, "--largo"},
+};
+
+class ArquivoJetkit : public TesteMotor, public ::testing::WithParamInterface<CasoJetkit> {};
+
+TEST_P(ArquivoJetkit, MotorLeComoOJetkitLe) {
+    std::string arquivo = criarComJetkit(pasta, GetParam().produtos, GetParam().opcoes);
+    const std::string antes = ::teste::ler(arquivo);
+    {
+        auto db = motor.OpenDatabase(arquivo);
+        for (const char* tabela : {"TABELA_CONFIG", "TABELA_PRO"}) {
+            SCOPED_TRACE(tabela);
+            auto doMotor = linhasDoMotor(*db, tabela);
+            EXPECT_EQ(doMotor, linhasDoJetkit(arquivo, tabela));
+        }
+        EXPECT_EQ(linhasDoMotor(*db, "TABELA_PRO").size(),
+                  static_cast<size_t>(GetParam().produtos));
+    }
+    EXPECT_TRUE(::teste::ler(arquivo) == antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jetkit, ArquivoJetkit, ::testing::ValuesIn(casos),
+                         [](const ::testing::TestParamInfo<CasoJetkit>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+// A copy larger than SQLite's cache: every page reaches the file with its checksum.
+TEST_F(TesteMotor, ConversaoGrandeTemSomasQueConferem) {
+    std::string arquivo = criarComJetkit(pasta, 40000, "--indice-ncm");
+    auto resumo = motor.ConverterAccess(arquivo, pasta / "convertido.mdb");
+    EXPECT_EQ(resumo.linhas, 40001);
+    auto r = motor.VerificarBanco(pasta / "convertido.mdb");
+    EXPECT_TRUE(r.comSomas);
+    EXPECT_TRUE(r.semProblemas()) << r.paginasDanificadas.size() << " páginas danificadas";
+}
+
+}  // namespace
+}  // namespace motor::teste
