@@ -25,6 +25,7 @@ namespace {
 
 using ::teste::gravarSenhaJet;
 using ::teste::pastaJet;
+using ::teste::saidaDe;
 
 template <class Caso>
 std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
@@ -39,17 +40,6 @@ std::string copiarJet(const PastaTemporaria& pasta, const std::string& arquivo,
     std::string destino = pasta / (nome.empty() ? arquivo : nome);
     std::filesystem::copy_file(pastaJet + "/" + arquivo, destino);
     return destino;
-}
-
-// What a command prints (mdbtools' own programs).
-std::string saidaDe(const std::string& comando) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
-    if (!p) throw std::runtime_error("não foi possível rodar " + comando);
-    std::string r;
-    std::array<char, 4096> bloco{};
-    size_t n = 0;
-    while ((n = fread(bloco.data(), 1, bloco.size(), p.get())) > 0) r.append(bloco.data(), n);
-    return r;
 }
 
 std::string citado(const std::string& caminho) {

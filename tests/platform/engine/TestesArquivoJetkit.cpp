@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Apoio.h"
+#include "ArquivosJet.h"
 #include "NomeCaso.h"
 #include "base/Datas.h"
 #include "platform/engine/Database.h"
@@ -20,15 +21,7 @@
 namespace motor::teste {
 namespace {
 
-std::string saidaDe(const std::string& comando) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
-    if (!p) throw std::runtime_error("não foi possível rodar " + comando);
-    std::string r;
-    std::array<char, 4096> bloco{};
-    size_t n = 0;
-    while ((n = fread(bloco.data(), 1, bloco.size(), p.get())) > 0) r.append(bloco.data(), n);
-    return r;
-}
+using ::teste::saidaDe;
 
 // A products file for jetkit: texts with accents, quotes and semicolons, null and empty codes.
 std::string produtos(int quantos) {
