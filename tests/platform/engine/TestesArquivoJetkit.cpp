@@ -23,14 +23,21 @@ namespace {
 
 using ::teste::saidaDe;
 
-// A products file for jetkit: texts with accents, quotes and semicolons, null and empty codes.
+// A products file for jetkit: texts with accents, quotes and semicolons, null and empty codes,
+// NCMs of digits, with points, or null.
 std::string produtos(int quantos) {
     std::string r = "codigo;ncm;cclasstrib;descricao\n";
     for (int i = 1; i <= quantos; ++i) {
-        char linha[160];
-        std::snprintf(linha, sizeof linha, "P%05d;%08d;%s;\"Produto %d; \"\"açúcar\"\" ÇÃO\"\n", i,
-                      10000000 + (i * 7919) % 89999999,
-                      i % 5 == 0 ? "\\N" : (i % 7 == 0 ? "" : "000001"), i);
+        char ncm[16];
+        std::snprintf(ncm, sizeof ncm, "%08d", 10000000 + (i * 7919) % 89999999);
+        std::string n = ncm;
+        if (i % 17 == 0)
+            n = n.substr(0, 4) + "." + n.substr(4, 2) + "." + n.substr(6);
+        else if (i % 13 == 0)
+            n = "\\N";
+        char linha[200];
+        std::snprintf(linha, sizeof linha, "P%05d;%s;%s;\"Produto %d; \"\"açúcar\"\" ÇÃO\"\n", i,
+                      n.c_str(), i % 5 == 0 ? "\\N" : (i % 7 == 0 ? "" : "000001"), i);
         r += linha;
     }
     return r;
@@ -90,8 +97,11 @@ std::string comoJetkit(const Field& f) {
     }
 }
 
+// The rows of a table (every row, or what a statement selects), sorted.
 std::vector<std::string> linhasDoMotor(Database& db, const std::string& tabela) {
-    auto rs = db.OpenRecordset("SELECT * FROM [" + tabela + "]", dbOpenSnapshot);
+    const std::string sql =
+        tabela.rfind("SELECT ", 0) == 0 ? tabela : "SELECT * FROM [" + tabela + "]";
+    auto rs = db.OpenRecordset(sql, dbOpenSnapshot);
     std::vector<std::string> r;
     for (; !rs->Eof(); rs->MoveNext()) {
         std::string linha;
@@ -142,6 +152,35 @@ TEST_P(ArquivoJetkit, MotorLeComoOJetkitLe) {
                   static_cast<size_t>(GetParam().produtos));
     }
     EXPECT_TRUE(::teste::ler(arquivo) == antes);
+}
+
+// Conditions on the NCM (a prefix of it, the whole of it) and on the key find the same rows in
+// the Access file, through its indexes where it has them, as in its converted copy.
+TEST_P(ArquivoJetkit, CondicoesIndexadasDaoAsLinhasDaCopia) {
+    std::string arquivo = criarComJetkit(pasta, GetParam().produtos, GetParam().opcoes);
+    motor.ConverterAccess(arquivo, pasta / "convertido.mdb");
+    auto jet = motor.OpenDatabase(arquivo);
+    auto copia = motor.OpenDatabase(pasta / "convertido.mdb");
+    std::vector<std::string> condicoes = {"CODIGO = 'P00017'", "CODIGO = 'p00017'",
+                                          "NCM = '10007919'",  "LEFT(NCM, 4) = '1001'",
+                                          "NCM LIKE '1002*'",  "NCM >= '5' AND NCM < '6'"};
+    auto ncms = copia->OpenRecordset("SELECT NCM FROM TABELA_PRO WHERE NCM IS NOT NULL", 4);
+    for (int i = 0; i < 12 && !ncms->Eof(); ++i, ncms->MoveNext()) {
+        const std::string ncm = ncms->Fields("NCM").Value().texto(base::Regional::brasileiro());
+        for (size_t n : {1, 2, 4, 5, 8})
+            condicoes.push_back("LEFT(NCM, " + std::to_string(n) + ") = '" + ncm.substr(0, n) +
+                                "'");
+    }
+    size_t achadas = 0;
+    for (const std::string& condicao : condicoes) {
+        SCOPED_TRACE(condicao);
+        const std::string sql =
+            "SELECT CODIGO, NCM FROM TABELA_PRO WHERE " + condicao + " ORDER BY CODIGO";
+        auto doJet = linhasDoMotor(*jet, sql);
+        EXPECT_EQ(doJet, linhasDoMotor(*copia, sql));
+        achadas += doJet.size();
+    }
+    EXPECT_GT(achadas, condicoes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Jetkit, ArquivoJetkit, ::testing::ValuesIn(casos),

@@ -29,7 +29,15 @@ struct ColunaJet {
     uint16_t comprimento = 0;     // bytes of a fixed value; a text's maximum
     uint8_t flags = 0;
     uint8_t escala = 0;
+    uint16_t ordem = 0;       // a text's sort order (0x409: General)
+    uint8_t versaoOrdem = 0;  // Jet 4: 0 for the General order of Access 2000 to 2003
     bool fixa() const { return (flags & colunaFixa) != 0; }
+};
+
+// An index whose first key column is ascending: where its tree starts.
+struct IndiceJet {
+    size_t coluna = 0;  // the column's position in TabelaJet::colunas
+    uint32_t raiz = 0;
 };
 
 struct TabelaJet {
@@ -38,7 +46,8 @@ struct TabelaJet {
     uint16_t colunasVariaveis = 0;
     std::vector<ColunaJet> colunas;  // in the order of their numbers, as Access shows them
     uint32_t mapaUso = 0;            // row pointer (page << 8 | row) to the pages it owns
-    DefinicaoTabela def;             // as the engine describes it
+    std::vector<IndiceJet> indices;
+    DefinicaoTabela def;  // as the engine describes it
 };
 
 // One row found on its page: the bytes from `inicio` to `fim` of `pagina`.

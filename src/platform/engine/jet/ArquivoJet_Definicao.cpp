@@ -112,10 +112,11 @@ std::string nomeEm(ArquivoJet& a, const std::vector<unsigned char>& b, size_t& p
 }
 
 // The indexes of a definition `b` from `pos` (after the column names): the physical ones with
-// their key columns and flags, then the logical ones that name them, then their names.
+// their key columns and flags, then the logical ones that name them, then their names. The
+// physical ones whose first key column ascends go to `arvores` too.
 std::vector<DefinicaoIndice> indices(ArquivoJet& a, const std::vector<unsigned char>& b, size_t pos,
                                      const std::vector<ColunaJet>& colunas, size_t reais,
-                                     size_t logicos) {
+                                     size_t logicos, std::vector<IndiceJet>& arvores) {
     const DescricaoPaginas& d = a.descricao();
     std::vector<DefinicaoIndice> r;
     // The physical indexes: their key columns and flags.
@@ -132,6 +133,10 @@ std::vector<DefinicaoIndice> indices(ArquivoJet& a, const std::vector<unsigned c
             if (coluna != 0xFFFF) fisicos[i].chave.emplace_back(coluna, b[p + 2] == 0);
         }
         fisicos[i].flags = b[pos + d.indiceRealFlags];
+        const uint32_t raiz = ler32(a, b, pos + d.indiceRealRaiz);
+        if (fisicos[i].chave.empty() || fisicos[i].chave[0].second || raiz == 0) continue;
+        for (size_t k = 0; k < colunas.size(); ++k)
+            if (colunas[k].numero == fisicos[i].chave[0].first) arvores.push_back({k, raiz});
     }
     std::vector<std::pair<uint32_t, uint8_t>> logicosLidos;  // physical index, type
     for (size_t i = 0; i < logicos; ++i, pos += d.indiceLogicoTamanho) {
@@ -201,6 +206,8 @@ TabelaJet ArquivoJet::lerDefinicao(uint32_t n, const std::string& nome) {
         c.numero = static_cast<uint16_t>(ler16(*this, b, pos + d.colNumero));
         c.indiceVariavel = static_cast<uint16_t>(ler16(*this, b, pos + d.colIndiceVariavel));
         c.escala = b[pos + d.colEscala];
+        c.ordem = static_cast<uint16_t>(ler16(*this, b, pos + d.colOrdem));
+        c.versaoOrdem = d.jet4 ? b[pos + d.colOrdem + 3] : 0;
         c.flags = b[pos + d.colFlags];
         c.posicaoFixa = static_cast<uint16_t>(ler16(*this, b, pos + d.colPosicaoFixa));
         c.comprimento = static_cast<uint16_t>(ler16(*this, b, pos + d.colComprimento));
@@ -210,7 +217,7 @@ TabelaJet ArquivoJet::lerDefinicao(uint32_t n, const std::string& nome) {
     std::stable_sort(t.colunas.begin(), t.colunas.end(),
                      [](const ColunaJet& x, const ColunaJet& y) { return x.numero < y.numero; });
     for (const ColunaJet& c : t.colunas) t.def.campos.push_back(campoDe(c, d.jet4, nullptr));
-    t.def.indices = indices(*this, b, pos, t.colunas, reais, logicos);
+    t.def.indices = indices(*this, b, pos, t.colunas, reais, logicos, t.indices);
     return t;
 }
 void ArquivoJet::lerCatalogo(const std::string& senha) {

@@ -96,22 +96,106 @@ struct DescricaoPaginas {
     // Index definitions after the column names.
     size_t indiceRealTamanho;
     size_t indiceRealColunas;  // 10 key columns: column number (2 bytes), 1 when ascending
+    size_t indiceRealRaiz;     // the page the index's tree starts on
     size_t indiceRealFlags;
     size_t indiceLogicoTamanho;
     size_t indiceLogicoReal;  // the physical index it uses
     size_t indiceLogicoTipo;
+    // Index pages.
+    size_t indiceProxima;  // next page of the same level
+    size_t indicePrefixo;  // bytes every entry after the first shares with it
+    size_t indiceMascara;  // a bit set where each entry ends; the entries follow it
+    size_t indiceTamanhoMascara;
     // Rows.
     size_t linhaNumColunas;  // bytes of a row's column count (and of its variable offsets)
 };
 
+// clang-format off
 inline constexpr DescricaoPaginas jet3{
-    2048, false, 0x3E, 0x3C, 0x3A, 4,  8,  4,  12, 20, 21, 23, 25, 27, 31, 35, 43, 8,
-    18,   0,     1,    3,    9,    12, 13, 14, 16, 1,  39, 0,  38, 20, 4,  19, 1,
+    .tamanhoPagina = 2048,
+    .jet4 = false,
+    .cabecalhoChave = 0x3E,
+    .cabecalhoCodigoPagina = 0x3C,
+    .cabecalhoOrdem = 0x3A,
+    .dadosDefinicao = 4,
+    .dadosNumLinhas = 8,
+    .defProxima = 4,
+    .defNumLinhas = 12,
+    .defTipoTabela = 20,
+    .defMaxColunas = 21,
+    .defNumVariaveis = 23,
+    .defNumColunas = 25,
+    .defNumIndicesLogicos = 27,
+    .defNumIndicesReais = 31,
+    .defPaginasUsadas = 35,
+    .defTamanhoCabecalho = 43,
+    .defTamanhoIndiceReal = 8,
+    .colTamanho = 18,
+    .colTipo = 0,
+    .colNumero = 1,
+    .colIndiceVariavel = 3,
+    .colOrdem = 9,
+    .colEscala = 12,
+    .colFlags = 13,
+    .colPosicaoFixa = 14,
+    .colComprimento = 16,
+    .tamanhoNome = 1,
+    .indiceRealTamanho = 39,
+    .indiceRealColunas = 0,
+    .indiceRealRaiz = 34,
+    .indiceRealFlags = 38,
+    .indiceLogicoTamanho = 20,
+    .indiceLogicoReal = 4,
+    .indiceLogicoTipo = 19,
+    .indiceProxima = 12,
+    .indicePrefixo = 20,
+    .indiceMascara = 22,
+    .indiceTamanhoMascara = 226,
+    .linhaNumColunas = 1,
 };
 
 inline constexpr DescricaoPaginas jet4{
-    4096, true, 0x3E, 0x3C, 0x6E, 4,  12, 4,  16, 40, 41, 43, 45, 47, 51, 55, 63, 12,
-    25,   0,    5,    7,    11,   12, 15, 21, 23, 2,  52, 4,  46, 28, 8,  23, 2,
+    .tamanhoPagina = 4096,
+    .jet4 = true,
+    .cabecalhoChave = 0x3E,
+    .cabecalhoCodigoPagina = 0x3C,
+    .cabecalhoOrdem = 0x6E,
+    .dadosDefinicao = 4,
+    .dadosNumLinhas = 12,
+    .defProxima = 4,
+    .defNumLinhas = 16,
+    .defTipoTabela = 40,
+    .defMaxColunas = 41,
+    .defNumVariaveis = 43,
+    .defNumColunas = 45,
+    .defNumIndicesLogicos = 47,
+    .defNumIndicesReais = 51,
+    .defPaginasUsadas = 55,
+    .defTamanhoCabecalho = 63,
+    .defTamanhoIndiceReal = 12,
+    .colTamanho = 25,
+    .colTipo = 0,
+    .colNumero = 5,
+    .colIndiceVariavel = 7,
+    .colOrdem = 11,
+    .colEscala = 12,
+    .colFlags = 15,
+    .colPosicaoFixa = 21,
+    .colComprimento = 23,
+    .tamanhoNome = 2,
+    .indiceRealTamanho = 52,
+    .indiceRealColunas = 4,
+    .indiceRealRaiz = 38,
+    .indiceRealFlags = 46,
+    .indiceLogicoTamanho = 28,
+    .indiceLogicoReal = 8,
+    .indiceLogicoTipo = 23,
+    .indiceProxima = 16,
+    .indicePrefixo = 24,
+    .indiceMascara = 27,
+    .indiceTamanhoMascara = 453,
+    .linhaNumColunas = 2,
 };
+// clang-format on
 
 }  // namespace motor::detalhe::jet

@@ -8,6 +8,7 @@
 #include "platform/engine/interno/ErrosMotor.h"
 #include "platform/engine/interno/Esquema.h"
 #include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/jet/IndiceJet.h"
 #include "platform/engine/jet/ValoresJet.h"
 #include "platform/engine/sql/Funcoes.h"
 
@@ -28,6 +29,10 @@ struct Cursor : sqlite3_vtab_cursor {
     uint32_t linhas = 0;  // entries of the current page's row table
     uint32_t linha = 0;
     bool fim = true;
+    // Found through an index: the rows still to read, in the index's order.
+    bool porIndice = false;
+    std::vector<int64_t> candidatos;
+    size_t proximoCandidato = 0;
     LinhaJet atual;
     CelulaJet valor;
 };
@@ -85,6 +90,30 @@ int desconectar(sqlite3_vtab* v) {
 }
 
 constexpr int porRowid = 1;
+constexpr int porIndice = 2;  // the index's position in TabelaJet::indices above 4 bits
+
+// A condition `coluna = valor` or `coluna >= valor` on the first key column of one of the
+// file's indexes (a prefix condition has both >= and <): its rows start with the value's key.
+// SQLite checks every condition again on the rows found, so the index gives a superset.
+bool usarIndice(const TabelaJet& t, sqlite3_index_info* info) {
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& k = info->aConstraint[i];
+        if (!k.usable || k.iColumn < 0 ||
+            (k.op != SQLITE_INDEX_CONSTRAINT_EQ && k.op != SQLITE_INDEX_CONSTRAINT_GE))
+            continue;
+        for (size_t x = 0; x < t.indices.size(); ++x) {
+            if (t.indices[x].coluna != static_cast<size_t>(k.iColumn)) continue;
+            if (t.colunas[t.indices[x].coluna].tipo != ColunaTexto) continue;
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->idxNum = porIndice | static_cast<int>(x << 4);
+            const double linhas = t.linhas + 1.0;
+            info->estimatedCost = 20 + linhas / 50;
+            info->estimatedRows = static_cast<sqlite3_int64>(linhas / 100) + 1;
+            return true;
+        }
+    }
+    return false;
+}
 
 int melhorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -99,6 +128,7 @@ int melhorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
             return SQLITE_OK;
         }
     }
+    if (usarIndice(*tabelaDe(v).tabela, info)) return SQLITE_OK;
     const double linhas = tabelaDe(v).tabela->linhas + 1.0;
     info->estimatedCost = linhas * 4;
     info->estimatedRows = static_cast<sqlite3_int64>(linhas);
@@ -118,8 +148,28 @@ int fechar(sqlite3_vtab_cursor* c) {
     return SQLITE_OK;
 }
 
+// Moves to the next of the rows an index found that is there.
+void avancarPorIndice(Tabela& t, Cursor& c) {
+    const DescricaoPaginas& d = t.arquivo->descricao();
+    while (c.proximoCandidato < c.candidatos.size()) {
+        const int64_t id = c.candidatos[c.proximoCandidato++];
+        c.numeroPagina = static_cast<uint32_t>(id >> 8);
+        c.linha = static_cast<uint32_t>(id & 0xFF);
+        c.pagina = t.arquivo->pagina(c.numeroPagina);
+        if ((*c.pagina)[0] != PaginaDados ||
+            ler32(*t.arquivo, *c.pagina, d.dadosDefinicao) != t.tabela->pagina)
+            t.arquivo->danificado();
+        if (t.arquivo->linha(*t.tabela, c.pagina, c.numeroPagina, c.linha, c.atual)) return;
+    }
+    c.fim = true;
+}
+
 // Moves to the next row that is there, from the current position.
 void avancar(Tabela& t, Cursor& c) {
+    if (c.porIndice) {
+        avancarPorIndice(t, c);
+        return;
+    }
     while (true) {
         while (c.linha < c.linhas) {
             if (t.arquivo->linha(*t.tabela, c.pagina, c.numeroPagina, c.linha, c.atual)) return;
@@ -149,6 +199,23 @@ int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int, sqlite3_v
         c.proxima = 0;
         c.linha = 0;
         c.linhas = 0;
+        c.porIndice = false;
+        if ((idxNum & 0xF) == porIndice) {
+            const IndiceJet& x = t.tabela->indices[static_cast<size_t>(idxNum >> 4)];
+            const auto* texto = sqlite3_value_text(argv[0]);
+            std::optional<std::string> chave;
+            if (texto != nullptr && sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+                chave = chaveDePrefixo(*t.arquivo, t.tabela->colunas[x.coluna],
+                                       reinterpret_cast<const char*>(texto));
+            if (chave) {
+                c.porIndice = true;
+                c.paginas.clear();
+                c.candidatos = linhasComPrefixo(*t.arquivo, x.raiz, *chave);
+                c.proximoCandidato = 0;
+                avancar(t, c);
+                return SQLITE_OK;
+            }
+        }
         if (idxNum == porRowid) {
             c.paginas.clear();
             c.fim = true;
@@ -174,7 +241,7 @@ int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int, sqlite3_v
 int proximo(sqlite3_vtab_cursor* cursor) {
     Cursor& c = cursorDe(cursor);
     return protegido(cursor->pVtab, [&] {
-        if (c.paginas.empty()) {
+        if (!c.porIndice && c.paginas.empty()) {
             c.fim = true;
             return SQLITE_OK;
         }
