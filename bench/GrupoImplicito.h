@@ -8,7 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/sessao/Sessao.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/sessao/Catalogo.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace teste {

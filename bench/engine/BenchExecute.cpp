@@ -19,8 +19,8 @@
 #include "base/Erro.h"
 #include "bench/GrupoImplicito.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
+#include "platform/engine/sessao/Conexao.h"
 #include "platform/engine/sql/Traducao.h"
 
 namespace {

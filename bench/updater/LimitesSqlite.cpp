@@ -14,8 +14,8 @@
 #include "base/Regional.h"
 #include "base/Texto.h"
 #include "bench/GrupoImplicito.h"
-#include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
+#include "platform/engine/sessao/Conexao.h"
 #include "platform/engine/sql/Traducao.h"
 #include "updater/RegrasEmbutidas.h"
 

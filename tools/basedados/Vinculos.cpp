@@ -8,8 +8,8 @@
 #include "base/Erro.h"
 #include "base/Texto.h"
 #include "common/Csv.h"
-#include "platform/engine/Erros.h"
 #include "platform/engine/TableDef.h"
+#include "platform/engine/apoio/Erros.h"
 #include "platform/engine/odbc/Servidores.h"
 
 namespace basedados {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/Erros.h"
+#include "platform/engine/apoio/Erros.h"
 #include "platform/os/Sistema.h"
 
 namespace dados {

@@ -1,11 +1,11 @@
 // DBEngine: engine options, the error list, and the openings of database files.
 #include "platform/engine/DBEngine.h"
 
-#include "platform/engine/interno/Abertura.h"
-#include "platform/engine/interno/Copia.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Sessao.h"
-#include "platform/engine/interno/Verificacao.h"
+#include "platform/engine/abertura/Abertura.h"
+#include "platform/engine/abertura/Copia.h"
+#include "platform/engine/abertura/Verificacao.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/sessao/Sessao.h"
 
 namespace motor {
 

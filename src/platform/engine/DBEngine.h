@@ -11,7 +11,9 @@
 #include "base/Regional.h"
 #include "base/Valor.h"
 #include "platform/engine/Database.h"
-#include "platform/engine/Erros.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/tipos/MarcaArquivo.h"
+#include "platform/engine/tipos/ResultadoVerificacao.h"
 
 namespace motor {
 
@@ -25,15 +27,6 @@ inline constexpr int32_t dbMaxLocksPerFile = 62;  // accepted; SQLite needs no l
 
 // One engine: the options and the error list shared by every database it opens. The program
 // uses the process-wide one (Padrao); tests may make their own.
-// What identifies the content of a database file at one moment: its size, its time of last
-// change and a digest of its bytes.
-struct MarcaArquivo {
-    int64_t tamanho = 0;
-    int64_t modificadoNs = 0;
-    std::string resumo;
-    bool operator==(const MarcaArquivo&) const = default;
-};
-
 class DBEngine {
   public:
     DBEngine();
@@ -83,15 +76,7 @@ class DBEngine {
         const std::function<void(const std::string& tabela, int64_t linhas)>& progresso = {});
 
     // What VerificarBanco found.
-    struct ResultadoVerificacao {
-        bool comSomas = false;  // the file's pages carry checksums (files made before do not)
-        int64_t paginas = 0;    // the pages checked against their checksums
-        std::vector<int64_t> paginasDanificadas;        // those whose checksum does not match
-        std::vector<std::string> problemasIntegridade;  // SQLite's integrity check, one a line
-        bool semProblemas() const {
-            return paginasDanificadas.empty() && problemasIntegridade.empty();
-        }
-    };
+    using ResultadoVerificacao = motor::ResultadoVerificacao;
     // Checks the database file `caminho` (closed, or open by anyone but exclusively) under a
     // shared lock, so that no write moves under it: every page against its checksum
     // (docs/formato-arquivo.md), then SQLite's integrity check, which reads on past damaged

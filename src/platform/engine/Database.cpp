@@ -4,16 +4,16 @@
 #include <variant>
 
 #include "base/Texto.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/Catalogo.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/ExecucaoDdl.h"
-#include "platform/engine/interno/Recordsets.h"
-#include "platform/engine/interno/Segredos.h"
-#include "platform/engine/interno/Senha.h"
-#include "platform/engine/interno/Sessao.h"
-#include "platform/engine/interno/Vinculos.h"
+#include "platform/engine/Recordsets.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/armazenamento/Segredos.h"
+#include "platform/engine/armazenamento/Senha.h"
+#include "platform/engine/sessao/Catalogo.h"
+#include "platform/engine/sessao/ExecucaoDdl.h"
+#include "platform/engine/sessao/Sessao.h"
 #include "platform/engine/sql/Traducao.h"
+#include "platform/engine/vinculos/Vinculos.h"
 
 namespace motor {
 

@@ -2,9 +2,9 @@
 #include "platform/engine/Field.h"
 
 #include "base/Texto.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Esquema.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/sessao/Esquema.h"
 
 namespace motor {
 

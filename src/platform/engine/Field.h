@@ -10,26 +10,14 @@
 
 #include "base/Valor.h"
 #include "platform/engine/Colecao.h"
-#include "platform/engine/TiposCampo.h"
+#include "platform/engine/tipos/Definicoes.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor {
 
 class Field;
 
 namespace detalhe {
-
-// What a field is, as the catalog keeps it.
-struct DefinicaoCampo {
-    std::string nome;
-    int16_t tipo = static_cast<int16_t>(TipoCampo::Texto);
-    int32_t tamanho = 0;  // characters for Texto; bytes for the others (set from the type)
-    int32_t atributos = 0;
-    std::string valorPadrao;   // the default as written (an expression text), "" for none
-    std::string padraoSqlite;  // the same default translated for SQLite, in parentheses
-    bool permiteVazio = false;
-    bool obrigatorio = false;
-    bool operator==(const DefinicaoCampo&) const = default;
-};
 
 // The object a field belongs to (a table definition, an index, a recordset). It decides what
 // a change of the field means: a stored table's column is renamed or rebuilt, a recordset's

@@ -2,8 +2,8 @@
 #include "platform/engine/Index.h"
 
 #include "base/Texto.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
 
 namespace motor {
 

@@ -12,18 +12,6 @@
 namespace motor {
 
 namespace detalhe {
-struct DefinicaoIndice {
-    std::string nome;
-    bool primario = false;
-    bool unico = false;  // a primary index is always unique
-    bool ignoraNulos = false;
-    bool obrigatorio = false;         // no key field may be Null
-    std::vector<std::string> campos;  // key fields in order
-    std::vector<bool> descendente;    // per key field
-    std::string nomeSqlite;           // the SQLite index that holds it
-    bool operator==(const DefinicaoIndice&) const = default;
-};
-
 class DonoIndice {
   public:
     virtual void verificarValido() const = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Colecao.h"
-#include "platform/engine/Erros.h"
+#include "platform/engine/apoio/Erros.h"
 
 namespace motor {
 

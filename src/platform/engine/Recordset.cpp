@@ -1,12 +1,12 @@
 // Recordset: the current row, moves, table-type seeks and editing.
 #include "platform/engine/Recordset.h"
 
-#include "platform/engine/Erros.h"
-#include "platform/engine/TiposCampo.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/FonteLinhas.h"
-#include "platform/engine/interno/Sessao.h"
-#include "platform/engine/interno/Valores.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/apoio/Valores.h"
+#include "platform/engine/sessao/FonteLinhas.h"
+#include "platform/engine/sessao/Sessao.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor {
 

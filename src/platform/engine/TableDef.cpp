@@ -2,12 +2,13 @@
 #include "platform/engine/TableDef.h"
 
 #include "base/Texto.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/Catalogo.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Esquema.h"
-#include "platform/engine/interno/Remoto.h"
-#include "platform/engine/interno/Sessao.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/sessao/Catalogo.h"
+#include "platform/engine/sessao/ConexaoServidor.h"
+#include "platform/engine/sessao/Esquema.h"
+#include "platform/engine/sessao/Sessao.h"
+#include "platform/engine/vinculos/Remoto.h"
 
 namespace motor {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Erros.h"
 #include "platform/engine/Field.h"
 #include "platform/engine/Index.h"
+#include "platform/engine/apoio/Erros.h"
 
 struct sqlite3;
 

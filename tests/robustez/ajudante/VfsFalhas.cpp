@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/engine/interno/VfsRepasse.h"
+#include "platform/engine/armazenamento/VfsRepasse.h"
 
 namespace robustez {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/engine/sql/Colacao.h"
 #include "tools/demo/BancoTalvo.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/ErrosMotor.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
 
 namespace motor::detalhe::jet {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/interno/CabecalhoJet.h"
-#include "platform/engine/interno/Catalogo.h"
+#include "platform/engine/jet/CabecalhoJet.h"
 #include "platform/engine/jet/PaginasJet.h"
+#include "platform/engine/sessao/Catalogo.h"
 #include "platform/os/Descritor.h"
 
 namespace motor::detalhe::jet {

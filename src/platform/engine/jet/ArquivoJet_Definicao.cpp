@@ -5,12 +5,12 @@
 
 #include "base/Erro.h"
 #include "base/Texto.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/TiposCampo.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Esquema.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
 #include "platform/engine/jet/ArquivoJet.h"
 #include "platform/engine/jet/ValoresJet.h"
+#include "platform/engine/sessao/Esquema.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor::detalhe::jet {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "base/Erro.h"
-#include "platform/engine/Erros.h"
-#include "platform/engine/interno/ErrosMotor.h"
-#include "platform/engine/interno/Esquema.h"
-#include "platform/engine/interno/Sqlite.h"
+#include "platform/engine/apoio/Erros.h"
+#include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/apoio/Sqlite.h"
 #include "platform/engine/jet/IndiceJet.h"
 #include "platform/engine/jet/ValoresJet.h"
+#include "platform/engine/sessao/Esquema.h"
 #include "platform/engine/sql/Funcoes.h"
 
 namespace motor::detalhe::jet {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/engine/TiposCampo.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor::detalhe::jet {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Valor.h"
-#include "platform/engine/TiposCampo.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor::odbc {
 

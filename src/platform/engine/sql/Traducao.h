@@ -13,7 +13,7 @@
 #include "base/Erro.h"
 #include "base/Regional.h"
 #include "base/Valor.h"
-#include "platform/engine/TiposCampo.h"
+#include "platform/engine/tipos/TiposCampo.h"
 
 struct sqlite3;
 

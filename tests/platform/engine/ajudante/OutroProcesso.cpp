@@ -15,7 +15,7 @@
 
 #include "base/Erro.h"
 #include "platform/engine/DBEngine.h"
-#include "platform/engine/interno/VfsSomas.h"
+#include "platform/engine/armazenamento/VfsSomas.h"
 
 namespace {
 
