@@ -92,27 +92,54 @@ int desconectar(sqlite3_vtab* v) {
 constexpr int porRowid = 1;
 constexpr int porIndice = 2;  // the index's position in TabelaJet::indices above 4 bits
 
-// A condition `coluna = valor` or `coluna >= valor` on the first key column of one of the
-// file's indexes (a prefix condition has both >= and <): its rows start with the value's key.
-// SQLite checks every condition again on the rows found, so the index gives a superset.
+// A condition `coluna = valor`, or `coluna >= valor AND coluna < fim` (the range the engine's
+// SQL gives a prefix condition), on the first key column of one of the file's indexes: its rows
+// are those whose key starts with the value's (filtrar checks that `fim` closes the prefix).
+// SQLite checks every condition again on the rows found, so the index may give a superset.
 bool usarIndice(const TabelaJet& t, sqlite3_index_info* info) {
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto& k = info->aConstraint[i];
-        if (!k.usable || k.iColumn < 0 ||
-            (k.op != SQLITE_INDEX_CONSTRAINT_EQ && k.op != SQLITE_INDEX_CONSTRAINT_GE))
-            continue;
-        for (size_t x = 0; x < t.indices.size(); ++x) {
-            if (t.indices[x].coluna != static_cast<size_t>(k.iColumn)) continue;
-            if (t.colunas[t.indices[x].coluna].tipo != ColunaTexto) continue;
-            info->aConstraintUsage[i].argvIndex = 1;
-            info->idxNum = porIndice | static_cast<int>(x << 4);
-            const double linhas = t.linhas + 1.0;
-            info->estimatedCost = 20 + linhas / 50;
-            info->estimatedRows = static_cast<sqlite3_int64>(linhas / 100) + 1;
-            return true;
+    for (size_t x = 0; x < t.indices.size(); ++x) {
+        const int coluna = static_cast<int>(t.indices[x].coluna);
+        if (t.colunas[t.indices[x].coluna].tipo != ColunaTexto) continue;
+        int igual = -1, de = -1, ate = -1;
+        for (int i = 0; i < info->nConstraint; ++i) {
+            const auto& k = info->aConstraint[i];
+            if (!k.usable || k.iColumn != coluna) continue;
+            if (k.op == SQLITE_INDEX_CONSTRAINT_EQ) igual = i;
+            if (k.op == SQLITE_INDEX_CONSTRAINT_GE) de = i;
+            if (k.op == SQLITE_INDEX_CONSTRAINT_LT) ate = i;
         }
+        if (igual < 0 && (de < 0 || ate < 0)) continue;
+        if (igual >= 0) {
+            info->aConstraintUsage[igual].argvIndex = 1;
+        } else {
+            info->aConstraintUsage[de].argvIndex = 1;
+            info->aConstraintUsage[ate].argvIndex = 2;
+        }
+        info->idxNum = porIndice | static_cast<int>(x << 4);
+        const double linhas = t.linhas + 1.0;
+        info->estimatedCost = 20 + linhas / 50;
+        info->estimatedRows = static_cast<sqlite3_int64>(linhas / 100) + 1;
+        return true;
     }
     return false;
+}
+
+// The text of an index lookup's value, when its other bound (`fim`, if any) closes the prefix
+// it starts: the same text with its last character followed by the next one.
+std::optional<std::string> prefixoDaBusca(int argc, sqlite3_value** argv) {
+    auto texto = [&](int i) -> std::optional<std::string> {
+        if (sqlite3_value_type(argv[i]) != SQLITE_TEXT) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                           static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    };
+    auto de = texto(0);
+    if (!de || de->empty() || argc < 2) return de;
+    auto ate = texto(1);
+    if (!ate || ate->size() != de->size() ||
+        ate->compare(0, de->size() - 1, *de, 0, de->size() - 1) != 0 ||
+        static_cast<unsigned char>(ate->back()) != static_cast<unsigned char>(de->back()) + 1)
+        return std::nullopt;
+    return de;
 }
 
 int melhorIndice(sqlite3_vtab* v, sqlite3_index_info* info) {
@@ -191,7 +218,7 @@ void avancar(Tabela& t, Cursor& c) {
     }
 }
 
-int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int, sqlite3_value** argv) {
+int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
     Cursor& c = cursorDe(cursor);
     Tabela& t = tabelaDe(cursor->pVtab);
     return protegido(cursor->pVtab, [&] {
@@ -202,11 +229,9 @@ int filtrar(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int, sqlite3_v
         c.porIndice = false;
         if ((idxNum & 0xF) == porIndice) {
             const IndiceJet& x = t.tabela->indices[static_cast<size_t>(idxNum >> 4)];
-            const auto* texto = sqlite3_value_text(argv[0]);
             std::optional<std::string> chave;
-            if (texto != nullptr && sqlite3_value_type(argv[0]) == SQLITE_TEXT)
-                chave = chaveDePrefixo(*t.arquivo, t.tabela->colunas[x.coluna],
-                                       reinterpret_cast<const char*>(texto));
+            if (auto prefixo = prefixoDaBusca(argc, argv))
+                chave = chaveDePrefixo(*t.arquivo, t.tabela->colunas[x.coluna], *prefixo);
             if (chave) {
                 c.porIndice = true;
                 c.paginas.clear();

@@ -161,9 +161,16 @@ TEST_P(ArquivoJetkit, CondicoesIndexadasDaoAsLinhasDaCopia) {
     motor.ConverterAccess(arquivo, pasta / "convertido.mdb");
     auto jet = motor.OpenDatabase(arquivo);
     auto copia = motor.OpenDatabase(pasta / "convertido.mdb");
-    std::vector<std::string> condicoes = {"CODIGO = 'P00017'", "CODIGO = 'p00017'",
-                                          "NCM = '10007919'",  "LEFT(NCM, 4) = '1001'",
-                                          "NCM LIKE '1002*'",  "NCM >= '5' AND NCM < '6'"};
+    std::vector<std::string> condicoes = {"CODIGO = 'P00017'",
+                                          "CODIGO = 'p00017'",
+                                          "NCM = '10007919'",
+                                          "LEFT(NCM, 4) = '1001'",
+                                          "NCM LIKE '1002*'",
+                                          "NCM >= '5' AND NCM < '6'",
+                                          "NCM >= '5'",
+                                          "NCM >= '5' AND NCM < '7'",
+                                          "NCM > '5' AND NCM < '6'",
+                                          "NCM >= '2' AND NCM <= '3'"};
     auto ncms = copia->OpenRecordset("SELECT NCM FROM TABELA_PRO WHERE NCM IS NOT NULL", 4);
     for (int i = 0; i < 12 && !ncms->Eof(); ++i, ncms->MoveNext()) {
         const std::string ncm = ncms->Fields("NCM").Value().texto(base::Regional::brasileiro());
