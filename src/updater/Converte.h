@@ -70,8 +70,9 @@ class Converte {
     void mnu_Marcar_Todos_Click();
     void mnu_Desmarcar_Todos_Click();
     void imgAbrir_Click();
-    // Asks, then gives every product of the last run's journal its old code and dates back
-    // where it still carries the run's code; a journal is undone once.
+    // Asks, naming it, then gives every product of this workstation's last run on this database
+    // its old code and dates back where it still holds what the run wrote; a journal is undone
+    // once.
     void mnu_Desfazer_Atualizacao_Click();
     // Writes to a CSV file the products an update run of the checked rules would change.
     void mnu_Exportar_Consulta_Click();
@@ -116,11 +117,15 @@ class Converte {
     static constexpr size_t LoteAnteriores = 500;
     Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
-    // `anteriores`, or read on its own when it is not there).
-    void registrarNoDiario(Diario& diario, const Anteriores& anteriores, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // `anteriores`, or read on its own when it is not there) and the date the run writes; the
+    // number of lines written (0 for a product gone since the rule's query).
+    int32_t registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                              const std::string& codigo, const RegraDaLinha& regra,
+                              const std::string& textoLinha, const base::Valor& dataNova);
     // The folder of the journals.
     std::string pastaDoDiario() const;
+    // The open database, this workstation and user, now: whose run a journal records.
+    OrigemDiario origemDesteBanco() const;
 
     // Every box of the window and of its data layer goes through it.
     CaixaAposGravar caixa_;

@@ -14,6 +14,7 @@
 #include "platform/engine/odbc/TextoConexao.h"
 #include "tools/basedados/Vinculos.h"
 #include "updater/Desfazer.h"
+#include "updater/OrigemDiario.h"
 
 namespace basedados {
 
@@ -27,7 +28,7 @@ const base::Regional regional = base::Regional::brasileiro();
         "Uso: basedados criar ARQUIVO | sql ARQUIVO [INSTRUÇÃO] | importar ARQUIVO TABELA CSV | "
         "tabelas ARQUIVO | vincular ARQUIVO \"ODBC;...\" [TABELA ...] | instalacao-servidor "
         "ARQUIVO \"ODBC;...\" | converter ORIGEM.mdb DESTINO.mdb | "
-        "desfazer ARQUIVO DIARIO | verificar ARQUIVO",
+        "desfazer ARQUIVO DIARIO [--forcar] | verificar ARQUIVO",
         "basedados");
 }
 
@@ -129,8 +130,33 @@ void converter(motor::DBEngine& motor, const std::string& origem, const std::str
           << base::Valor(tempo.count()).texto(regional) << " s." << std::endl;
 }
 
+// Whose database the file is, as a journal records it: the server its TABELA_CONFIG links to,
+// or the file itself.
+atualizador::OrigemDiario origemDoBanco(motor::Database& db, const std::string& arquivo) {
+    for (const auto& t : db.TableDefs())
+        if (base::IguaisSemCaixa(t->Name(), "TABELA_CONFIG") && !base::Trim(t->Connect()).empty())
+            return atualizador::origemDoServidor(t->Connect(), {});
+    return atualizador::origemDoArquivo(arquivo, {});
+}
+
+// A journal of another database (or one that does not say whose it is) only when told.
+void exigirMesmoBanco(motor::Database& db, const std::string& arquivo, const std::string& diario,
+                      bool forcar) {
+    const auto origem = atualizador::lerOrigem(diario, regional);
+    if (forcar || (origem && atualizador::mesmoBanco(*origem, origemDoBanco(db, arquivo)))) return;
+    throw base::Erro(3001,
+                     "O diário '" + diario + "' " +
+                         (origem ? "é de outra base de dados (" + origem->banco + ")"
+                                 : "não diz de que base de dados é") +
+                         ": nada foi alterado. Para aplicá-lo assim mesmo a '" + arquivo +
+                         "', acrescente --forcar.",
+                     "basedados");
+}
+
 // All the journal's products or none: the undo runs in one transaction.
-void desfazer(motor::Database& db, const std::string& diario, std::ostream& saida) {
+void desfazer(motor::Database& db, const std::string& arquivo, const std::string& diario,
+              bool forcar, std::ostream& saida) {
+    exigirMesmoBanco(db, arquivo, diario, forcar);
     db.BeginTrans();
     atualizador::ResultadoDesfazer r;
     try {
@@ -138,11 +164,17 @@ void desfazer(motor::Database& db, const std::string& diario, std::ostream& said
                                         atualizador::restaurarNoBanco(db, regional));
         db.CommitTrans();
     } catch (...) {
-        db.Rollback();
+        // A failure the engine rolled back already (a full disk) must reach the user as itself,
+        // not as the Rollback's "without BeginTrans".
+        try {
+            db.Rollback();
+        } catch (const base::Erro&) {
+        }
         throw;
     }
     atualizador::marcarDesfeito(diario);
     saida << comum::linhaCsv({"restaurados", std::to_string(r.restaurados)}) << "\n"
+          << comum::linhaCsv({"ja_restaurados", std::to_string(r.jaRestaurados)}) << "\n"
           << comum::linhaCsv({"mantidos", std::to_string(r.mantidos)}) << "\n";
 }
 
@@ -215,9 +247,11 @@ int executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
             const int status = verificar(motor, arquivo, conexao(senha), saida);
             saida.flush();
             return status;
-        } else if (comando == "desfazer" && argumentos.size() == 3) {
+        } else if (comando == "desfazer" &&
+                   (argumentos.size() == 3 ||
+                    (argumentos.size() == 4 && argumentos[3] == "--forcar"))) {
             auto db = motor.OpenDatabase(arquivo, false, false, conexao(senha));
-            desfazer(*db, argumentos[2], saida);
+            desfazer(*db, arquivo, argumentos[2], argumentos.size() == 4, saida);
         } else {
             uso();
         }

@@ -18,7 +18,10 @@ namespace basedados {
 //   instalacao-servidor ARQUIVO "ODBC;..."
 //                                 makes a new shared file with links to every server table
 //   converter ORIGEM DESTINO      makes the Access file ORIGEM a new database file DESTINO
-//   desfazer ARQUIVO DIARIO       undoes the update run of a journal on a local database file
+//   desfazer ARQUIVO DIARIO [--forcar]
+//                                 undoes the update run of a journal on the database of the
+//                                 file (its own products, or the server's through its links);
+//                                 a journal of another database only with --forcar
 //   verificar ARQUIVO             checks the file's page checksums and integrity, a line per
 //                                 problem (returns 2 when it finds any)
 // `senha` is the database password (the TALVO_SENHA setting), nothing when unset;

@@ -298,8 +298,10 @@ TEST_F(ConverteViewTeste, MenuDesfazAUltimaAtualizacao) {
     QTest::mousePress(lista()->viewport(), Qt::RightButton, {},
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 4; }, 10000));
-    EXPECT_TRUE(
-        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 2 produto(s)")))
+    EXPECT_TRUE(textos[2].startsWith(QString::fromUtf8(
+        "A última atualização desta base de dados nesta estação foi feita em 18/12/2026")))
+        << textos[2].toStdString();
+    EXPECT_TRUE(textos[2].contains(QString::fromUtf8(" e alterou 2 produto(s)")))
         << textos[2].toStdString();
     EXPECT_TRUE(textos[3].startsWith(
         QString::fromUtf8("Atualização desfeita.\r\n\r\n2 produto(s) restaurado(s).")))

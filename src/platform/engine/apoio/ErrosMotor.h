@@ -1,6 +1,8 @@
 // The engine's error texts, and the translation of SQLite's results into engine errors.
 #pragma once
 
+#include <sys/types.h>
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -14,6 +16,10 @@ namespace motor::detalhe {
 // The engine's error `numero` with its Portuguese description; `detalhe` (a name, a path) is
 // put into the description where the text has a place for it.
 base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
+
+// Raises 3024 naming what `caminho` is when its mode `modo` is not a regular file's (a pipe, a
+// socket, a device): opening one would wait or read what is no database.
+void exigirArquivoComum(const std::string& caminho, mode_t modo);
 
 // 3027 for a write on an Access file, whose text names the file and tells how to convert it.
 base::Erro erroSomenteLeituraAccess(const std::string& caminho);

@@ -13,6 +13,7 @@
 
 #include "platform/engine/apoio/Erros.h"
 #include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe::jet {
 
@@ -46,10 +47,10 @@ ArquivoJet::ArquivoJet(const std::string& caminho, const FormatoJet& formato,
     : caminho_(caminho),
       d_(formato.versao == VersaoJet::Jet4 ? &jet4 : &jet3),
       arquivo_(open(caminho.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (!arquivo_.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (!arquivo_.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     struct stat st {};
     if (fstat(arquivo_.fd(), &st) != 0)
-        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     const auto tamanho = static_cast<uint64_t>(st.st_size);
     if (tamanho % d_->tamanhoPagina != 0 || tamanho / d_->tamanhoPagina <= paginaCatalogo ||
         tamanho / d_->tamanhoPagina > 0xFFFFFFu)
@@ -71,7 +72,7 @@ Pagina ArquivoJet::pagina(uint32_t n) {
         ssize_t r = pread(arquivo_.fd(), bytes->data() + lidos, bytes->size() - lidos,
                           posicao + static_cast<off_t>(lidos));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) throw erroMotor(erro::ErroDisco, caminho_ + ": " + std::strerror(errno));
+        if (r < 0) throw erroMotor(erro::ErroDisco, caminho_ + ": " + os::textoErroSistema(errno));
         if (r == 0) danificado();
         lidos += static_cast<size_t>(r);
     }
