@@ -1,4 +1,4 @@
-// ConversaoAccess: an Access file turned into a database file of this engine.
+// DBEngine_Conversao: a Jet (Access) file turned into a database file of this engine.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +65,8 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
                                      origem + " (não é um arquivo do Access)");
         ArquivoParcial parcial(destino);
         auto carga =
-            detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
-                                     parcial.caminho(), progresso);
+            detalhe::converterJet(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
+                                  parcial.caminho(), progresso);
         parcial.entregar(destino);
         return ResumoConversao{carga.tabelas, carga.linhas};
     });

@@ -15,8 +15,8 @@ namespace motor::detalhe {
 // put into the description where the text has a place for it.
 base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
 
-// 3027 for a write on an Access file, whose text names the file and tells how to convert it.
-base::Erro erroSomenteLeituraAccess(const std::string& caminho);
+// 3027 for a write on a Jet file, whose text names the file and tells how to convert it.
+base::Erro erroSomenteLeituraJet(const std::string& caminho);
 
 // The engine's error for a SQLite failure `codigo` (extended result code) on `conexao`: 3022
 // for a unique key, 3314/3315/3163 for the field rules, 3260/3218 for busy and locked,

@@ -1,4 +1,4 @@
-// CabecalhoJet: recognising an Access file by its header, and checking its pages.
+// CabecalhoJet: recognising a Jet file by its header, and checking its pages.
 #include "platform/engine/jet/CabecalhoJet.h"
 
 #include <glib.h>

@@ -1,4 +1,4 @@
-// CargaAccess: an Access file loaded into a private read-only SQLite database.
+// CargaJet: a Jet file loaded into a private read-only SQLite database.
 #include "platform/engine/jet/CargaJet.h"
 
 #include <fcntl.h>
@@ -26,21 +26,21 @@ namespace motor::detalhe {
 
 namespace {
 
-void ligar(Instrucao& s, int posicao, const CelulaMdb& v) {
+void ligar(Instrucao& s, int posicao, const CelulaJet& v) {
     switch (v.tipo) {
-        case CelulaMdb::Tipo::Nulo:
+        case CelulaJet::Tipo::Nulo:
             s.ligarNulo(posicao);
             return;
-        case CelulaMdb::Tipo::Inteiro:
+        case CelulaJet::Tipo::Inteiro:
             s.ligar(posicao, v.inteiro);
             return;
-        case CelulaMdb::Tipo::Real:
+        case CelulaJet::Tipo::Real:
             s.ligar(posicao, v.real);
             return;
-        case CelulaMdb::Tipo::Texto:
+        case CelulaJet::Tipo::Texto:
             s.ligar(posicao, std::string_view(v.texto));
             return;
-        case CelulaMdb::Tipo::Bytes: {
+        case CelulaJet::Tipo::Bytes: {
             int rc = sqlite3_bind_blob64(s.get(), posicao, v.texto.data(), v.texto.size(),
                                          SQLITE_TRANSIENT);
             if (rc != SQLITE_OK) throw erroSqlite(sqlite3_db_handle(s.get()), rc);
@@ -51,7 +51,7 @@ void ligar(Instrucao& s, int posicao, const CelulaMdb& v) {
 
 }  // namespace
 
-int64_t carregarAccess(sqlite3* c, const ArquivoMdb& arquivo, const ProgressoCarga& progresso) {
+int64_t carregarJet(sqlite3* c, const ArquivoJet& arquivo, const ProgressoCarga& progresso) {
     catalogo::criar(c);
     int64_t total = 0;
     for (const DefinicaoTabela& tabela : arquivo.tabelas()) {
@@ -67,7 +67,7 @@ int64_t carregarAccess(sqlite3* c, const ArquivoMdb& arquivo, const ProgressoCar
         }
         Instrucao insercao(c, sql + ") VALUES (" + marcas + ")");
         int64_t linhas = 0;
-        arquivo.lerLinhas(tabela, [&](const std::vector<CelulaMdb>& valores) {
+        arquivo.lerLinhas(tabela, [&](const std::vector<CelulaJet>& valores) {
             insercao.reiniciar();
             for (size_t k = 0; k < valores.size(); ++k)
                 ligar(insercao, static_cast<int>(k) + 1, valores[k]);
@@ -103,19 +103,19 @@ uint64_t tamanhoDe(const std::string& caminho) {
 
 }  // namespace
 
-std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
-                                    const std::string& caminho, const FormatoJet& formato,
-                                    bool exclusivo, const std::string& conexao) {
+std::shared_ptr<Sessao> abrirJet(const std::shared_ptr<EstadoMotor>& estado,
+                                 const std::string& caminho, const FormatoJet& formato,
+                                 bool exclusivo, const std::string& conexao) {
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, true);
     // The child loads the copy and sends it whole, as SQLite keeps a database in memory.
     std::string imagem = lerNoProcessoLeitor(
         caminho, tamanhoDe(caminho),
         [&](CanalLeitor&) {
-            ArquivoMdb arquivo(caminho, formato, odbc::SenhaDaConexao(conexao));
+            ArquivoJet arquivo(caminho, formato, odbc::SenhaDaConexao(conexao));
             ConexaoSqlite c = conectar(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             configurar(c.get(), *estado, false);
             executarSql(c.get(), "BEGIN");
-            carregarAccess(c.get(), arquivo, {});
+            carregarJet(c.get(), arquivo, {});
             executarSql(c.get(), "COMMIT");
             sqlite3_int64 tamanho = 0;
             std::unique_ptr<unsigned char, decltype(&sqlite3_free)> bytes(
@@ -138,23 +138,23 @@ std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
     executarSql(c.get(), "PRAGMA query_only = ON");
     auto sessao = std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio),
                                            exclusivo, true);
-    sessao->marcarAccess();
+    sessao->marcarJet();
     return sessao;
 }
 
-ResumoCarga converterAccess(const EstadoMotor& estado, const std::string& origem,
-                            const FormatoJet& formato, const std::string& senha,
-                            const std::string& destino, const ProgressoCarga& progresso) {
+ResumoCarga converterJet(const EstadoMotor& estado, const std::string& origem,
+                         const FormatoJet& formato, const std::string& senha,
+                         const std::string& destino, const ProgressoCarga& progresso) {
     ResumoCarga resumo;
     std::string resposta = lerNoProcessoLeitor(
         origem, tamanhoDe(origem),
         [&](CanalLeitor& canal) {
-            ArquivoMdb arquivo(origem, formato, senha);
+            ArquivoJet arquivo(origem, formato, senha);
             ConexaoSqlite c = conectar(destino, SQLITE_OPEN_READWRITE);
             reservarSomas(c.get());
             configurar(c.get(), estado, false);
             executarSql(c.get(), "BEGIN IMMEDIATE");
-            int64_t linhas = carregarAccess(
+            int64_t linhas = carregarJet(
                 c.get(), arquivo, [&](const std::string& t, int64_t n) { canal.progresso(t, n); });
             if (arquivo.temSenha()) catalogo::gravarPropriedade(c.get(), "senha", hashSenha(senha));
             executarSql(c.get(), "COMMIT");

@@ -1,4 +1,4 @@
-// LeituraMdb: tables and rows of an Access file through libmdb.
+// LeituraJet: tables and rows of a Jet file through libmdb.
 #include "platform/engine/jet/LeituraJet.h"
 
 #include <mdbtools.h>
@@ -43,8 +43,8 @@ bool propriedadeSim(const MdbColumn* coluna, const char* nome) {
     return valor != nullptr && base::IguaisSemCaixa(valor, "yes");
 }
 
-int16_t tipoCampo(int tipoMdb) {
-    switch (tipoMdb) {
+int16_t tipoCampo(int tipoJet) {
+    switch (tipoJet) {
         case MDB_BOOL:
             return static_cast<int16_t>(TipoCampo::Booleano);
         case MDB_BYTE:
@@ -106,8 +106,8 @@ uint32_t inteiro32(const unsigned char* p) {
 }
 
 // The bytes a value of the type takes in its row at least (a memo or OLE value: its header).
-int larguraMinima(int tipoMdb) {
-    switch (tipoMdb) {
+int larguraMinima(int tipoJet) {
+    switch (tipoJet) {
         case MDB_BYTE:
             return 1;
         case MDB_INT:
@@ -132,25 +132,25 @@ int larguraMinima(int tipoMdb) {
     }
 }
 
-struct TextoMdb {
-    explicit TextoMdb(char* t) : texto(t) {}
-    ~TextoMdb() { g_free(texto); }
-    TextoMdb(const TextoMdb&) = delete;
-    TextoMdb& operator=(const TextoMdb&) = delete;
+struct TextoJet {
+    explicit TextoJet(char* t) : texto(t) {}
+    ~TextoJet() { g_free(texto); }
+    TextoJet(const TextoJet&) = delete;
+    TextoJet& operator=(const TextoJet&) = delete;
     char* texto;
 };
 
 // The value of a fixed-size number or date field at `p`; false for another type.
-bool lerFixo(int tipoColuna, const unsigned char* p, CelulaMdb& v) {
+bool lerFixo(int tipoColuna, const unsigned char* p, CelulaJet& v) {
     switch (tipoColuna) {
         case MDB_BYTE:
-            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.tipo = CelulaJet::Tipo::Inteiro;
             v.inteiro = p[0];
             return true;
         case MDB_INT: {
             int16_t n = 0;
             std::memcpy(&n, p, sizeof n);
-            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.tipo = CelulaJet::Tipo::Inteiro;
             v.inteiro = n;
             return true;
         }
@@ -158,28 +158,28 @@ bool lerFixo(int tipoColuna, const unsigned char* p, CelulaMdb& v) {
         case MDB_COMPLEX: {
             int32_t n = 0;
             std::memcpy(&n, p, sizeof n);
-            v.tipo = CelulaMdb::Tipo::Inteiro;
+            v.tipo = CelulaJet::Tipo::Inteiro;
             v.inteiro = n;
             return true;
         }
         case MDB_MONEY: {
             int64_t n = 0;
             std::memcpy(&n, p, sizeof n);
-            v.tipo = CelulaMdb::Tipo::Real;
+            v.tipo = CelulaJet::Tipo::Real;
             v.real = static_cast<double>(n) / 10000.0;
             return true;
         }
         case MDB_FLOAT: {
             float n = 0;
             std::memcpy(&n, p, sizeof n);
-            v.tipo = CelulaMdb::Tipo::Real;
+            v.tipo = CelulaJet::Tipo::Real;
             v.real = n;
             return true;
         }
         case MDB_DOUBLE:
         case MDB_DATETIME:
             std::memcpy(&v.real, p, sizeof v.real);
-            v.tipo = CelulaMdb::Tipo::Real;
+            v.tipo = CelulaJet::Tipo::Real;
             return true;
         default:
             return false;
@@ -187,12 +187,12 @@ bool lerFixo(int tipoColuna, const unsigned char* p, CelulaMdb& v) {
 }
 
 // The value of one field of the row just taken apart, checked against the page it lies in.
-CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_t pagina,
+CelulaJet celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_t pagina,
                  size_t tamanhoArquivo, const std::string& caminho) {
-    CelulaMdb v;
+    CelulaJet v;
     if (coluna.col_type == MDB_BOOL) {
         // A yes/no field keeps its value in the row's null bit.
-        v.tipo = CelulaMdb::Tipo::Inteiro;
+        v.tipo = CelulaJet::Tipo::Inteiro;
         v.inteiro = campo.is_null ? 0 : -1;
         return v;
     }
@@ -205,21 +205,21 @@ CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_
     if (lerFixo(coluna.col_type, p, v)) return v;
     switch (coluna.col_type) {
         case MDB_NUMERIC: {
-            TextoMdb texto(
+            TextoJet texto(
                 mdb_numeric_to_string(mdb, campo.start, coluna.col_scale, coluna.col_prec));
             const char* fim = texto.texto + std::strlen(texto.texto);
             if (std::from_chars(texto.texto, fim, v.real).ec != std::errc()) danificado(caminho);
-            v.tipo = CelulaMdb::Tipo::Real;
+            v.tipo = CelulaJet::Tipo::Real;
             break;
         }
         case MDB_BINARY:
-            v.tipo = CelulaMdb::Tipo::Bytes;
+            v.tipo = CelulaJet::Tipo::Bytes;
             v.texto.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(largura));
             break;
         case MDB_OLE: {
             size_t n = 0;
             void* bytes = mdb_ole_read_full(mdb, &coluna, &n);
-            v.tipo = CelulaMdb::Tipo::Bytes;
+            v.tipo = CelulaJet::Tipo::Bytes;
             if (bytes != nullptr) v.texto.assign(static_cast<const char*>(bytes), n);
             g_free(bytes);
             break;
@@ -229,7 +229,7 @@ CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_
             // compression, and follows a memo's pages. It writes the text into a buffer of its
             // bind size, so that size is made to hold the whole value (a character takes at most
             // 3 bytes of UTF-8 for each byte stored).
-            v.tipo = CelulaMdb::Tipo::Texto;
+            v.tipo = CelulaJet::Tipo::Texto;
             if (campo.siz == 0) break;
             size_t guardados = static_cast<size_t>(campo.siz);
             if (coluna.col_type == MDB_MEMO) {
@@ -237,7 +237,7 @@ CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_
                 if (guardados > tamanhoArquivo) danificado(caminho);
             }
             mdb_set_bind_size(mdb, std::max<size_t>(MDB_BIND_SIZE, 3 * guardados + 16));
-            TextoMdb texto(
+            TextoJet texto(
                 mdb_col_to_string(mdb, mdb->pg_buf, campo.start, coluna.col_type, campo.siz));
             if (texto.texto != nullptr) v.texto = texto.texto;
             break;
@@ -249,7 +249,7 @@ CelulaMdb celula(MdbHandle* mdb, MdbColumn& coluna, const MdbField& campo, size_
 }  // namespace
 
 // The library's handle and the table definitions it read; freed together.
-struct ArquivoMdb::Biblioteca {
+struct ArquivoJet::Biblioteca {
     MdbHandle* mdb = nullptr;
     std::map<std::string, MdbTableDef*> tabelas;
 
@@ -259,7 +259,7 @@ struct ArquivoMdb::Biblioteca {
     }
 };
 
-ArquivoMdb::ArquivoMdb(const std::string& caminho, const FormatoJet& formato,
+ArquivoJet::ArquivoJet(const std::string& caminho, const FormatoJet& formato,
                        const std::string& senha)
     : caminho_(caminho), formato_(formato), dados_(lerArquivo(caminho)) {
     verificarPaginas(dados_, formato_, caminho_);
@@ -313,16 +313,16 @@ ArquivoMdb::ArquivoMdb(const std::string& caminho, const FormatoJet& formato,
     }
 }
 
-ArquivoMdb::~ArquivoMdb() = default;
+ArquivoJet::~ArquivoJet() = default;
 
-void ArquivoMdb::lerLinhas(const DefinicaoTabela& tabela,
-                           const std::function<void(const std::vector<CelulaMdb>&)>& linha) const {
+void ArquivoJet::lerLinhas(const DefinicaoTabela& tabela,
+                           const std::function<void(const std::vector<CelulaJet>&)>& linha) const {
     MdbHandle* mdb = mdb_->mdb;
     MdbTableDef* t = mdb_->tabelas.at(tabela.nome);
     const size_t pagina = formato_.tamanhoPagina;
     const size_t limite = dados_.size() / pagina * linhasPorPaginaNoMaximo;
     std::vector<MdbField> campos(t->num_cols);
-    std::vector<CelulaMdb> valores(t->num_cols);
+    std::vector<CelulaJet> valores(t->num_cols);
     mdb_rewind_table(t);
     for (size_t lidas = 0; mdb_fetch_row(t); ++lidas) {
         if (lidas >= limite) danificado(caminho_);

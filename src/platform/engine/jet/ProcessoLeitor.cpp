@@ -1,4 +1,4 @@
-// ProcessoLeitor: the Access file read in a child process with limits.
+// ProcessoLeitor: the Jet file read in a child process with limits.
 #include "platform/engine/jet/ProcessoLeitor.h"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // ProcessoLeitor: mdbtools' library run in a child process of its own. The library trusts the
-// file it reads: a damaged Access file can make it crash, loop or allocate without end (a
+// file it reads: a damaged Jet file can make it crash, loop or allocate without end (a
 // property list read as endless, say), which no check made beforehand can rule out. In a
 // child, with limits on its memory and CPU time, any of that ends the child alone, and the
 // opening reports a damaged file.

@@ -406,7 +406,7 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
 }
 
 base::Erro Sessao::erroSomenteLeitura() const {
-    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+    return arquivoJet_ ? erroSomenteLeituraJet(caminho_) : erroMotor(erro::SomenteLeitura);
 }
 
 void Sessao::conferirCatalogoLido() {

@@ -68,10 +68,10 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
-    // An Access file: read through its private copy, never written.
-    bool arquivoAccess() const { return arquivoAccess_; }
-    void marcarAccess() { arquivoAccess_ = true; }
-    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    // A Jet file: read through its private copy, never written.
+    bool arquivoJet() const { return arquivoJet_; }
+    void marcarJet() { arquivoJet_ = true; }
+    // 3027, with the text that says why: a Jet file names itself and how to convert it.
     base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
@@ -180,7 +180,7 @@ class Sessao {
     std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
     bool exclusivo_;
     bool somenteLeitura_;
-    bool arquivoAccess_ = false;
+    bool arquivoJet_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;
