@@ -12,9 +12,7 @@
 
 namespace motor::odbc {
 
-namespace tsql {
 struct Instrucao;
-}
 
 class Conexao {
   public:
@@ -47,11 +45,11 @@ class Conexao {
     [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
     void executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
                            int32_t segundos, Resultado& r);
-    bool acaoPropria(const tsql::Instrucao& s, int32_t segundos);
-    void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+    bool acaoPropria(const Instrucao& s, int32_t segundos);
+    void executarPostgres(const Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
     // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
-    bool contagemSozinha(const tsql::Instrucao& s, Resultado& r);
+    bool contagemSozinha(const Instrucao& s, Resultado& r);
     // Runs a statement of the engine's own (catalog work); its rows when it has any.
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);

@@ -12,8 +12,8 @@ namespace {
 
 std::vector<std::string> textos(const std::string& lote) {
     std::vector<std::string> r;
-    for (const tsql::Instrucao& i : tsql::traduzirLote(lote, {})) {
-        r.push_back(i.acao == tsql::Acao::Servidor ? tsql::textoDe(i, 7) : "<local>");
+    for (const Instrucao& i : traduzirLote(lote, {})) {
+        r.push_back(i.acao == Acao::Servidor ? textoDe(i, 7) : "<local>");
     }
     return r;
 }
@@ -39,7 +39,7 @@ TEST(Traducao, LoteSeparadoPorLinhasQueComecamInstrucoes) {
         ASSERT_EQ(r.size(), c.esperado.size());
         for (size_t i = 0; i < r.size(); ++i) {
             // Keywords may come in either case; names are folded to lower case.
-            EXPECT_EQ(tsql::maiusculas(r[i]), tsql::maiusculas(c.esperado[i]));
+            EXPECT_EQ(maiusculas(r[i]), maiusculas(c.esperado[i]));
         }
     }
 }
@@ -55,7 +55,7 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
           "SELECT CONVERT(VARCHAR(10), D, 1.5E3)"}) {
         SCOPED_TRACE(lote);
         try {
-            tsql::traduzirLote(lote, {});
+            traduzirLote(lote, {});
             ADD_FAILURE() << "traduziu";
         } catch (const ErroServidor& e) {
             EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
@@ -112,11 +112,11 @@ TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {
               "SELECT " + aninhar("ABS(", ")", c.vezes)}) {
             SCOPED_TRACE(lote.substr(0, 20) + " x" + std::to_string(c.vezes));
             if (c.traduz) {
-                EXPECT_NO_THROW(tsql::traduzirLote(lote, {}));
+                EXPECT_NO_THROW(traduzirLote(lote, {}));
                 continue;
             }
             try {
-                tsql::traduzirLote(lote, {});
+                traduzirLote(lote, {});
                 ADD_FAILURE() << "traduziu";
             } catch (const ErroServidor& e) {
                 EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);

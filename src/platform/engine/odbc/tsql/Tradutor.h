@@ -11,7 +11,7 @@
 #include "platform/engine/odbc/tsql/Lexico.h"
 #include "platform/engine/odbc/tsql/Traducao.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 using Intervalo = std::pair<size_t, size_t>;  // tokens [first, second)
 
@@ -84,4 +84,4 @@ class Tradutor {
 // the start and end as asked.
 std::string padraoComoRegex(std::string_view padrao, bool ancorarInicio, bool ancorarFim);
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc
