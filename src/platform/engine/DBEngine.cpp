@@ -92,8 +92,4 @@ void DBEngine::DefinirRegional(const base::Regional& regional) {
     estado_->regional = regional;
 }
 
-void DBEngine::DefinirRelogio(std::function<base::DataSerial()> agora) {
-    estado_->relogio = std::move(agora);
-}
-
 }  // namespace motor

@@ -36,7 +36,6 @@ struct EstadoMotor {
     int32_t cacheKb = 0;  // 0: SQLite's own
     int32_t esperaMs = 5000;
     base::Regional regional = base::Regional::brasileiro();
-    std::function<base::DataSerial()> relogio;
     // Run before every commit of a database file of this engine (DBEngine::AntesDeGravar).
     std::function<void()> antesDeGravar;
     // The connections to the servers of pass-through queries and linked tables.

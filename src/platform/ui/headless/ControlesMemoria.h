@@ -167,14 +167,12 @@ class JanelaMemoria : public Janela {
   public:
     void definirPonteiroOcupado(bool sim) override;
     bool ponteiroOcupado() const override { return ocupado_; }
-    void redesenhar() override { ++redesenhos_; }
-    int redesenhos() const { return redesenhos_; }
+    void redesenhar() override {}
     // Every pointer state set, in order.
     const std::vector<bool>& historicoPonteiro() const { return historicoPonteiro_; }
 
   private:
     bool ocupado_ = false;
-    int redesenhos_ = 0;
     std::vector<bool> historicoPonteiro_;
 };
 
