@@ -28,10 +28,10 @@
 #include "bench/updater/LimitesSqlite.h"
 #include "data/CamadaDados.h"
 #include "platform/os/SistemaControlado.h"
+#include "tests/updater/JanelaHeadless.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
-#include "updater/JanelaHeadless.h"
 
 extern char** environ;
 

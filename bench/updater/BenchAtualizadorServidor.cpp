@@ -3,8 +3,8 @@
 // its lower bound: a raw loop over one ODBC connection of the same per-rule queries and the same
 // per-product UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
 // translation compares it without regard to case; and no journal, whose old values the window
-// reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on the
-// same products reset to their first codes; the ratio of the medians is printed.
+// reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on
+// the same products reset to their first codes; the ratio of the medians is printed.
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"
 //   build/bench/updater/bench_atualizador_servidor [products, 100000] [blocks, 3]
@@ -29,11 +29,11 @@
 #include "data/CamadaDados.h"
 #include "platform/engine/odbc/Servidores.h"
 #include "platform/os/SistemaControlado.h"
+#include "tests/updater/JanelaHeadless.h"
 #include "tools/basedados/Console.h"
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
-#include "updater/JanelaHeadless.h"
 #include "updater/LinhaRegra.h"
 #include "updater/RegrasEmbutidas.h"
 
