@@ -1,6 +1,6 @@
 // Tradutor: the translation of one statement's tokens, shared by the statement forms
-// (Traducao.cpp), the expressions (Expressao.cpp), the functions (Funcoes.cpp) and the types
-// (Tipos.cpp).
+// (Traducao.cpp), the expressions (Tradutor_Expressao.cpp), the functions
+// (Tradutor_Funcoes.cpp) and the types (Tradutor_Tipos.cpp).
 #pragma once
 
 #include <cstddef>
