@@ -178,8 +178,7 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
             "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
             "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
             "WHERE i.object_id = OBJECT_ID(N" +
-            literal(tabela) +
-            ") AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal";
+            literal(tabela) + ") AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal";
     }
     std::vector<IndiceServidor> r;
     const base::Regional& regional = base::Regional::brasileiro();
@@ -272,8 +271,7 @@ bool Conexao::acaoPropria(const Instrucao& s, int32_t segundos) {
         case Acao::LigarIdentidade:
         case Acao::DesligarIdentidade:
             // The table must exist, as SQL Server checks.
-            auxiliar("SELECT " + literal("\"" + s.tabela + "\"") + "::regclass", segundos,
-                     s.tipo);
+            auxiliar("SELECT " + literal("\"" + s.tabela + "\"") + "::regclass", segundos, s.tipo);
             if (s.acao == Acao::LigarIdentidade)
                 identidadeLigada_.insert(s.tabela);
             else
@@ -324,8 +322,7 @@ void Conexao::executarPostgres(const Instrucao& s, const std::vector<base::Valor
     // A rolled-back transaction takes back a setting made inside it.
     if (!s.partes.empty() && maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK")
         ajusteDeSessao_.clear();
-    if (s.verificarAgrupado &&
-        !auxiliar(sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
+    if (s.verificarAgrupado && !auxiliar(sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
             {EntradaErro{
                  1902, "Cannot create more than one clustered index on table '" + s.tabela + "'."},
