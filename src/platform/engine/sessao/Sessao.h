@@ -50,6 +50,27 @@ struct EstadoMotor {
 // killed in the middle loses at most the group still open; the file stays consistent.
 inline constexpr int instrucoesPorGrupo = 1000;
 inline constexpr std::chrono::milliseconds duracaoGrupo{100};
+//
+// The states of one opening's group, and the function that moves each (Sessao.cpp):
+//
+//   Livre --escrever (a write outside BeginTrans: BEGIN IMMEDIATE)--> Aberto
+//   Aberto --escrever--> Aberto (the statement in a savepoint; instrucoesGrupo_ counts it)
+//   Aberto --fecharGrupoSeVencido (after a statement, when due), antesDoServidor (before a
+//            read, when due; the other openings of the file first), gravarGrupos (Idle,
+//            GravarPendentes), esperarOcupado (another opening waits for the file),
+//            gravarGrupo (BeginTrans), fechar: COMMIT--> Livre
+//   Aberto --a COMMIT that finds the file busy--> Aberto (tried again later)
+//   Aberto --tentarGravarGrupo: a COMMIT failed otherwise (full disk, I/O, a moved file,
+//            antesDeGravar raised)--> Perdido (grupoPerdido_ kept; rolled back)
+//   Aberto --fecharGrupoSeVencido, gravarGrupo: the same failure--> Livre (raised at once)
+//   Aberto --escrever: a statement's failure that ends SQLite's transaction--> Livre
+//   Perdido --relatarGrupoPerdido (the next escrever or read, GravarPendentes): raised
+//            once--> Livre
+//   Livre --iniciarTransacao--> Explicita --confirmarTransacao, desfazerTransacao--> Livre
+//
+// grupoAberto_ is Aberto; grupoPerdido_ is Perdido; explicita_ is Explicita. definirGrupo is
+// the one place that opens and closes a group (and moves the catalog version when a group ends
+// without its commit).
 
 class Sessao {
   public:
