@@ -10,6 +10,7 @@
 #include "updater/qt/ConverteView.h"
 
 int main(int argc, char** argv) {
+    os::semDespejoDeMemoria();
     QApplication aplicacao(argc, argv);
     const auto programa = os::informacaoAlterarCClassTrib();
     QApplication::setApplicationName(QString::fromStdString(programa.tituloAplicacao));

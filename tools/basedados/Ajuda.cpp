@@ -120,11 +120,13 @@ const std::vector<Comando>& comandos() {
          "Escreve uma linha por tabela e um resumo com o tempo em ms. Recusa um DESTINO que já\n"
          "existe (erro 3204); numa falha, nenhum arquivo fica em DESTINO. ORIGEM só é lido.",
          2, 2},
-        {"desfazer", "ARQUIVO DIARIO", "desfaz a atualização registrada em um diário do programa",
-         "Cada produto que ainda tem o código que a atualização lhe deu volta ao código e às\n"
-         "datas de antes; os outros ficam como estão. Tudo numa transação; depois o diário é\n"
-         "renomeado ...-desfeito.csv. Escreve restaurados;N e mantidos;N.",
-         2, 2},
+        {"desfazer", "ARQUIVO DIARIO [--forcar]",
+         "desfaz a atualização registrada em um diário do programa",
+         "Cada produto que ainda tem o que a atualização lhe gravou volta ao código e às datas\n"
+         "de antes; os outros ficam como estão. Tudo numa transação; depois o diário é\n"
+         "renomeado ...-desfeito.csv. Escreve restaurados;N, ja_restaurados;N e mantidos;N.\n"
+         "Um diário de outra base de dados só é aplicado com --forcar.",
+         2, 3},
         {"verificar", "ARQUIVO",
          "confere as somas de verificação das páginas e a integridade do arquivo",
          "Escreve uma linha por problema e o total, e termina com o status 2; sem problemas,\n"

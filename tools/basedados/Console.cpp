@@ -16,6 +16,7 @@
 #include "tools/basedados/Progresso.h"
 #include "tools/basedados/Vinculos.h"
 #include "updater/Desfazer.h"
+#include "updater/OrigemDiario.h"
 
 namespace basedados {
 
@@ -138,9 +139,33 @@ void converter(motor::DBEngine& motor, const std::string& origem, const std::str
           << ms.count() << " ms." << std::endl;
 }
 
+// Whose database the file is, as a journal records it: the server its TABELA_CONFIG links to,
+// or the file itself.
+atualizador::OrigemDiario origemDoBanco(motor::Database& db, const std::string& arquivo) {
+    for (const auto& t : db.TableDefs())
+        if (base::IguaisSemCaixa(t->Name(), "TABELA_CONFIG") && !base::Trim(t->Connect()).empty())
+            return atualizador::origemDoServidor(t->Connect(), {});
+    return atualizador::origemDoArquivo(arquivo, {});
+}
+
+// A journal of another database (or one that does not say whose it is) only when told.
+void exigirMesmoBanco(motor::Database& db, const std::string& arquivo, const std::string& diario,
+                      bool forcar) {
+    const auto origem = atualizador::lerOrigem(diario, regional);
+    if (forcar || (origem && atualizador::mesmoBanco(*origem, origemDoBanco(db, arquivo)))) return;
+    throw base::Erro(3001,
+                     "O diário '" + diario + "' " +
+                         (origem ? "é de outra base de dados (" + origem->banco + ")"
+                                 : "não diz de que base de dados é") +
+                         ": nada foi alterado. Para aplicá-lo assim mesmo a '" + arquivo +
+                         "', acrescente --forcar.",
+                     "basedados");
+}
+
 // All the journal's products or none: the undo runs in one transaction.
-void desfazer(motor::Database& db, const std::string& diario, std::ostream& saida,
-              Progresso& progresso) {
+void desfazer(motor::Database& db, const std::string& arquivo, const std::string& diario,
+              bool forcar, std::ostream& saida, Progresso& progresso) {
+    exigirMesmoBanco(db, arquivo, diario, forcar);
     db.BeginTrans();
     atualizador::ResultadoDesfazer r;
     try {
@@ -154,12 +179,18 @@ void desfazer(motor::Database& db, const std::string& diario, std::ostream& said
         progresso.mostrar("Gravando...", true);
         db.CommitTrans();
     } catch (...) {
-        db.Rollback();
+        // A failure the engine rolled back already (a full disk) must reach the user as itself,
+        // not as the Rollback's "without BeginTrans".
+        try {
+            db.Rollback();
+        } catch (const base::Erro&) {
+        }
         throw;
     }
     atualizador::marcarDesfeito(diario);
     progresso.apagar();
     saida << comum::linhaCsv({"restaurados", std::to_string(r.restaurados)}) << "\n"
+          << comum::linhaCsv({"ja_restaurados", std::to_string(r.jaRestaurados)}) << "\n"
           << comum::linhaCsv({"mantidos", std::to_string(r.mantidos)}) << "\n";
 }
 
@@ -239,7 +270,7 @@ int rodarComando(const std::string& comando, const std::vector<std::string>& arg
         return verificar(motor, arquivo, conexao(e.senha), e.saida, e.progresso);
     } else if (comando == "desfazer") {
         auto db = motor.OpenDatabase(arquivo, false, false, conexao(e.senha));
-        desfazer(*db, argumentos[1], e.saida, e.progresso);
+        desfazer(*db, arquivo, argumentos[1], argumentos.size() == 3, e.saida, e.progresso);
     }
     return 0;
 }
@@ -300,6 +331,11 @@ Linha lerLinha(const std::vector<std::string>& argumentos, std::ostream& saida, 
                         std::string(l.argumentos.size() < c->minimo ? "faltam argumentos"
                                                                     : "argumentos demais") +
                             " para " + nome + " (" + nome + " " + c->argumentos + ").");
+        l.status = 2;
+    } else if (nome == "desfazer" && l.argumentos.size() == 3 && l.argumentos[2] != "--forcar") {
+        escreverErroUso(erros, programa,
+                        "opção desconhecida para desfazer: " + l.argumentos[2] + " (desfazer " +
+                            c->argumentos + ").");
         l.status = 2;
     } else {
         l.comando = c;

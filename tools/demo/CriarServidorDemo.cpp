@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/Erro.h"
-#include "base/Texto.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 
@@ -25,14 +25,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string conexao = argv[1];
-    if (base::InStr(base::UCase(conexao), "PWD=") > 0) {
+    if (motor::odbc::TemItemDeSenha(conexao)) {
         std::fprintf(stderr,
                      "a senha do servidor vai em TALVO_SENHA_SERVIDOR, não na linha de "
                      "comando\n");
         return 2;
     }
     if (const char* senha = std::getenv("TALVO_SENHA_SERVIDOR"); senha && *senha)
-        conexao += std::string(";PWD=") + senha;
+        conexao = motor::odbc::ComSenha(conexao, senha);
     const int quantidade = argc == 3 ? std::atoi(argv[2]) : 2000;
     if (quantidade < 1) {
         std::fprintf(stderr, "quantidade inválida: %s\n", argv[2]);
