@@ -9,7 +9,7 @@ namespace motor::detalhe {
 
 namespace {
 
-constexpr const char* banco = "jet_privado";
+constexpr const char* memoria = "jet_privado";
 
 std::string chaveDe(std::string_view tabela, std::string_view coluna) {
     return base::UCase(std::string(tabela)) + '\0' + base::UCase(std::string(coluna));
@@ -23,15 +23,16 @@ bool tabelaVirtual(sqlite3* db, const std::string& tabela) {
 
 // The index `n` of column `c` of table `t`: the keys of the engine's order (jet_chave) of its
 // values, in byte order, and their rows; and the triggers that keep it right.
-std::string sqlDoIndice(const std::string& n, const std::string& t, const std::string& c) {
+std::string sqlDoIndice(const std::string& banco, const std::string& n, const std::string& t,
+                        const std::string& c) {
     const std::string tira =
         "DELETE FROM " + n + " WHERE v = jet_chave(old." + c + ") AND r = old.rowid;";
     const std::string poe = "INSERT INTO " + n + " SELECT jet_chave(new." + c +
                             "), new.rowid WHERE new." + c + " IS NOT NULL;";
-    std::string sql = "CREATE TABLE " + std::string(banco) + "." + n +
+    std::string sql = "CREATE TABLE " + banco + "." + n +
                       " (v TEXT NOT NULL, r INTEGER NOT NULL, PRIMARY KEY (v, r)) WITHOUT ROWID;";
-    sql += "INSERT INTO " + std::string(banco) + "." + n + " SELECT jet_chave(" + c +
-           "), rowid FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY 1, 2;";
+    sql += "INSERT INTO " + banco + "." + n + " SELECT jet_chave(" + c + "), rowid FROM " + t +
+           " WHERE " + c + " IS NOT NULL ORDER BY 1, 2;";
     sql += "CREATE TEMP TRIGGER " + n + "_i AFTER INSERT ON " + t + " BEGIN " + poe + " END;";
     sql += "CREATE TEMP TRIGGER " + n + "_a AFTER UPDATE OF " + c + " ON " + t + " BEGIN " + tira +
            poe + " END;";
@@ -42,7 +43,13 @@ std::string sqlDoIndice(const std::string& n, const std::string& t, const std::s
 }  // namespace
 
 IndicesPrivados::IndicesPrivados(sqlite3* db) : db_(db) {
-    executarSql(db_, std::string("ATTACH ':memory:' AS ") + banco);
+    executarSql(db_, std::string("ATTACH ':memory:' AS ") + memoria);
+    // A read-only connection attaches its databases read-only too: its indexes then live in its
+    // TEMP database, which stays writable.
+    if (sqlite3_db_readonly(db_, memoria) == 1) {
+        executarSql(db_, std::string("DETACH ") + memoria);
+        banco_ = "temp";
+    }
 }
 
 const IndicesPrivados::Indice* IndicesPrivados::procurar(std::string_view tabela,
@@ -62,14 +69,14 @@ void IndicesPrivados::criar(const std::string& tabela, const std::string& coluna
         const std::string n = "jet_indice_privado_" + std::to_string(++proximo_);
         executarSql(db_, "SAVEPOINT jet_indice_privado");
         try {
-            executarSql(db_, sqlDoIndice(n, "main." + citar(tabela), citar(coluna)));
+            executarSql(db_, sqlDoIndice(banco_, n, "main." + citar(tabela), citar(coluna)));
         } catch (const base::Erro&) {
             sqlite3_exec(db_, "ROLLBACK TO jet_indice_privado; RELEASE jet_indice_privado", nullptr,
                          nullptr, nullptr);
             throw;
         }
         executarSql(db_, "RELEASE jet_indice_privado");
-        novo.nome = std::string(banco) + "." + n;
+        novo.nome = banco_ + "." + n;
     }
     indices_[chaveDe(tabela, coluna)] = std::move(novo);
 }

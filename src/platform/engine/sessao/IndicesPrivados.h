@@ -40,6 +40,7 @@ class IndicesPrivados {
     void apagar(const Indice& i);
 
     sqlite3* db_;
+    std::string banco_ = "jet_privado";  // the schema the indexes' tables live in
     std::map<std::string, Indice, std::less<>> indices_;
     int proximo_ = 0;
 };
