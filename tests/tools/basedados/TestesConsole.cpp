@@ -446,8 +446,16 @@ TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
     }
     ::close(canal[0]);
     const std::string proc = "/proc/" + std::to_string(filho);
+    // The program lowers its limit as it starts, some time after the exec: the limit is read
+    // until it reads 0 (the program then waits for its statements on the open pipe) or 5 s pass.
     std::string limite;
-    for (int i = 0; i < 500 && limite.empty(); ++i) {
+    auto suaveLido = [&] {
+        std::istringstream campos(limite.substr(std::min(limite.size(), size_t{18})));
+        std::string valor;
+        campos >> valor;
+        return valor;
+    };
+    for (int i = 0; i < 500 && suaveLido() != "0"; ++i) {
         std::ifstream cmd(proc + "/cmdline");
         std::string linha((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
         if (linha.find("sql") != std::string::npos) {
@@ -455,7 +463,7 @@ TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
             while (std::getline(limites, linha))
                 if (linha.rfind("Max core file size", 0) == 0) limite = linha;
         }
-        if (limite.empty()) ::usleep(10000);
+        if (suaveLido() != "0") ::usleep(10000);
     }
     ::close(canal[1]);
     int situacao = 0;
