@@ -131,6 +131,12 @@ void Converte::mnu_Desmarcar_Todos_Click() {
 }
 
 void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
+    // An UPDATE that failed leaves its field/value pairs pending; whatever the window does next
+    // (another run, the undo repeated) must not inherit them.
+    try {
+        dados::CamadaDados()->EDITAR_Limpar();
+    } catch (const base::Erro&) {
+    }
     const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
                               erro.descricao() + "\r\n" + rotina;
     dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);

@@ -80,8 +80,9 @@ class Converte {
     void mnu_Marcar_Todos_Click();
     void mnu_Desmarcar_Todos_Click();
     void imgAbrir_Click();
-    // Asks, then gives every product of the last run's journal its old code and dates back
-    // where it still carries the run's code; a journal is undone once.
+    // Asks, naming it, then gives every product of this workstation's last run on this database
+    // its old code and dates back where it still holds what the run wrote; a journal is undone
+    // once.
     void mnu_Desfazer_Atualizacao_Click();
     // Writes to a CSV file the products an update run of the checked rules would change.
     void mnu_Exportar_Consulta_Click();
@@ -118,7 +119,9 @@ class Converte {
     // Logs the text as the error `numero`, shows it with the error icon and ends the program
     // (the platform never returns).
     void encerrarComErro(int32_t numero, const std::string& texto);
-    void restaurarAposFalha();
+    // After a run's error box: pointer, buttons, list, flags and the status line `status` as
+    // before the run; then the run ends (Janela::terminarExecucao).
+    void restaurarAposFalha(const std::string& status);
     // The UPDATEs of one rule's products (`codigos`, from its query), each journaled first;
     // the count of products changed.
     int32_t pAtualizarProdutos(const std::vector<std::string>& codigos, const RegraDaLinha& regra,
@@ -130,11 +133,15 @@ class Converte {
     static constexpr size_t LoteAnteriores = 500;
     Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
-    // `anteriores`, or read on its own when it is not there).
-    void registrarNoDiario(Diario& diario, const Anteriores& anteriores, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha);
+    // `anteriores`, or read on its own when it is not there) and the date the run writes; the
+    // number of lines written (0 for a product gone since the rule's query).
+    int32_t registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                              const std::string& codigo, const RegraDaLinha& regra,
+                              const std::string& textoLinha, const base::Valor& dataNova);
     // The folder of the journals.
     std::string pastaDoDiario() const;
+    // The open database, this workstation and user, now: whose run a journal records.
+    OrigemDiario origemDesteBanco() const;
     // The database file to open: "Talvo.mdb" in the start-up folder, else the file chosen last
     // or now in the open-file dialog (whose folder then becomes the start-up folder); a
     // cancelled dialog gives "Talvo.mdb", which the opening then reports missing.

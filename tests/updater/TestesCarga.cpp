@@ -97,6 +97,15 @@ TEST_F(Carga, PreMarcaPorPrefixoIgnoraPontosENulosEMarcaAsDuasLinhasDoNCMRepetid
     EXPECT_TRUE(h.cmdAtualizar.habilitado());
 }
 
+// The pre-check compares all eight digits of the rule's NCM: 02011001 is not row 1's 02011000
+// (a check of seven digits would take it for it).
+TEST_F(Carga, NcmQueDifereSoNoOitavoDigitoNaoPreMarca) {
+    criarBanco({{"1", "02011001", std::nullopt, "CARNE"}, {"2", "0201100", std::nullopt, "CURTO"}});
+    iniciar();
+    EXPECT_TRUE(linhasMarcadas().empty());
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
+}
+
 TEST_F(Carga, SemProdutosDasRegrasOBotaoFicaDesabilitadoEConsultarFunciona) {
     criarBanco({{"1", "99999999", std::nullopt, "NADA"}});
     iniciar();

@@ -174,14 +174,14 @@ void nomearParaAcessibilidade(QWidget* lista, const Rodape& r) {
 
 struct ConverteView::Partes {
     // The wrappers cannot be moved (their signal handlers hold them): each is made in place.
-    Partes(QWidget* form, std::string titulo, QLabel* label2, QListWidget* lst,
+    Partes(QWidget* form, std::string titulo, QLabel* label2, ui::WidgetListaMarcavel* lst,
            const Rodape& rodape, const Ocultos& ocultos, const Menu& menu)
         : janela(form),
           caixa(form, std::move(titulo)),
-          Label2(label2, true),
-          lbVersao(rodape.lbVersao, true),
-          lstTabelas(lst),
-          pgbProcesso(rodape.pgb),
+          Label2(label2, true, janela.pintura()),
+          lbVersao(rodape.lbVersao, true, janela.pintura()),
+          lstTabelas(lst, janela.pintura()),
+          pgbProcesso(rodape.pgb, janela.pintura()),
           cmdConsultar(rodape.consultar),
           cmdAtualizar(rodape.atualizar),
           imgAbrir(ocultos.img),

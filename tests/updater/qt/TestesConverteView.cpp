@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +314,49 @@ TEST_F(ConverteViewTeste, DoMenuEscolheOArquivoEDigitaASenha) {
     EXPECT_EQ(eco, QLineEdit::Password);
     EXPECT_EQ(lista()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(sistema.pastaAtual(), pasta.string());
+
+// An event filter that hands each event of one object to `acao` (true: the event goes no further).
+class Espiao : public QObject {
+  public:
+    Espiao(QObject* alvo, std::function<bool(QEvent*)> acao) : acao_(std::move(acao)) {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override { return acao_(evento); }
+
+  private:
+    std::function<bool(QEvent*)> acao_;
+};
+
+// During a run the window keeps painting: the status line says what runs while the pointer is
+// busy; a close request during the run is answered after the run's final message.
+TEST_F(ConverteViewTeste, ExecucaoPintaOStatusEGuardaOFechamento) {
+    mostrarEAtivar();
+    auto* status = filho<QLabel>("Label2");
+    QStringList pintados;  // the status line at each of its paints while the pointer was busy
+    const Espiao pinturas(status, [&](QEvent* e) {
+        if (e->type() == QEvent::Paint && view->cursor().shape() == Qt::WaitCursor)
+            pintados << status->text();
+        return false;
+    });
+    QString final;
+    std::vector<bool> fechamentos;  // whether the final message had shown, at each close
+    const Espiao fechar(view.get(), [&](QEvent* e) {
+        if (e->type() != QEvent::Close) return false;
+        fechamentos.push_back(!final.isEmpty());
+        e->ignore();  // the test goes on with the window
+        return true;
+    });
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        final = qobject_cast<QMessageBox*>(modal)->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QCoreApplication::postEvent(view->windowHandle(), new QCloseEvent);  // as the window manager
+    filho<QPushButton>("cmdConsultar")->click();
+    EXPECT_TRUE(final.startsWith("Consulta finalizada."));
+    EXPECT_TRUE(pintados.contains("Consultando...")) << pintados.join("|").toStdString();
+    EXPECT_EQ(fechamentos, std::vector<bool>{true});
+    EXPECT_EQ(status->text(), QString::fromUtf8("Clique em Iniciar para atualizar os produtos."));
+    EXPECT_NE(view->cursor().shape(), Qt::WaitCursor);
 }
 
 // The disclaimer answered from the keyboard, by Alt+letter and by the bare letter: the run
@@ -404,8 +448,10 @@ TEST_F(ConverteViewTeste, MenuDesfazAUltimaAtualizacao) {
     QTest::mousePress(lista()->viewport(), Qt::RightButton, {},
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 4; }, 10000));
-    EXPECT_TRUE(
-        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 2 produto(s)")))
+    EXPECT_TRUE(textos[2].startsWith(QString::fromUtf8(
+        "A última atualização desta base de dados nesta estação foi feita em 18/12/2026")))
+        << textos[2].toStdString();
+    EXPECT_TRUE(textos[2].contains(QString::fromUtf8(" e alterou 2 produto(s)")))
         << textos[2].toStdString();
     EXPECT_TRUE(textos[3].startsWith(
         QString::fromUtf8("Atualização desfeita.\r\n\r\n2 produto(s) restaurado(s).")))

@@ -44,4 +44,14 @@ void JanelaMemoria::definirPonteiroOcupado(bool sim) {
     historicoPonteiro_.push_back(sim);
 }
 
+void JanelaMemoria::iniciarExecucao() {
+    emExecucao_ = true;
+}
+
+void JanelaMemoria::terminarExecucao() {
+    if (!emExecucao_) return;
+    emExecucao_ = false;
+    ++execucoes_;
+}
+
 }  // namespace ui

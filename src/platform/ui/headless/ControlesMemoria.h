@@ -201,6 +201,7 @@ class VisorDocumentoMemoria : public VisorDocumento {
     std::vector<Exibicao> exibicoes_;
 };
 
+// Records the pointer, the repaints and the runs; a run's paints are counted.
 class JanelaMemoria : public Janela {
   public:
     void definirPonteiroOcupado(bool sim) override;
@@ -210,10 +211,21 @@ class JanelaMemoria : public Janela {
     // Every pointer state set, in order.
     const std::vector<bool>& historicoPonteiro() const { return historicoPonteiro_; }
 
+    void iniciarExecucao() override;
+    void manterPintura() override { pinturas_ += emExecucao_; }
+    void terminarExecucao() override;
+    bool emExecucao() const { return emExecucao_; }
+    // Runs ended, and manterPintura calls during runs.
+    int execucoes() const { return execucoes_; }
+    int pinturas() const { return pinturas_; }
+
   private:
     bool ocupado_ = false;
     int redesenhos_ = 0;
     std::vector<bool> historicoPonteiro_;
+    bool emExecucao_ = false;
+    int execucoes_ = 0;
+    int pinturas_ = 0;
 };
 
 }  // namespace ui

@@ -28,8 +28,7 @@ std::string deQt(const QString& texto) {
 void RotuloQt::definirTexto(const std::string& texto) {
     rotulo_->setText(paraQt(texto));
     if (autoAjuste_) rotulo_->adjustSize();
-    // Shown at once: the window may be busy and not letting events run.
-    rotulo_->repaint();
+    pintura_.mudou(rotulo_);
 }
 
 BotaoQt::BotaoQt(QPushButton* botao) : ControleQt(botao) {
@@ -73,15 +72,32 @@ ImagemQt::ImagemQt(QLabel* imagem) : ControleQt(imagem) {
     }));
 }
 
-BarraProgressoQt::BarraProgressoQt(QProgressBar* barra) : barra_(barra) {
+BarraProgressoQt::BarraProgressoQt(QProgressBar* barra, PinturaQt& pintura)
+    : barra_(barra), pintura_(pintura) {
     barra_->setTextVisible(false);
+    pintura_.antesDePintar([this] {
+        if (pendente_) mostrar();
+    });
     mostrar();
 }
 
+void BarraProgressoQt::mudou(bool) {
+    if (pintura_.emExecucao()) {
+        pendente_ = true;
+        pintura_.pintarSeDevido();
+    } else {
+        mostrar();
+    }
+}
+
 void BarraProgressoQt::mostrar() {
+    pendente_ = false;
+    // QProgressBar repaints itself on a new value; the paint is left to the window's.
+    barra_->setUpdatesEnabled(false);
     barra_->setRange(minimo(), std::max(maximo(), minimo() + 1));
     barra_->setValue(valor());
-    barra_->repaint();
+    barra_->setUpdatesEnabled(true);
+    pintura_.mudou(barra_);
 }
 
 ItemMenuQt::ItemMenuQt(QAction* acao) {
@@ -190,6 +206,34 @@ void VisorDocumentoQt::mostrar(const std::string& titulo, const std::string& mar
     dialogo.resize(680, 560);
     texto->setFocus(Qt::OtherFocusReason);
     dialogo.exec();
+}
+
+bool FechamentoAdiado::eventFilter(QObject*, QEvent* evento) {
+    if (evento->type() != QEvent::Close) return false;
+    pedido = true;
+    evento->ignore();
+    return true;
+}
+
+void JanelaQt::redesenhar() {
+    if (pintura_.emExecucao())
+        pintura_.pintar();
+    else
+        janela_->repaint();
+}
+
+void JanelaQt::iniciarExecucao() {
+    if (pintura_.emExecucao()) return;
+    fechamento_.pedido = false;
+    janela_->installEventFilter(&fechamento_);
+    pintura_.iniciarExecucao();
+}
+
+void JanelaQt::terminarExecucao() {
+    if (!pintura_.emExecucao()) return;
+    pintura_.terminarExecucao();
+    janela_->removeEventFilter(&fechamento_);
+    if (fechamento_.pedido) janela_->close();
 }
 
 void JanelaQt::definirPonteiroOcupado(bool sim) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/VisorDocumento.h"
+#include "platform/ui/qt/PinturaQt.h"
 
 namespace ui {
 
@@ -44,13 +45,15 @@ class ControleQt : public Base {
 // A label; `autoAjuste` resizes it to its caption, keeping its position.
 class RotuloQt : public Rotulo {
   public:
-    RotuloQt(QLabel* rotulo, bool autoAjuste) : rotulo_(rotulo), autoAjuste_(autoAjuste) {}
+    RotuloQt(QLabel* rotulo, bool autoAjuste, PinturaQt& pintura)
+        : rotulo_(rotulo), autoAjuste_(autoAjuste), pintura_(pintura) {}
     std::string texto() const override { return deQt(rotulo_->text()); }
     void definirTexto(const std::string& texto) override;
 
   private:
     QLabel* rotulo_;
     bool autoAjuste_;
+    PinturaQt& pintura_;
 };
 
 class BotaoQt : public ControleQt<Botao> {
@@ -87,17 +90,21 @@ class CaixaTextoQt : public ControleQt<CaixaTexto> {
 };
 
 // The bar keeps the range the program set; an empty range (minimum = maximum) is drawn as an
-// empty bar rather than Qt's busy animation.
+// empty bar rather than Qt's busy animation. During a run the widget takes the range and value
+// only when the window paints (QProgressBar repaints itself at once on every value).
 class BarraProgressoQt : public FaixaProgresso {
   public:
-    explicit BarraProgressoQt(QProgressBar* barra);
+    BarraProgressoQt(QProgressBar* barra, PinturaQt& pintura);
+    BarraProgressoQt(const BarraProgressoQt&) = delete;  // the window's paint holds this object
 
   protected:
-    void mudou(bool) override { mostrar(); }
+    void mudou(bool) override;
 
   private:
     void mostrar();
     QProgressBar* barra_;
+    PinturaQt& pintura_;
+    bool pendente_ = false;
 };
 
 class ItemMenuQt : public ItemMenu {
@@ -175,15 +182,29 @@ class VisorDocumentoQt : public VisorDocumento {
 // Qt's name filters for the runtime's filter text.
 QStringList filtrosQt(const std::string& filtro);
 
+// Holds a request to close the window while a run lasts.
+class FechamentoAdiado : public QObject {
+  public:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool pedido = false;
+};
+
+// The window as a whole; its PinturaQt paints the controls made with pintura().
 class JanelaQt : public Janela {
   public:
     explicit JanelaQt(QWidget* janela) : janela_(janela) {}
     void definirPonteiroOcupado(bool sim) override;
     bool ponteiroOcupado() const override { return ocupado_; }
-    void redesenhar() override { janela_->repaint(); }
+    void redesenhar() override;
+    void iniciarExecucao() override;
+    void manterPintura() override { pintura_.pintarSeDevido(); }
+    void terminarExecucao() override;
+    PinturaQt& pintura() { return pintura_; }
 
   private:
     QWidget* janela_;
+    PinturaQt pintura_;
+    FechamentoAdiado fechamento_;
     bool ocupado_ = false;
 };
 
