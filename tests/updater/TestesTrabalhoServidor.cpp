@@ -382,7 +382,7 @@ TEST_F(TrabalhoServidor, CodigosQueSoDiferemNaCaixaSaoProdutosDiferentes) {
         {"pão1", "02011000", std::nullopt, "FRALDA"},   {"PÃO1", "99999999", "555555", "OUTRO"}};
     instalar(produtos);
     const std::vector<std::string> antes = produtosNoServidor();
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     s.atualizar();
     EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
@@ -417,7 +417,7 @@ TEST_F(TrabalhoServidor, UpdateQueMudaMaisLinhasQueODiarioParaAExecucao) {
                                    {"ABC1", "99999999", "555555", "OUTRO"},
                                    {"B1", "02012010", "123456", "FRALDINHA"}});
     console({"instalacao-servidor", compartilhado(), semSenha});
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     s.atualizar();
     EXPECT_EQ(s.ultima().texto,
@@ -442,7 +442,7 @@ TEST_F(TrabalhoServidor, TabelasComNomesEmMaiusculasEntreAspas) {
     tabelasCriadas = true;
     demo::inserirProdutosServidor(*servidores, conexao, kPoucos);
     console({"instalacao-servidor", compartilhado(), semSenha});
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     EXPECT_EQ(dados::CamadaDados()->TipoBancoDados, 1);
     s.atualizar();

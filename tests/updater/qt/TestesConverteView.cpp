@@ -314,6 +314,7 @@ TEST_F(ConverteViewTeste, DoMenuEscolheOArquivoEDigitaASenha) {
     EXPECT_EQ(eco, QLineEdit::Password);
     EXPECT_EQ(lista()->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(sistema.pastaAtual(), pasta.string());
+}
 
 // An event filter that hands each event of one object to `acao` (true: the event goes no further).
 class Espiao : public QObject {
