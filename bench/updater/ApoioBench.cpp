@@ -17,10 +17,10 @@
 #include "base/Erro.h"
 #include "data/CamadaDados.h"
 #include "platform/os/SistemaControlado.h"
+#include "tests/updater/JanelaHeadless.h"
 #include "tools/demo/BancoTalvo.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
-#include "updater/JanelaHeadless.h"
 
 extern char** environ;
 

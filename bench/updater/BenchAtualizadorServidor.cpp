@@ -3,8 +3,8 @@
 // its lower bound: a raw loop over one ODBC connection of the same per-rule queries and the same
 // per-product UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
 // translation compares it without regard to case; and no journal, whose old values the window
-// reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on the
-// same products reset to their first codes; the ratio of the medians is printed, and the
+// reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on
+// the same products reset to their first codes; the ratio of the medians is printed, and the
 // server's transactions per product changed (its round trips). The server's commits wait for its
 // disk, as a shop's do.
 //
@@ -31,11 +31,11 @@
 #include "data/CamadaDados.h"
 #include "platform/engine/odbc/Servidores.h"
 #include "platform/os/SistemaControlado.h"
+#include "tests/updater/JanelaHeadless.h"
 #include "tools/basedados/Console.h"
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
-#include "updater/JanelaHeadless.h"
 #include "updater/LinhaRegra.h"
 #include "updater/RegrasEmbutidas.h"
 
@@ -270,9 +270,10 @@ int main(int argc, char** argv) {
                     janela.push_back(execucaoDaJanela(loja, perfil, totalJanela));
                     viagensJanela.push_back(
                         porProduto(transacoesNoServidor(odbc) - antes, totalJanela));
-                    std::printf("  bloco %d  janela       %8.3f s  %ld alterados  %.3f "
-                                "transações/produto\n",
-                                b + 1, janela.back(), totalJanela, viagensJanela.back());
+                    std::printf(
+                        "  bloco %d  janela       %8.3f s  %ld alterados  %.3f "
+                        "transações/produto\n",
+                        b + 1, janela.back(), totalJanela, viagensJanela.back());
                 } else {
                     bruto.push_back(segundos([&] {
                         OdbcBruto propria(conexao.substr(5));
@@ -280,9 +281,10 @@ int main(int argc, char** argv) {
                     }));
                     viagensBruto.push_back(
                         porProduto(transacoesNoServidor(odbc) - antes, totalBruto));
-                    std::printf("  bloco %d  laço bruto   %8.3f s  %ld alterados  %.3f "
-                                "transações/produto\n",
-                                b + 1, bruto.back(), totalBruto, viagensBruto.back());
+                    std::printf(
+                        "  bloco %d  laço bruto   %8.3f s  %ld alterados  %.3f "
+                        "transações/produto\n",
+                        b + 1, bruto.back(), totalBruto, viagensBruto.back());
                 }
                 std::fflush(stdout);
             }
@@ -294,9 +296,10 @@ int main(int argc, char** argv) {
         std::printf("laço bruto: mínimo %8.3f s  mediana %8.3f s\n", nb, mb);
         std::printf("razão janela / laço bruto: medianas %.2f, mínimos %.2f   meta <= 1.3\n",
                     mj / mb, nj / nb);
-        std::printf("transações no servidor por produto alterado (medianas; cada uma uma ida e "
-                    "volta): janela %.3f, laço bruto %.3f\n",
-                    mediana(viagensJanela), mediana(viagensBruto));
+        std::printf(
+            "transações no servidor por produto alterado (medianas; cada uma uma ida e "
+            "volta): janela %.3f, laço bruto %.3f\n",
+            mediana(viagensJanela), mediana(viagensBruto));
         if (totalJanela != totalBruto) {
             std::fprintf(stderr, "os totais diferem: %ld e %ld\n", totalJanela, totalBruto);
             rc = 1;

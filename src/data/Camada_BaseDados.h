@@ -368,7 +368,6 @@ class Camada_BaseDados {
     std::string senhaAnterior(const char* variavel) const;
 
     bool pExisteConsulta(const std::string& nome);
-    motor::TableDef* tabelaDef(const std::string& vTabela);
     void mostrarErroRotina(const base::Erro& e, const std::string& rotina);
     // Shows a box of the error `numero` after logging it (RegistroErros).
     ui::Resposta mostrarRegistrando(int32_t numero, const ui::Mensagem& mensagem);

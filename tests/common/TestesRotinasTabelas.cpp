@@ -127,8 +127,8 @@ TEST_F(RotinasTabelas, SobreSiMesmaNadaMuda) {
     for (motor::Database* alvo : {origem.get(), outra.get()}) {
         for (const char* nome : {"CLIENTES", "clientes"}) {
             std::string destinoNome = nome;
-            EXPECT_TRUE(
-                comum::Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES", destinoNome, true))
+            EXPECT_TRUE(comum::Rotinas::CopiarEstruturaTabela(*origem, *alvo, "CLIENTES",
+                                                              destinoNome, true))
                 << nome;
             EXPECT_EQ(valor(*origem, "SELECT NOME FROM CLIENTES WHERE CODIGO = '1'"), "ANA")
                 << nome;

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const std::string_view lote(reinterpret_cast<const char*>(dados), tamanho);
     try {
-        for (const auto& instrucao : motor::odbc::tsql::traduzirLote(lote, {"tabela_oper"}))
-            motor::odbc::tsql::textoDe(instrucao, 7);
+        for (const auto& instrucao : motor::odbc::traduzirLote(lote, {"tabela_oper"}))
+            motor::odbc::textoDe(instrucao, 7);
     } catch (const base::Erro&) {
     }
     return 0;

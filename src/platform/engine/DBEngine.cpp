@@ -106,10 +106,6 @@ void DBEngine::DefinirRegional(const base::Regional& regional) {
     estado_->regional = regional;
 }
 
-void DBEngine::DefinirRelogio(std::function<base::DataSerial()> agora) {
-    estado_->relogio = std::move(agora);
-}
-
 bool BloqueioEmUso(const std::string& caminho) {
     return detalhe::bloqueioEmUso(caminho);
 }

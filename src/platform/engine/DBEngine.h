@@ -133,8 +133,6 @@ class DBEngine {
     // The regional settings by which text values are converted to numbers and dates (Seek
     // keys, assigned field values, the SQL functions): Brazilian unless set.
     void DefinirRegional(const base::Regional& regional);
-    // The clock that NOW(), DATE() and TIME() read: the local date and time unless set.
-    void DefinirRelogio(std::function<base::DataSerial()> agora);
 
   private:
     std::shared_ptr<detalhe::EstadoMotor> estado_;

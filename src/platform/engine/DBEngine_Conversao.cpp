@@ -1,4 +1,4 @@
-// ConversaoAccess: an Access file turned into a database file of this engine.
+// DBEngine_Conversao: a Jet (Access) file turned into a database file of this engine.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +67,8 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
                                        "esses podem ser convertidos.");
         ArquivoParcial parcial(destino);
         auto carga =
-            detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
-                                     parcial.caminho(), progresso);
+            detalhe::converterJet(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),
+                                  parcial.caminho(), progresso);
         parcial.entregar(destino);
         return ResumoConversao{carga.tabelas, carga.linhas};
     });

@@ -103,7 +103,7 @@ int32_t Database::RecordsAffected() const {
 
 void Database::ExigirAtualizavel() const {
     verificarValido();
-    if (sessao_->somenteLeitura() || sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
+    if (sessao_->somenteLeitura() || sessao_->arquivoJet()) throw sessao_->erroSomenteLeitura();
 }
 
 void Database::BeginTrans() {
@@ -139,7 +139,7 @@ QueryDef& Database::CreateQueryDef(const std::string& nome, const std::string& s
 void Database::NewPassword(const std::string& antiga, const std::string& nova) {
     verificarValido();
     detalhe::comRegistro(sessao_->estado(), [&] {
-        if (sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
+        if (sessao_->arquivoJet()) throw sessao_->erroSomenteLeitura();
         if (!sessao_->exclusivo()) throw erroMotor(erro::SenhaSoExclusivo);
         sqlite3* c = sessao_->db();
         auto hash = detalhe::catalogo::propriedade(c, "senha");

@@ -132,16 +132,4 @@ void Field::carregarValor(base::Valor valor, bool temLinha) {
     temLinha_ = temLinha;
 }
 
-namespace detalhe {
-
-base::Erro erroNaColecao(int32_t numero, const std::string& item) {
-    return erroMotor(numero, item);
-}
-
-bool mesmoNome(std::string_view a, std::string_view b) {
-    return base::IguaisSemCaixa(a, b);
-}
-
-}  // namespace detalhe
-
 }  // namespace motor

@@ -10,30 +10,11 @@
 
 #include "base/Valor.h"
 #include "platform/engine/Colecao.h"
+#include "platform/engine/Donos.h"
 #include "platform/engine/tipos/Definicoes.h"
 #include "platform/engine/tipos/TiposCampo.h"
 
 namespace motor {
-
-class Field;
-
-namespace detalhe {
-
-// The object a field belongs to (a table definition, an index, a recordset). It decides what
-// a change of the field means: a stored table's column is renamed or rebuilt, a recordset's
-// value may only change while its row is being edited. Each hook raises base::Erro to refuse.
-class DonoCampo {
-  public:
-    virtual void verificarValido() const = 0;
-    virtual void definicaoAlterada(const Field& campo, const DefinicaoCampo& anterior) = 0;
-    virtual void valorAtribuido(Field& campo) = 0;
-    virtual bool definicaoSomenteLeitura() const = 0;
-
-  protected:
-    ~DonoCampo() = default;
-};
-
-}  // namespace detalhe
 
 class Field {
   public:
@@ -87,24 +68,6 @@ class Field {
     bool temLinha_ = false;
     detalhe::DonoCampo* dono_ = nullptr;  // not owned; null while not in a collection
 };
-
-namespace detalhe {
-// The object a Fields collection belongs to; decides what Append and Delete mean.
-class DonoColecaoCampos {
-  public:
-    virtual void verificarValido() const = 0;
-    virtual void registrar(const base::Erro& erro) const = 0;
-    virtual void antesDeAcrescentar(const Field& campo) = 0;  // raises to refuse
-    virtual void antesDeExcluir(const Field& campo) = 0;      // raises to refuse
-    virtual DonoCampo* donoDosCampos() = 0;
-
-  protected:
-    ~DonoColecaoCampos() = default;
-};
-inline DonoCampo* donoDosItensDe(DonoColecaoCampos* dono) {
-    return dono->donoDosCampos();
-}
-}  // namespace detalhe
 
 // The fields of one table definition, index or recordset, in their order. Append raises 3191
 // when the name is already there; on an appended table definition Append adds the column to

@@ -11,19 +11,6 @@
 
 namespace motor {
 
-namespace detalhe {
-class DonoIndice {
-  public:
-    virtual void verificarValido() const = 0;
-    virtual void registrar(const base::Erro& erro) const = 0;
-    virtual void indiceRenomeado(const std::string& anterior, const std::string& novo) = 0;
-    virtual bool indiceGravado(const std::string& nome) const = 0;
-
-  protected:
-    ~DonoIndice() = default;
-};
-}  // namespace detalhe
-
 class Index final : private detalhe::DonoColecaoCampos, private detalhe::DonoCampo {
   public:
     explicit Index(std::string nome);
@@ -75,23 +62,6 @@ class Index final : private detalhe::DonoColecaoCampos, private detalhe::DonoCam
     motor::Fields campos_;
     detalhe::DonoIndice* dono_ = nullptr;  // not owned; the table definition once appended
 };
-
-namespace detalhe {
-class DonoColecaoIndices {
-  public:
-    virtual void verificarValido() const = 0;
-    virtual void registrar(const base::Erro& erro) const = 0;
-    virtual void antesDeAcrescentar(const Index& indice) = 0;
-    virtual void antesDeExcluir(const Index& indice) = 0;
-    virtual DonoIndice* donoDosIndices() = 0;
-
-  protected:
-    ~DonoColecaoIndices() = default;
-};
-inline DonoIndice* donoDosItensDe(DonoColecaoIndices* dono) {
-    return dono->donoDosIndices();
-}
-}  // namespace detalhe
 
 // The indexes of one table definition. On an appended table definition Append builds the
 // index at once, raising 3375 (the table has an index of that name), 3283 (a second primary

@@ -64,8 +64,6 @@ class TableDef final : private detalhe::DonoCampo,
                                        int32_t tamanho = 0);
     std::unique_ptr<Index> CreateIndex(const std::string& nome = {});
 
-    // True for a link (a Connect text is set).
-    bool eVinculada() const { return !conexao_.empty(); }
     // The link's table on the server: SourceTableName, or the definition's name without one.
     const std::string& tabelaNoServidor() const;
 

@@ -87,7 +87,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      bool somenteLeitura, const std::string& conexao) {
     const off_t tamanho = tamanhoDoArquivo(caminho);
     if (auto jet = formatoDoArquivo(caminho))
-        return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
+        return abrirJet(estado, caminho, *jet, exclusivo, conexao);
     verificarCabecalho(caminho, tamanho);
     recusarJornalEstranho(caminho);
     // In a folder where the lock file cannot be made the file opens read-only, as the desktop

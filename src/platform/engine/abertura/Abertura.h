@@ -22,8 +22,8 @@ void verificarCabecalho(const std::string& caminho, off_t tamanho);
 // next read, which reports them.
 void desfazerJornalPendente(const std::string& caminho, const EstadoMotor& estado);
 
-// Raises the opening errors of DBEngine::OpenDatabase. An Access file is opened read-only
-// through CargaAccess.
+// Raises the opening errors of DBEngine::OpenDatabase. A Jet file is opened read-only
+// through CargaJet.
 std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, bool exclusivo,
                                      bool somenteLeitura, const std::string& conexao);

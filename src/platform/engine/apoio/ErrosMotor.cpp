@@ -124,7 +124,7 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe) {
     return base::Erro(numero, descricao, "motor");
 }
 
-base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
+base::Erro erroSomenteLeituraJet(const std::string& caminho) {
     return base::Erro(erro::SomenteLeitura,
                       "Não é possível atualizar: '" + caminho +
                           "' é um banco de dados do Access, que este programa lê mas não altera. "

@@ -21,8 +21,8 @@ base::Erro erroMotor(int32_t numero, const std::string& detalhe = {});
 // socket, a device): opening one would wait or read what is no database.
 void exigirArquivoComum(const std::string& caminho, mode_t modo);
 
-// 3027 for a write on an Access file, whose text names the file and tells how to convert it.
-base::Erro erroSomenteLeituraAccess(const std::string& caminho);
+// 3027 for a write on a Jet file, whose text names the file and tells how to convert it.
+base::Erro erroSomenteLeituraJet(const std::string& caminho);
 // 3027 for a file opened read-only because its folder cannot be written: names the folder.
 base::Erro erroSomenteLeituraPasta(const std::string& caminho);
 

@@ -47,7 +47,8 @@ ArquivoJet::ArquivoJet(const std::string& caminho, const FormatoJet& formato,
     : caminho_(caminho),
       d_(formato.versao == VersaoJet::Jet4 ? &jet4 : &jet3),
       arquivo_(open(caminho.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (!arquivo_.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
+    if (!arquivo_.valido())
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     struct stat st {};
     if (fstat(arquivo_.fd(), &st) != 0)
         throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));

@@ -1,4 +1,4 @@
-// CabecalhoJet: recognising an Access file by its header; the header's masks.
+// CabecalhoJet: recognising a Jet file by its header; the header's masks.
 #include "platform/engine/jet/CabecalhoJet.h"
 
 #include <glib.h>

@@ -1,4 +1,4 @@
-// CabecalhoJet: what the first page of an Access (Jet 3 or Jet 4) file says.
+// CabecalhoJet: what the first page of a Jet 3 or Jet 4 file says.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ struct FormatoJet {
     size_t tamanhoPagina;  // 2048 for Jet 3, 4096 for Jet 4
 };
 
-// The format when `inicio` (the file's first bytes) is the header of an Access file: the page
+// The format when `inicio` (the file's first bytes) is the header of a Jet file: the page
 // type 0, "Standard Jet DB" and the version byte. Nothing for any other file (a database file
 // of this engine, a text). Raises 3343 for a later Access format (ACE, .accdb), which the
 // library here does not read reliably.

@@ -1,4 +1,4 @@
-// CargaJet: an Access file served through virtual tables, or copied into a database file.
+// CargaJet: a Jet file served through virtual tables, or copied into a database file.
 #include "platform/engine/jet/CargaJet.h"
 
 #include <fcntl.h>
@@ -37,8 +37,8 @@ DefinicaoTabela completa(DefinicaoTabela t) {
 
 }  // namespace
 
-int64_t carregarAccess(sqlite3* c, const std::shared_ptr<jet::ArquivoJet>& arquivo,
-                       const ProgressoCarga& progresso) {
+int64_t carregarJet(sqlite3* c, const std::shared_ptr<jet::ArquivoJet>& arquivo,
+                    const ProgressoCarga& progresso) {
     jet::registrarModuloJet(c, arquivo);
     int64_t total = 0;
     for (size_t i = 0; i < arquivo->tabelas().size(); ++i) {
@@ -79,9 +79,9 @@ std::optional<FormatoJet> formatoDoArquivo(const std::string& caminho) {
     return formatoJet(inicio, caminho);
 }
 
-std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
-                                    const std::string& caminho, const FormatoJet& formato,
-                                    bool exclusivo, const std::string& conexao) {
+std::shared_ptr<Sessao> abrirJet(const std::shared_ptr<EstadoMotor>& estado,
+                                 const std::string& caminho, const FormatoJet& formato,
+                                 bool exclusivo, const std::string& conexao) {
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, true);
     auto arquivo =
         std::make_shared<jet::ArquivoJet>(caminho, formato, odbc::SenhaDaConexao(conexao));
@@ -100,13 +100,13 @@ std::shared_ptr<Sessao> abrirAccess(const std::shared_ptr<EstadoMotor>& estado,
     executarSql(c.get(), "PRAGMA query_only = ON");
     auto sessao = std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio),
                                            exclusivo, true);
-    sessao->marcarAccess();
+    sessao->marcarJet();
     return sessao;
 }
 
-ResumoCarga converterAccess(const EstadoMotor& estado, const std::string& origem,
-                            const FormatoJet& formato, const std::string& senha,
-                            const std::string& destino, const ProgressoCarga& progresso) {
+ResumoCarga converterJet(const EstadoMotor& estado, const std::string& origem,
+                         const FormatoJet& formato, const std::string& senha,
+                         const std::string& destino, const ProgressoCarga& progresso) {
     auto arquivo = std::make_shared<jet::ArquivoJet>(origem, formato, senha);
     ResumoCarga resumo;
     ConexaoSqlite c = conectar(destino, SQLITE_OPEN_READWRITE);
@@ -119,7 +119,7 @@ ResumoCarga converterAccess(const EstadoMotor& estado, const std::string& origem
     catalogo::criar(c.get());
     executarSql(c.get(), "COMMIT");
     executarSql(c.get(), "BEGIN IMMEDIATE");
-    resumo.linhas = carregarAccess(c.get(), arquivo, [&](const std::string& t, int64_t n) {
+    resumo.linhas = carregarJet(c.get(), arquivo, [&](const std::string& t, int64_t n) {
         ++resumo.tabelas;
         if (progresso) progresso(t, n);
     });

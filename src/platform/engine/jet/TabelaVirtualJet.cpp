@@ -320,8 +320,8 @@ int idLinha(sqlite3_vtab_cursor* cursor, sqlite3_int64* r) {
 
 // Writing in place is not done yet: every change is refused, naming the file.
 int alterar(sqlite3_vtab* v, int, sqlite3_value**, sqlite3_int64*) {
-    return protegido(
-        v, [&]() -> int { throw erroSomenteLeituraAccess(tabelaDe(v).arquivo->caminho()); });
+    return protegido(v,
+                     [&]() -> int { throw erroSomenteLeituraJet(tabelaDe(v).arquivo->caminho()); });
 }
 
 const sqlite3_module modulo = [] {

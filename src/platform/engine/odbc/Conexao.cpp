@@ -23,7 +23,7 @@ std::string nomeDaConexao(const std::string& texto) {
         std::string par = texto.substr(i, fim - i);
         size_t igual = par.find('=');
         if (igual != std::string::npos) {
-            std::string chave = tsql::maiusculas(par.substr(0, igual));
+            std::string chave = maiusculas(par.substr(0, igual));
             while (!chave.empty() && chave.front() == ' ') chave.erase(0, 1);
             if (chave == "DSN") dsn = par.substr(igual + 1);
             if (chave == "SERVER" || chave == "SERVERNAME") servidor = par.substr(igual + 1);
@@ -69,7 +69,7 @@ Conexao::Conexao(SQLHENV ambiente, const std::string& texto) {
         // The translation's helpers are made now, each in a transaction of its own: made
         // inside a transaction that stays open, CREATE COLLATION would hold pg_collation's
         // lock and stop every other session that makes its helpers.
-        for (const std::string& sql : tsql::sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
+        for (const std::string& sql : sqlApoio()) auxiliar(sql, 30, TipoInstrucao::Outra);
     }
 }
 
@@ -98,7 +98,7 @@ bool Conexao::eRestricaoDeChave(const std::string& mensagem) {
         return !auxiliar(
                     "SELECT 1 FROM pg_catalog.pg_constraint WHERE contype IN ('p', 'u') AND "
                     "conname = " +
-                        tsql::literal(nome),
+                        literal(nome),
                     10, TipoInstrucao::Outra)
                     .empty();
     } catch (const ErroServidor&) {
@@ -162,7 +162,7 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
     if (dialeto_ == Dialeto::PostgreSql) {
         // Names are folded to lower case on the way to PostgreSQL (or take the spelling of a
         // table made with another), index names made "t.i".
-        if (const tsql::EsquemaServidor* e = esquema(segundos)) {
+        if (const EsquemaServidor* e = esquema(segundos)) {
             if (auto t = e->find(minusculo); t != e->end()) minusculo = t->second.nome;
         }
         sql =
@@ -173,7 +173,7 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
             "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, ordem) "
             "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
             "WHERE i.indrelid = to_regclass(" +
-            tsql::literal(nomeCitado(minusculo)) +
+            literal(nomeCitado(minusculo)) +
             ") AND i.indexprs IS NULL ORDER BY ic.relname, k.ordem";
     } else {
         sql =
@@ -182,8 +182,7 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
             "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
             "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
             "WHERE i.object_id = OBJECT_ID(N" +
-            tsql::literal(tabela) +
-            ") AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal";
+            literal(tabela) + ") AND ic.is_included_column = 0 ORDER BY i.name, ic.key_ordinal";
     }
     std::vector<IndiceServidor> r;
     const base::Regional& regional = base::Regional::brasileiro();
@@ -203,15 +202,14 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
     return r;
 }
 
-const tsql::EsquemaServidor* Conexao::esquema(int32_t segundos) {
+const EsquemaServidor* Conexao::esquema(int32_t segundos) {
     if (esquema_) return &*esquema_;
     try {
-        tsql::EsquemaServidor lido;
+        EsquemaServidor lido;
         const base::Regional& regional = base::Regional::brasileiro();
-        for (const auto& linha :
-             auxiliar(tsql::sqlEsquemaServidor(), segundos, TipoInstrucao::Selecao)) {
-            tsql::acrescentarAoEsquema(lido, linha[0].texto(regional), linha[1].texto(regional),
-                                       linha[2].longo(regional) != 0);
+        for (const auto& linha : auxiliar(sqlEsquemaServidor(), segundos, TipoInstrucao::Selecao)) {
+            acrescentarAoEsquema(lido, linha[0].texto(regional), linha[1].texto(regional),
+                                 linha[2].longo(regional) != 0);
         }
         esquema_ = std::move(lido);
         return &*esquema_;
@@ -229,13 +227,13 @@ Resultado Conexao::executar(const std::string& lote, const std::vector<base::Val
     if (dialeto_ == Dialeto::SqlServer) {
         executarSqlServer(lote, parametros, segundos, r);
     } else {
-        std::vector<tsql::Instrucao> instrucoes =
-            tsql::traduzirLote(lote, identidadeLigada_, esquema(segundos));
+        std::vector<Instrucao> instrucoes =
+            traduzirLote(lote, identidadeLigada_, esquema(segundos));
         if (!parametros.empty() &&
-            (instrucoes.size() != 1 || instrucoes[0].acao != tsql::Acao::Servidor)) {
-            throw tsql::naoTraduzivel("parâmetros num lote que não é uma só instrução");
+            (instrucoes.size() != 1 || instrucoes[0].acao != Acao::Servidor)) {
+            throw naoTraduzivel("parâmetros num lote que não é uma só instrução");
         }
-        for (const tsql::Instrucao& s : instrucoes) executarPostgres(s, parametros, segundos, r);
+        for (const Instrucao& s : instrucoes) executarPostgres(s, parametros, segundos, r);
     }
     r.registrosAfetados = contagem_;
     return r;
@@ -267,7 +265,7 @@ void Conexao::executarSqlServer(const std::string& lote, const std::vector<base:
     }
 }
 
-bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
+bool Conexao::contagemSozinha(const Instrucao& s, Resultado& r) {
     // "SELECT @@ROWCOUNT AS nome" and nothing else: the count is the connection's own, so the
     // answer needs no trip to the server (the layer sends one after every command).
     if (s.tipo != TipoInstrucao::Selecao || s.partes.size() != 2 || s.partes[0] != "select " ||
@@ -289,8 +287,7 @@ bool Conexao::contagemSozinha(const tsql::Instrucao& s, Resultado& r) {
 
 // The statements that are no single server statement (identity switches, defaults kept as
 // constraints, constraints dropped): carried out here; false for an ordinary statement.
-bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
-    using tsql::Acao;
+bool Conexao::acaoPropria(const Instrucao& s, int32_t segundos) {
     switch (s.acao) {
         case Acao::Nenhuma:
             contagem_ = 0;
@@ -298,8 +295,7 @@ bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
         case Acao::LigarIdentidade:
         case Acao::DesligarIdentidade:
             // The table must exist, as SQL Server checks.
-            auxiliar("SELECT " + tsql::literal("\"" + s.tabela + "\"") + "::regclass", segundos,
-                     s.tipo);
+            auxiliar("SELECT " + literal("\"" + s.tabela + "\"") + "::regclass", segundos, s.tipo);
             if (s.acao == Acao::LigarIdentidade)
                 identidadeLigada_.insert(s.tabela);
             else
@@ -307,24 +303,24 @@ bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
             contagem_ = 0;
             return true;
         case Acao::CriarPadrao:
-            if (!auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo).empty()) {
+            if (!auxiliar(sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo).empty()) {
                 throw ErroServidor({EntradaErro{2714, "There is already an object named '" +
                                                           s.nome + "' in the database."},
                                     entradaChamadaFalhou()});
             }
-            auxiliar(tsql::sqlDefinirPadrao(s.tabela, s.coluna, s.valor), segundos, s.tipo);
-            auxiliar(tsql::sqlMarcarPadrao(s.tabela, s.coluna, s.nome), segundos, s.tipo);
+            auxiliar(sqlDefinirPadrao(s.tabela, s.coluna, s.valor), segundos, s.tipo);
+            auxiliar(sqlMarcarPadrao(s.tabela, s.coluna, s.nome), segundos, s.tipo);
             contagem_ = 0;
             return true;
         case Acao::ExcluirRestricao: {
-            auto coluna = auxiliar(tsql::sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo);
+            auto coluna = auxiliar(sqlColunaDoPadrao(s.tabela, s.nome), segundos, s.tipo);
             if (coluna.empty()) {
-                auxiliar(tsql::sqlExcluirRestricao(s.tabela, s.nome), segundos, s.tipo);
+                auxiliar(sqlExcluirRestricao(s.tabela, s.nome), segundos, s.tipo);
             } else {
                 std::string c =
                     coluna[0][0].eNulo() ? "" : coluna[0][0].texto(base::Regional::brasileiro());
-                auxiliar(tsql::sqlRetirarPadrao(s.tabela, c), segundos, s.tipo);
-                auxiliar(tsql::sqlDesmarcarPadrao(s.tabela, c), segundos, s.tipo);
+                auxiliar(sqlRetirarPadrao(s.tabela, c), segundos, s.tipo);
+                auxiliar(sqlDesmarcarPadrao(s.tabela, c), segundos, s.tipo);
             }
             contagem_ = 0;
             return true;
@@ -335,7 +331,7 @@ bool Conexao::acaoPropria(const tsql::Instrucao& s, int32_t segundos) {
     return false;
 }
 
-void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+void Conexao::executarPostgres(const Instrucao& s, const std::vector<base::Valor>& parametros,
                                int32_t segundos, Resultado& r) {
     if (acaoPropria(s, segundos)) return;
     if (contagemSozinha(s, r)) return;
@@ -348,12 +344,11 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         return;
     }
     // A rolled-back transaction takes back a setting made inside it.
-    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK") {
+    if (!s.partes.empty() && maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK") {
         ajusteDeSessao_.clear();
         esquema_.reset();
     }
-    if (s.verificarAgrupado &&
-        !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
+    if (s.verificarAgrupado && !auxiliar(sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
             {EntradaErro{
                  1902, "Cannot create more than one clustered index on table '" + s.tabela + "'."},
@@ -361,7 +356,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
     }
     ManipuladorInstrucao h = novaInstrucao(segundos);
     ParametrosLigados ligados(h.get(), parametros, [&] { falhar(h.get(), s.tipo); });
-    std::basic_string<SQLWCHAR> largo = paraLargo(tsql::textoDe(s, contagem_));
+    std::basic_string<SQLWCHAR> largo = paraLargo(textoDe(s, contagem_));
     SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
     // A statement that changes the schema, or one that fails (a name the schema read before
     // did not know), has the schema read again.
@@ -384,7 +379,7 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
     h.reset();
     if (ajusteDeSessao) ajusteDeSessao_ = s.partes[0];
     for (const std::string& depois : s.depois) auxiliar(depois, segundos, s.tipo);
-    if (s.ajustarIdentidade) auxiliar(tsql::sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
+    if (s.ajustarIdentidade) auxiliar(sqlAjustarIdentidade(s.tabela), segundos, s.tipo);
 }
 
 }  // namespace motor::odbc

@@ -45,18 +45,18 @@ class Conexao {
     [[noreturn]] void falhar(SQLHSTMT h, TipoInstrucao tipo);
     void executarSqlServer(const std::string& lote, const std::vector<base::Valor>& parametros,
                            int32_t segundos, Resultado& r);
-    bool acaoPropria(const tsql::Instrucao& s, int32_t segundos);
-    void executarPostgres(const tsql::Instrucao& s, const std::vector<base::Valor>& parametros,
+    bool acaoPropria(const Instrucao& s, int32_t segundos);
+    void executarPostgres(const Instrucao& s, const std::vector<base::Valor>& parametros,
                           int32_t segundos, Resultado& r);
     // Answers "SELECT @@ROWCOUNT AS nome" alone on the connection; false for anything else.
-    bool contagemSozinha(const tsql::Instrucao& s, Resultado& r);
+    bool contagemSozinha(const Instrucao& s, Resultado& r);
     // Runs a statement of the engine's own (catalog work); its rows when it has any.
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);
     bool eRestricaoDeChave(const std::string& mensagem);
     // PostgreSQL: the schema the translation names tables and keys by, read on first use and
     // again after a statement that may have changed it; none when it cannot be read.
-    const tsql::EsquemaServidor* esquema(int32_t segundos);
+    const EsquemaServidor* esquema(int32_t segundos);
 
     ManipuladorConexao dbc_;
     Dialeto dialeto_ = Dialeto::SqlServer;
@@ -64,7 +64,7 @@ class Conexao {
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
     std::string ajusteDeSessao_;  // the last SET SESSION CHARACTERISTICS run on the connection
-    std::optional<tsql::EsquemaServidor> esquema_;
+    std::optional<EsquemaServidor> esquema_;
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -16,7 +16,7 @@ void Servidores::fechar() {
 }
 
 Conexao& Servidores::obter(const std::string& conexao, std::string& chave) {
-    if (tsql::maiusculas(conexao.substr(0, 5)) != "ODBC;") {
+    if (maiusculas(conexao.substr(0, 5)) != "ODBC;") {
         throw erroProprio(IsamNaoEncontrado, "Não foi possível encontrar o ISAM instalável.");
     }
     chave = conexao.substr(5);

@@ -78,12 +78,12 @@ std::vector<Item> itens(const std::string& texto) {
 std::string semChaves(const std::string& valor) {
     std::string v = aparado(valor);
     if (v.size() >= 2 && v.front() == '{' && v.back() == '}') v = v.substr(1, v.size() - 2);
-    return tsql::maiusculas(aparado(v));
+    return maiusculas(aparado(v));
 }
 
 // Why the SQL Server driver cannot honour the item, or nothing when it can.
 std::string motivoRecusa(const std::string& escrita, const std::string& valor) {
-    const std::string chave = tsql::maiusculas(aparado(escrita));
+    const std::string chave = maiusculas(aparado(escrita));
     const std::string v = semChaves(valor);
     if ((chave == "TRUSTED_CONNECTION" && (v == "YES" || v == "TRUE")) ||
         (chave == "INTEGRATED SECURITY" && (v == "SSPI" || v == "TRUE" || v == "YES"))) {
@@ -110,7 +110,7 @@ std::string textoParaODriver(const std::string& texto, const std::string& driver
     std::vector<Item> lista = itens(texto);
     bool sqlServer = false;
     for (Item& item : lista) {
-        if (tsql::maiusculas(aparado(item.chave)) != "DRIVER") continue;
+        if (maiusculas(aparado(item.chave)) != "DRIVER") continue;
         const std::string nome = semChaves(item.valor);
         for (std::string_view windows : kNomesWindows) {
             if (nome == windows) {

@@ -36,8 +36,7 @@ ConexaoSqlite conectar(const std::string& caminho, int modo) {
 
 void registrarNaConexao(sqlite3* c, const EstadoMotor& estado) {
     sqlite3_busy_timeout(c, estado.esperaMs);
-    auto relogio = estado.relogio ? estado.relogio : std::function<base::DataSerial()>(agoraLocal);
-    sql::registrarFuncoes(c, estado.regional, relogio);
+    sql::registrarFuncoes(c, estado.regional, agoraLocal);
 }
 
 void configurar(sqlite3* c, const EstadoMotor& estado, bool somenteLeitura) {

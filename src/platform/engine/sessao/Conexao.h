@@ -1,5 +1,5 @@
 // Conexao: a SQLite connection of the engine, with the settings and functions every one has
-// (a database file's, an Access file's private copy, a check's).
+// (a database file's, a Jet file's private copy, a check's).
 #pragma once
 
 #include <string>

@@ -408,7 +408,7 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
 }
 
 base::Erro Sessao::erroSomenteLeitura() const {
-    if (arquivoAccess_) return erroSomenteLeituraAccess(caminho_);
+    if (arquivoJet_) return erroSomenteLeituraJet(caminho_);
     if (pastaSomenteLeitura_) return erroSomenteLeituraPasta(caminho_);
     return erroMotor(erro::SomenteLeitura);
 }

@@ -39,7 +39,6 @@ struct EstadoMotor {
     int32_t maxBloqueiosPorArquivo = 0;  // as set; SQLite needs no lock limit
     int32_t esperaMs = 5000;
     base::Regional regional = base::Regional::brasileiro();
-    std::function<base::DataSerial()> relogio;
     // Run before every commit of a database file of this engine (DBEngine::AntesDeGravar).
     std::function<void()> antesDeGravar;
     // The connections to the servers of pass-through queries and linked tables.
@@ -54,6 +53,27 @@ struct EstadoMotor {
 // killed in the middle loses at most the group still open; the file stays consistent.
 inline constexpr int instrucoesPorGrupo = 1000;
 inline constexpr std::chrono::milliseconds duracaoGrupo{100};
+//
+// The states of one opening's group, and the function that moves each (Sessao.cpp):
+//
+//   Livre --escrever (a write outside BeginTrans: BEGIN IMMEDIATE)--> Aberto
+//   Aberto --escrever--> Aberto (the statement in a savepoint; instrucoesGrupo_ counts it)
+//   Aberto --fecharGrupoSeVencido (after a statement, when due), antesDoServidor (before a
+//            read, when due; the other openings of the file first), gravarGrupos (Idle,
+//            GravarPendentes), esperarOcupado (another opening waits for the file),
+//            gravarGrupo (BeginTrans), fechar: COMMIT--> Livre
+//   Aberto --a COMMIT that finds the file busy--> Aberto (tried again later)
+//   Aberto --tentarGravarGrupo: a COMMIT failed otherwise (full disk, I/O, a moved file,
+//            antesDeGravar raised)--> Perdido (grupoPerdido_ kept; rolled back)
+//   Aberto --fecharGrupoSeVencido, gravarGrupo: the same failure--> Livre (raised at once)
+//   Aberto --escrever: a statement's failure that ends SQLite's transaction--> Livre
+//   Perdido --relatarGrupoPerdido (the next escrever or read, GravarPendentes): raised
+//            once--> Livre
+//   Livre --iniciarTransacao--> Explicita --confirmarTransacao, desfazerTransacao--> Livre
+//
+// grupoAberto_ is Aberto; grupoPerdido_ is Perdido; explicita_ is Explicita. definirGrupo is
+// the one place that opens and closes a group (and moves the catalog version when a group ends
+// without its commit).
 
 class Sessao {
   public:
@@ -71,12 +91,12 @@ class Sessao {
     const std::string& caminho() const { return caminho_; }
     bool exclusivo() const { return exclusivo_; }
     bool somenteLeitura() const { return somenteLeitura_; }
-    // An Access file: read through its private copy, never written.
-    bool arquivoAccess() const { return arquivoAccess_; }
-    void marcarAccess() { arquivoAccess_ = true; }
+    // A Jet file: read through its private copy, never written.
+    bool arquivoJet() const { return arquivoJet_; }
+    void marcarJet() { arquivoJet_ = true; }
     // Opened read-only because its folder does not let the lock file be made.
     void marcarPastaSomenteLeitura() { pastaSomenteLeitura_ = true; }
-    // 3027, with the text that says why: an Access file names itself and how to convert it, a
+    // 3027, with the text that says why: a Jet file names itself and how to convert it, a
     // file in a read-only folder names the folder.
     base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
@@ -196,7 +216,7 @@ class Sessao {
     std::optional<std::vector<DefinicaoConsulta>> consultasLidas_;
     bool exclusivo_;
     bool somenteLeitura_;
-    bool arquivoAccess_ = false;
+    bool arquivoJet_ = false;
     bool pastaSomenteLeitura_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;

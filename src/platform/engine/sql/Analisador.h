@@ -78,7 +78,7 @@ class Analisador {
     // One more level of nesting; fails with 3360 past the limit.
     void aprofundar();
 
-    // Expressions (Expressao.cpp), from the lowest precedence to the highest.
+    // Expressions (Analisador_Expressao.cpp), from the lowest precedence to the highest.
     Expr expressao();
     Expr disjuncao();
     Expr conjuncao();
@@ -113,7 +113,7 @@ class Analisador {
     // checks; `inicioClausula_` marks where the quoted text of a failure begins.
     Expr expressaoDeClausula();
 
-    // Queries (Consulta.cpp) and data changes (Alteracoes.cpp).
+    // Queries (Analisador_Consulta.cpp) and data changes (Analisador_Alteracoes.cpp).
     ConsultaTraduzida selecao();
     std::string consultaComposta();
     struct Simples {
@@ -146,7 +146,7 @@ class Analisador {
     void juncaoInterna(std::vector<TabelaDaJuncao>& tabelas, std::vector<std::string>& condicoes);
     std::string subconsulta();  // after "(" SELECT: the SQL of the sub-query, ")" read
 
-    // Schema changes (Esquema.cpp).
+    // Schema changes (Analisador_Esquema.cpp).
     Instrucao criacao();
     CriarTabela criarTabela();
     CriarIndice criarIndice(bool unico);

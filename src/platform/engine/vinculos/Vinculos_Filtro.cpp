@@ -55,7 +55,7 @@ std::optional<std::string> condicao(const std::vector<Token>& t, size_t a, size_
         if (t[i].tipo == TipoToken::Numero && numerico(f.tipo))
             return (menos ? "-" : "") + t[i++].texto;
         if (t[i].tipo == TipoToken::Texto && !menos && texto(f.tipo))
-            return odbc::tsql::literal(t[i++].texto);
+            return odbc::literal(t[i++].texto);
         return std::nullopt;
     };
     auto igual = [&](size_t i) {

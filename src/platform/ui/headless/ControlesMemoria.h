@@ -206,8 +206,7 @@ class JanelaMemoria : public Janela {
   public:
     void definirPonteiroOcupado(bool sim) override;
     bool ponteiroOcupado() const override { return ocupado_; }
-    void redesenhar() override { ++redesenhos_; }
-    int redesenhos() const { return redesenhos_; }
+    void redesenhar() override {}
     // Every pointer state set, in order.
     const std::vector<bool>& historicoPonteiro() const { return historicoPonteiro_; }
 
@@ -221,7 +220,6 @@ class JanelaMemoria : public Janela {
 
   private:
     bool ocupado_ = false;
-    int redesenhos_ = 0;
     std::vector<bool> historicoPonteiro_;
     bool emExecucao_ = false;
     int execucoes_ = 0;

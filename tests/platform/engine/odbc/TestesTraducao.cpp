@@ -12,8 +12,8 @@ namespace {
 
 std::vector<std::string> textos(const std::string& lote) {
     std::vector<std::string> r;
-    for (const tsql::Instrucao& i : tsql::traduzirLote(lote, {})) {
-        r.push_back(i.acao == tsql::Acao::Servidor ? tsql::textoDe(i, 7) : "<local>");
+    for (const Instrucao& i : traduzirLote(lote, {})) {
+        r.push_back(i.acao == Acao::Servidor ? textoDe(i, 7) : "<local>");
     }
     return r;
 }
@@ -39,7 +39,7 @@ TEST(Traducao, LoteSeparadoPorLinhasQueComecamInstrucoes) {
         ASSERT_EQ(r.size(), c.esperado.size());
         for (size_t i = 0; i < r.size(); ++i) {
             // Keywords may come in either case; names are folded to lower case.
-            EXPECT_EQ(tsql::maiusculas(r[i]), tsql::maiusculas(c.esperado[i]));
+            EXPECT_EQ(maiusculas(r[i]), maiusculas(c.esperado[i]));
         }
     }
 }
@@ -55,7 +55,7 @@ TEST(Traducao, FormasSemTraducaoFalhamComMensagemClara) {
           "SELECT CONVERT(VARCHAR(10), D, 1.5E3)"}) {
         SCOPED_TRACE(lote);
         try {
-            tsql::traduzirLote(lote, {});
+            traduzirLote(lote, {});
             ADD_FAILURE() << "traduziu";
         } catch (const ErroServidor& e) {
             EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);
@@ -98,13 +98,13 @@ TEST(Traducao, IgualdadeDeTextoListaAsCaixasOuUsaAColacao) {
 // table and columns made with quoted upper-case names are reached by their spelling; names the
 // schema does not hold are only folded.
 TEST(Traducao, EsquemaDoServidorDaAsChavesEAsGrafias) {
-    tsql::EsquemaServidor esquema;
+    EsquemaServidor esquema;
     for (const char* c : {"codigo", "descricao", "ncm"})
-        tsql::acrescentarAoEsquema(esquema, "tabela_pro", c, std::string(c) == "codigo");
+        acrescentarAoEsquema(esquema, "tabela_pro", c, std::string(c) == "codigo");
     for (const char* c : {"CODIGO", "NCM", "Obs"})
-        tsql::acrescentarAoEsquema(esquema, "TABELA_CFG", c, std::string(c) == "CODIGO");
+        acrescentarAoEsquema(esquema, "TABELA_CFG", c, std::string(c) == "CODIGO");
     // A table in lower case wins over another spelling of the same letters.
-    tsql::acrescentarAoEsquema(esquema, "TABELA_PRO", "CODIGO", false);
+    acrescentarAoEsquema(esquema, "TABELA_PRO", "CODIGO", false);
     const std::string ci = " COLLATE pg_temp.motor_ci";
     struct Caso {
         std::string lote;
@@ -137,8 +137,7 @@ TEST(Traducao, EsquemaDoServidorDaAsChavesEAsGrafias) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.lote);
         std::vector<std::string> r;
-        for (const tsql::Instrucao& i : tsql::traduzirLote(c.lote, {}, &esquema))
-            r.push_back(tsql::textoDe(i, 7));
+        for (const Instrucao& i : traduzirLote(c.lote, {}, &esquema)) r.push_back(textoDe(i, 7));
         EXPECT_EQ(r, std::vector<std::string>{c.esperado});
     }
 }
@@ -163,11 +162,11 @@ TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {
               "SELECT " + aninhar("ABS(", ")", c.vezes)}) {
             SCOPED_TRACE(lote.substr(0, 20) + " x" + std::to_string(c.vezes));
             if (c.traduz) {
-                EXPECT_NO_THROW(tsql::traduzirLote(lote, {}));
+                EXPECT_NO_THROW(traduzirLote(lote, {}));
                 continue;
             }
             try {
-                tsql::traduzirLote(lote, {});
+                traduzirLote(lote, {});
                 ADD_FAILURE() << "traduziu";
             } catch (const ErroServidor& e) {
                 EXPECT_EQ(e.numero(), ChamadaOdbcFalhou);

@@ -7,7 +7,7 @@
 
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -551,4 +551,4 @@ std::string sqlAjustarIdentidade(const std::string& tabela) {
            t + ", r.attname)::regclass))); END IF; END LOOP; END$$";
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

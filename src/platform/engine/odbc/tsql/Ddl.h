@@ -9,7 +9,7 @@
 
 #include "platform/engine/odbc/tsql/Traducao.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 class Tradutor;
 
@@ -38,4 +38,4 @@ std::string sqlTemAgrupado(const std::string& tabela);
 // move the identity of every identity column of `tabela` past its largest value.
 std::string sqlAjustarIdentidade(const std::string& tabela);
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

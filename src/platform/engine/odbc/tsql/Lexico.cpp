@@ -6,7 +6,7 @@
 
 #include "platform/engine/odbc/tsql/Traducao.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -193,4 +193,4 @@ bool inteiroSemSinal(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 enum class TipoToken {
     Palavra,    // a keyword, a function or a plain name (also @@ROWCOUNT, #temp)
@@ -43,4 +43,4 @@ std::string maiusculas(std::string_view s);
 // True when `s` is one or more decimal digits and nothing else (a type size, a CONVERT style).
 bool inteiroSemSinal(std::string_view s);
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

@@ -5,7 +5,7 @@
 #include "platform/engine/odbc/tsql/Ddl.h"
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 ErroServidor naoTraduzivel(const std::string& oQue) {
     return ErroServidor(
@@ -121,4 +121,4 @@ std::string textoDe(const Instrucao& instrucao, int32_t contagem) {
     return r;
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

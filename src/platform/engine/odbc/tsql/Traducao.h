@@ -19,7 +19,7 @@
 #include "platform/engine/odbc/ErroServidor.h"
 #include "platform/engine/odbc/MapaErros.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 // The failure for a form that cannot be translated: entries (3146, what and why) and 3146.
 ErroServidor naoTraduzivel(const std::string& oQue);
@@ -91,4 +91,4 @@ const std::vector<std::string>& sqlApoio();
 // The statement's text with `contagem` in place of @@ROWCOUNT.
 std::string textoDe(const Instrucao& instrucao, int32_t contagem);
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

@@ -1,6 +1,6 @@
 // Tradutor: the translation of one statement's tokens, shared by the statement forms
-// (Traducao.cpp), the expressions (Expressao.cpp), the functions (Funcoes.cpp) and the types
-// (Tipos.cpp).
+// (Traducao.cpp), the expressions (Tradutor_Expressao.cpp), the functions
+// (Tradutor_Funcoes.cpp) and the types (Tradutor_Tipos.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include "platform/engine/odbc/tsql/Lexico.h"
 #include "platform/engine/odbc/tsql/Traducao.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 using Intervalo = std::pair<size_t, size_t>;  // tokens [first, second)
 
@@ -98,4 +98,4 @@ class Tradutor {
 // the start and end as asked.
 std::string padraoComoRegex(std::string_view padrao, bool ancorarInicio, bool ancorarFim);
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

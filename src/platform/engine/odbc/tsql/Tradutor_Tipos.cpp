@@ -1,7 +1,7 @@
 // Transact-SQL data types as PostgreSQL's (NVARCHAR, MONEY, DATETIME, BIT, TINYINT, FLOAT ...).
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string Tradutor::tipo(size_t& i, size_t fim) {
     throw naoTraduzivel("o tipo " + m);
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

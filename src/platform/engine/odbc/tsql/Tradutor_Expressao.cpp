@@ -4,7 +4,7 @@
 
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -611,4 +611,4 @@ std::string padraoComoRegex(std::string_view p, bool ancorarInicio, bool ancorar
     return r;
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

@@ -5,7 +5,7 @@
 
 #include "platform/engine/odbc/tsql/Tradutor.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -340,4 +340,4 @@ std::string Tradutor::funcao(const std::string& n, const std::vector<Intervalo>&
     return "";
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc

@@ -4,7 +4,7 @@
 
 #include "platform/engine/odbc/tsql/Traducao.h"
 
-namespace motor::odbc::tsql {
+namespace motor::odbc {
 
 namespace {
 
@@ -52,4 +52,4 @@ const std::vector<std::string>& sqlApoio() {
     return r;
 }
 
-}  // namespace motor::odbc::tsql
+}  // namespace motor::odbc
