@@ -108,7 +108,7 @@ void PrintTo(const CasoSenha& caso, std::ostream* saida) {
 
 class SenhaDesktop : public AberturaDesktop, public ::testing::WithParamInterface<CasoSenha> {};
 
-const std::string kDigite = "Digite a senha da base de dados do Talvo (";
+const std::string kDigite = "Digite a senha da base de dados do Talvo.\r\n\r\nArquivo: ";
 
 TEST_P(SenhaDesktop, PedeASenhaAteAbrirOuOUsuarioCancelar) {
     const CasoSenha& caso = GetParam();
@@ -149,7 +149,7 @@ TEST_P(SenhaDesktop, PedeASenhaAteAbrirOuOUsuarioCancelar) {
     for (size_t i = 0; i < caso.perguntas.size(); ++i) {
         EXPECT_EQ(h.dlgSenha.perguntas()[i].first, "Senha da base de dados");
         EXPECT_EQ(h.dlgSenha.perguntas()[i].second,
-                  caso.perguntas[i] + kDigite + pasta.string() + "/Talvo.mdb):");
+                  caso.perguntas[i] + kDigite + pasta.string() + "/Talvo.mdb");
     }
 }
 

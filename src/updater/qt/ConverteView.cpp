@@ -121,8 +121,7 @@ Ocultos montarOcultos(QWidget* janela) {
     return o;
 }
 
-// The list's pop-up menu; each item has its mnemonic, and the manual's item is F1 anywhere in
-// the window.
+// The list's pop-up menu; each item has its mnemonic.
 struct Menu {
     QMenu* menu;
     QAction* desmarcar;
@@ -149,10 +148,8 @@ Menu montarMenu(QWidget* janela) {
     m.desfazer = item(m.menu, "mnu_Desfazer_Atualizacao", "Des&fazer a última atualização...");
     m.exportar = item(m.menu, "mnu_Exportar_Consulta", "&Exportar a consulta...");
     m.menu->addSeparator();
-    m.manual = item(m.menu, "mnu_Manual", "Manual do &usuário");
-    m.manual->setShortcut(QKeySequence::HelpContents);
-    m.manual->setShortcutContext(Qt::WindowShortcut);
-    janela->addAction(m.manual);
+    // F1 itself is a key of the window (keyPressEvent); the menu only shows it.
+    m.manual = item(m.menu, "mnu_Manual", "Manual do &usuário\tF1");
     m.sobre = item(m.menu, "mnu_Sobre", "&Sobre o Alterar cClassTrib...");
     return m;
 }
@@ -311,16 +308,19 @@ bool pedeMenu(const QKeyEvent* tecla) {
 
 }  // namespace
 
-// The Menu key and Shift+F10 that no control took (the list and the buttons leave them) open
-// the list's menu, and so does a context-menu request from the keyboard; the mouse's stays the
-// list's right button.
+// Keys that no control took (the list and the buttons leave these): the Menu key and Shift+F10
+// open the list's menu, as a context-menu request from the keyboard does (the mouse's stays the
+// list's right button); F1 opens the manual.
 void ConverteView::keyPressEvent(QKeyEvent* evento) {
-    if (!pedeMenu(evento)) {
+    if (pedeMenu(evento)) {
+        evento->accept();
+        partes_->converte->lstTabelas_MenuTeclado();
+    } else if (evento->key() == Qt::Key_F1 && evento->modifiers() == Qt::NoModifier) {
+        evento->accept();
+        partes_->converte->mnu_Manual_Click();
+    } else {
         QWidget::keyPressEvent(evento);
-        return;
     }
-    evento->accept();
-    partes_->converte->lstTabelas_MenuTeclado();
 }
 
 void ConverteView::contextMenuEvent(QContextMenuEvent* evento) {

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,7 +124,7 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
         {"mnu_Desfazer_Atualizacao", "Des&fazer a última atualização..."},
         {"mnu_Exportar_Consulta", "&Exportar a consulta..."},
         {"", ""},
-        {"mnu_Manual", "Manual do &usuário"},
+        {"mnu_Manual", "Manual do &usuário\tF1"},
         {"mnu_Sobre", "&Sobre o Alterar cClassTrib..."}};
     ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(std::size(itens)));
     QSet<QChar> mnemonicos;
@@ -137,7 +138,6 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
         EXPECT_FALSE(mnemonicos.contains(letra)) << a->text().toStdString();
         mnemonicos.insert(letra);
     }
-    EXPECT_EQ(menu->actions()[6]->shortcut(), QKeySequence(Qt::Key_F1));
     // What a screen reader says of the list and the buttons.
     EXPECT_EQ(lista()->accessibleName(), "Regras por NCM");
     EXPECT_FALSE(lista()->accessibleDescription().isEmpty());
@@ -227,6 +227,93 @@ TEST_F(ConverteViewTeste, MarcaDoUsuarioReavaliaOBotao) {
     lista()->setCurrentRow(5);
     QTest::keyClick(lista(), Qt::Key_Space);
     EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+// The Menu key and Shift+F10 open the list's menu from the list (beside its current row) and
+// from the buttons; an item is then chosen by its mnemonic.
+TEST_F(ConverteViewTeste, TeclaMenuEShiftF10AbremOMenuDaListaPeloTeclado) {
+    mostrarEAtivar();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> teclas[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                                {Qt::Key_F10, Qt::ShiftModifier}};
+    for (QWidget* alvo : {static_cast<QWidget*>(lista()), filho<QWidget>("cmdConsultar")}) {
+        for (const auto& [tecla, modificadores] : teclas) {
+            SCOPED_TRACE(alvo->objectName().toStdString() + " " + std::to_string(tecla));
+            alvo->setFocus();
+            lista()->item(5)->setCheckState(Qt::Unchecked);
+            QPoint onde;
+            bool aberto = false;
+            QTimer::singleShot(50, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                aberto = menu && menu->objectName() == "mnuMenu";
+                if (!menu) return;
+                onde = menu->pos();
+                QTest::keyClick(menu, Qt::Key_M);  // Marcar Todos
+            });
+            QTest::keyClick(alvo, tecla, modificadores);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 5000));
+            EXPECT_TRUE(aberto);
+            EXPECT_EQ(lista()->item(5)->checkState(), Qt::Checked);
+            if (alvo == lista()) {
+                const QRect linha = lista()->visualItemRect(lista()->currentItem());
+                EXPECT_EQ(onde, lista()->viewport()->mapToGlobal(linha.bottomLeft()));
+            }
+        }
+    }
+}
+
+// F1 anywhere in the window (the list, a button) opens the user manual.
+TEST_F(ConverteViewTeste, F1AbreOManual) {
+    mostrarEAtivar();
+    for (QWidget* alvo : {static_cast<QWidget*>(lista()), filho<QWidget>("cmdConsultar")}) {
+        QString titulo, texto;
+        teste::quandoModalAbrir([&](QWidget* modal) {
+            titulo = modal->windowTitle();
+            if (auto* t = modal->findChild<QTextBrowser*>("textoDocumento"))
+                texto = t->toPlainText();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::keyClick(alvo, Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !titulo.isEmpty(); }, 5000));
+        EXPECT_EQ(titulo, "Manual do Alterar cClassTrib");
+        EXPECT_TRUE(texto.startsWith("Manual do Alterar cClassTrib")) << texto.toStdString();
+    }
+}
+
+// Started as the menu starts it, in a folder without Talvo.mdb and with no password set: the
+// window offers the file, then asks the password in a masked field, and reaches the list.
+TEST_F(ConverteViewTeste, DoMenuEscolheOArquivoEDigitaASenha) {
+    view.reset();
+    dados::LiberarCamadaDados();
+    const std::string inicio = (pasta / "casa").string();
+    std::filesystem::create_directory(inicio);
+    sistema.definirPastaAtual(inicio);
+    sistema.definirVariavelAmbiente("TALVO_SENHA", std::nullopt);
+    view = std::make_unique<atualizador::ConverteView>(sistema, motor);
+    QString tituloArquivo, tituloSenha;
+    QLineEdit::EchoMode eco = QLineEdit::Normal;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        tituloArquivo = d->windowTitle();
+        teste::quandoModalAbrir(
+            [&](QWidget* senha) {
+                tituloSenha = senha->windowTitle();
+                auto* campo = senha->findChild<QLineEdit*>("txtSenha");
+                ASSERT_NE(campo, nullptr);
+                eco = campo->echoMode();
+                QTest::keyClicks(campo, "VIEWTEST");
+                QTest::keyClick(campo, Qt::Key_Return);
+            },
+            d);
+        d->selectFile(QString::fromStdString((pasta / "Talvo.mdb").string()));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    mostrarEAtivar();
+    EXPECT_EQ(tituloArquivo, "Indique o local do arquivo Talvo.mdb.");
+    EXPECT_EQ(tituloSenha, "Senha da base de dados");
+    EXPECT_EQ(eco, QLineEdit::Password);
+    EXPECT_EQ(lista()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(sistema.pastaAtual(), pasta.string());
 }
 
 // An event filter that hands each event of one object to `acao` (true: the event goes no further).

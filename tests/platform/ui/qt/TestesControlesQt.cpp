@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -470,6 +472,56 @@ TEST(DialogoSalvarQt, PropoeONomeEDevolveOEscolhidoOuNada) {
         EXPECT_EQ(filtros, QStringList{"Arquivo CSV (*.csv)"});
         EXPECT_EQ(nome, pasta + "/consulta-cclasstrib-20261218.csv");
     }
+}
+
+// The password typed in the masked field comes back on OK (Enter) and nothing on Cancelar
+// (Escape); the field shows no character of it and is emptied before the dialog goes.
+TEST(DialogoSenhaQt, CampoMascaradoDevolveOQueFoiDigitadoOuNada) {
+    for (const bool aceitar : {true, false}) {
+        ui::DialogoSenhaQt dialogo(nullptr);
+        QString titulo, pergunta, botoes;
+        QLineEdit::EchoMode eco = QLineEdit::Normal;
+        QPointer<QLineEdit> campo;
+        teste::quandoModalAbrir([&](QWidget* modal) {
+            titulo = modal->windowTitle();
+            pergunta = modal->findChild<QLabel*>()->text();
+            QStringList legendas = teste::legendasDosBotoes(modal);
+            legendas.sort();
+            botoes = legendas.join(",");
+            campo = modal->findChild<QLineEdit*>("txtSenha");
+            ASSERT_NE(campo, nullptr);
+            eco = campo->echoMode();
+            QTest::keyClicks(campo, "SEGREDO1");
+            QTest::keyClick(campo, aceitar ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const auto senha = dialogo.pedirSenha("Senha da base de dados", "Digite a senha:");
+        EXPECT_EQ(senha, aceitar ? std::optional<std::string>("SEGREDO1") : std::nullopt);
+        EXPECT_EQ(titulo, "Senha da base de dados");
+        EXPECT_EQ(pergunta, "Digite a senha:");
+        EXPECT_EQ(botoes, "Cancelar,OK");
+        EXPECT_EQ(eco, QLineEdit::Password);
+    }
+}
+
+// The manual in a text browser, its Markdown shown as text (a heading, a table), closed by
+// Fechar.
+TEST(VisorDocumentoQt, MostraOMarkdownEFechaComFechar) {
+    ui::VisorDocumentoQt visor(nullptr);
+    QString titulo, texto, botoes;
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        titulo = modal->windowTitle();
+        auto* navegador = modal->findChild<QTextBrowser*>("textoDocumento");
+        ASSERT_NE(navegador, nullptr);
+        texto = navegador->toPlainText();
+        botoes = teste::legendasDosBotoes(modal).join(",");
+        QTest::keyClick(modal, Qt::Key_F, Qt::AltModifier);
+    });
+    visor.mostrar("Manual", "# Título\n\n| A | B |\n|---|---|\n| 1 | 2 |\n");
+    EXPECT_EQ(titulo, "Manual");
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Título"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains('#'));
+    EXPECT_FALSE(texto.contains('|'));
+    EXPECT_EQ(botoes, "&Fechar");
 }
 
 TEST(FiltroQt, FiltroDoRuntimeViraFiltroDoQt) {
