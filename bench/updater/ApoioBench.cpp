@@ -138,6 +138,7 @@ std::optional<int> passoFilho(const std::vector<std::string>& a) {
         return imprimirPasso(
             partidaBruta(a[1], a.size() > 2 ? std::optional<std::string>(a[2]) : std::nullopt));
     if (passo == "bruto-consulta") return imprimirPasso(consultaBruta(a[1], comIndice));
+    if (passo == "bruto-varredura") return imprimirPasso(varreduraBruta(a[1]));
     if (passo == "bruto-atualizacao")
         return imprimirPasso(
             atualizacaoBruta(a[1], comIndice, std::floor(os::SistemaControlado().agora().dias)));

@@ -47,8 +47,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
         fs::copy_file(modelo, bruto, fs::copy_options::overwrite_existing);
     };
     const std::string indice = comIndice ? "1" : "0";
-    Serie partida, partidaSql, partidaSenha, consulta, consultaSql, atualizacao, atualizacaoSql,
-        updatesSql, updates;
+    Serie partida, partidaSql, partidaSenha, consulta, consultaSql, varredura, atualizacao,
+        atualizacaoSql, updatesSql, updates;
     double memoria = 0, memoriaSql = 0;
     bool coerente = true;
     auto conferir = [&](const char* oQue, const Resultado& a, const Resultado& b) {
@@ -84,11 +84,15 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
         partida.valores.push_back(partidas[0].medida.segundos);
         partidaSql.valores.push_back(partidas[1].medida.segundos);
         partidaSenha.valores.push_back(partidas[2].medida.segundos);
-        auto [c, cs] =
-            par({"consulta", pasta.string()}, {"bruto-consulta", bruto.string(), indice});
+        const auto consultas = juntos({{"consulta", pasta.string()},
+                                       {"bruto-consulta", bruto.string(), indice},
+                                       {"bruto-varredura", bruto.string()}});
+        const Resultado& c = consultas[0];
+        const Resultado& cs = consultas[1];
         conferir("produtos localizados", c, cs);
         consulta.valores.push_back(c.medida.segundos);
         consultaSql.valores.push_back(cs.medida.segundos);
+        varredura.valores.push_back(consultas[2].medida.segundos);
         auto [a, as] =
             par({"atualizacao", pasta.string()}, {"bruto-atualizacao", bruto.string(), indice});
         conferir("produtos alterados", a, as);
@@ -104,6 +108,7 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
     linha("partida", partida, partidaSql);
     linha("  limite com a senha", partida, partidaSenha);
     linha("consulta", consulta, consultaSql);
+    linha("  uma varredura", consulta, varredura);
     linha("atualização", atualizacao, atualizacaoSql);
     linha("  consultas das regras", consulta, consultaSql);
     linha("  UPDATEs", updates, updatesSql);
@@ -111,7 +116,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
                 memoriaSql);
     std::printf(
         "  (consultas das regras: a consulta; UPDATEs: a atualização menos a consulta, nos dois "
-        "lados;\n   limite com a senha: a consulta agrupada mais a verificação da senha do arquivo "
+        "lados;\n   uma varredura: uma leitura de CODIGO, NCM e CCLASSTRIB de todos os produtos;"
+        "\n   limite com a senha: a consulta agrupada mais a verificação da senha do arquivo "
         "contra o hash\n   guardado, com o mesmo crypto_pwhash_str_verify que a abertura faz)\n");
     return coerente;
 }

@@ -10,6 +10,7 @@
 #include "updater/qt/ConverteView.h"
 
 int main(int argc, char** argv) {
+    os::semDespejoDeMemoria();
     QApplication aplicacao(argc, argv);
     const auto programa = os::informacaoAlterarCClassTrib();
     QApplication::setApplicationName(QString::fromStdString(programa.tituloAplicacao));
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
                                             .arg(programa.versao.major)
                                             .arg(programa.versao.minor)
                                             .arg(programa.versao.revisao));
+    // The desktop entry the window belongs to (its name without ".desktop"), as the package
+    // installs it; the entry's StartupWMClass is the same name.
+    QGuiApplication::setDesktopFileName("alterar-cclasstrib");
 
     // Qt's own texts (the open-file dialog) in Brazilian Portuguese.
     QTranslator traducao;

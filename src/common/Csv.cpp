@@ -86,6 +86,14 @@ std::string campoCsv(const base::Valor& valor, const base::Regional& r) {
     return campo;
 }
 
+std::string campoPlanilha(const base::Valor& valor, const base::Regional& r) {
+    if (valor.eNulo() || valor.eVazio()) return {};
+    const std::string texto = valor.texto(r);
+    if (!texto.empty() && std::string_view("=+-@\t\r").find(texto.front()) != std::string::npos)
+        return textoCsv("'" + texto);
+    return textoCsv(texto);
+}
+
 std::string linhaCsv(const std::vector<std::string>& campos) {
     std::string r;
     for (size_t i = 0; i < campos.size(); ++i) {

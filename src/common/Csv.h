@@ -26,6 +26,10 @@ bool lerRegistro(std::istream& entrada, std::vector<CampoCsv>& registro);
 // The field for a value: empty for Null, the value's text (regional numbers and dates), quoted
 // when it must be or when it is an empty text.
 std::string campoCsv(const base::Valor& valor, const base::Regional& r);
+// A field of a file meant for spreadsheets: as campoCsv, but a text that begins with "=", "+",
+// "-", "@", a tab or a carriage return gets a leading apostrophe, so that a spreadsheet shows it
+// as text instead of running it as a formula.
+std::string campoPlanilha(const base::Valor& valor, const base::Regional& r);
 // A line of fields already written, joined by semicolons.
 std::string linhaCsv(const std::vector<std::string>& campos);
 // A text as a field (quoted when it must be).

@@ -1,6 +1,8 @@
 // Camada_BaseDados: creation, release, the field/value list and the small file services.
 #include "data/Camada_BaseDados.h"
 
+#include <sodium.h>
+
 #include "data/connection/TextosConexao.h"
 #include "data/operations/ErroObjeto.h"
 
@@ -27,6 +29,13 @@ Camada_BaseDados::~Camada_BaseDados() {
         // Release swallows every error: the database is dropped below all the same.
     }
     BancoDados.reset();
+    // The passwords it held (the database's, the server's inside the connect texts) are wiped,
+    // not left in freed memory.
+    for (std::string* segredo :
+         {&BancoDados_Senha, &SQL_Password, &vBancoOriginal_Conexao, &vBancoCopia_Conexao}) {
+        sodium_memzero(segredo->data(), segredo->size());
+        segredo->clear();
+    }
 }
 
 void Camada_BaseDados::EDITAR_Limpar() {

@@ -35,7 +35,11 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
          controles.mnu_Marcar_Todos,
          controles.mnu_Desfazer_Atualizacao,
          controles.mnu_Exportar_Consulta,
-         controles.dlgExportar},
+         controles.dlgExportar,
+         controles.dlgSenha,
+         controles.mnu_Manual,
+         controles.mnu_Sobre,
+         controles.visorManual},
       sistema_(sistema),
       motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
@@ -48,6 +52,8 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
     c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
     c_.mnu_Desfazer_Atualizacao.aoClicar([this] { mnu_Desfazer_Atualizacao_Click(); });
     c_.mnu_Exportar_Consulta.aoClicar([this] { mnu_Exportar_Consulta_Click(); });
+    c_.mnu_Manual.aoClicar([this] { mnu_Manual_Click(); });
+    c_.mnu_Sobre.aoClicar([this] { mnu_Sobre_Click(); });
 }
 
 void Converte::Form_Load() {
@@ -96,6 +102,14 @@ void Converte::lstTabelas_MouseDown(ui::BotaoMouse botao) {
     }
 }
 
+void Converte::lstTabelas_MenuTeclado() {
+    try {
+        c_.mnuMenu.mostrarJuntoAoFoco();
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.lstTabelas_MenuTeclado");
+    }
+}
+
 void Converte::marcarTodas(bool marcada) {
     for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) c_.lstTabelas.marcar(i, marcada);
 }
@@ -117,6 +131,12 @@ void Converte::mnu_Desmarcar_Todos_Click() {
 }
 
 void Converte::mostrarErro(const base::Erro& erro, const std::string& rotina) {
+    // An UPDATE that failed leaves its field/value pairs pending; whatever the window does next
+    // (another run, the undo repeated) must not inherit them.
+    try {
+        dados::CamadaDados()->EDITAR_Limpar();
+    } catch (const base::Erro&) {
+    }
     const std::string texto = "Ocorreu o erro " + std::to_string(erro.numero()) + " - " +
                               erro.descricao() + "\r\n" + rotina;
     dados::RegistrarErro(sistema_, motor_.Errors(), erro.numero(), texto);

@@ -179,19 +179,35 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
         const std::string& codigo = codigos[k];
         if (!pelaAtualizacaoAtiva && k % LoteAnteriores == 0)
             anteriores = pLerAnteriores(codigos, k);
-        if (!diario)
+        if (!diario) {
+            // A file opened only for reading refuses the run before its journal is made.
+            if (camada->TipoBancoDados == dados::kTipoAccess)
+                camada->BancoDados->ExigirAtualizavel();
             diario =
-                std::make_unique<Diario>(pastaDoDiario(), sistema_.agora(), sistema_.regional());
-        if (!pelaAtualizacaoAtiva)
-            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha);
+                std::make_unique<Diario>(pastaDoDiario(), origemDesteBanco(), sistema_.regional());
+        }
+        const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
+        int32_t linhas = 0;
+        if (pelaAtualizacaoAtiva)
+            pelaAtualizacao->definirData(hoje);
+        else
+            linhas = registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha, hoje);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                   dados::tipo_valor::Texto);
-        const double hoje = std::floor(sistema_.agora().dias);
         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"})
-            camada->EDITAR_CampoValor(campo, base::Valor(base::DataSerial{hoje}),
-                                      dados::tipo_valor::Data);
+            camada->EDITAR_CampoValor(campo, hoje, dados::tipo_valor::Data);
         camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
                                        dados::tempo::Curto);
+        // The engine journals every row it changes; a line per product read beforehand covers
+        // one row: an UPDATE that changed more stops the run before another can.
+        if (!pelaAtualizacaoAtiva && camada->RegistrosAfetados > linhas)
+            throw base::Erro(3146,
+                             "O UPDATE do produto '" + codigo + "' alterou " +
+                                 std::to_string(camada->RegistrosAfetados) +
+                                 " registros, e o diário registrou " + std::to_string(linhas) +
+                                 ": a atualização parou para que nenhuma alteração fique sem "
+                                 "como ser desfeita.",
+                             "Converte");
         conta += camada->RegistrosAfetados;
         c_.janela.manterPintura();
     }
@@ -210,9 +226,6 @@ void Converte::restaurarAposFalha(const std::string& status) {
     tentar([&] { c_.Label2.definirTexto(status); });
     tentar([&] { c_.cmdAtualizar.habilitar(false); });
     tentar([&] { c_.lstTabelas.habilitar(true); });
-    // An UPDATE that failed leaves its pairs behind; the next product and the next run must
-    // not inherit them.
-    tentar([&] { dados::CamadaDados()->EDITAR_Limpar(); });
     bProcessando_ = false;
     bRecarregarLista_ = true;
     tentar([&] { c_.janela.terminarExecucao(); });

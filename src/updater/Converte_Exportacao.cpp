@@ -1,7 +1,10 @@
 // Converte: the export of what an update run of the checked rules would change, written to a
 // CSV file without changing the database.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -9,6 +12,8 @@
 #include "base/Texto.h"
 #include "common/Csv.h"
 #include "data/CamadaDados.h"
+#include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 #include "updater/Converte.h"
 #include "updater/LinhaRegra.h"
 
@@ -82,18 +87,35 @@ std::vector<ProdutoExportado> produtosDaConsulta(dados::Camada_BaseDados& camada
 
 void gravarExportacao(const std::string& destino, const std::vector<ProdutoExportado>& produtos,
                       const base::Regional& r) {
-    std::ofstream saida(destino, std::ios::binary | std::ios::trunc);
     // The UTF-8 mark makes spreadsheets show the accents.
-    saida << "\xEF\xBB\xBF"
-          << "CODIGO;DESCRICAO;NCM;CCLASSTRIB_ATUAL;CCLASSTRIB_NOVO;REGRA\r\n";
+    std::string texto =
+        "\xEF\xBB\xBF"
+        "CODIGO;DESCRICAO;NCM;CCLASSTRIB_ATUAL;CCLASSTRIB_NOVO;REGRA\r\n";
     for (const ProdutoExportado& p : produtos)
-        saida << comum::linhaCsv({comum::textoCsv(p.codigo), comum::campoCsv(p.descricao, r),
-                                  comum::campoCsv(p.ncm, r), comum::campoCsv(p.cClassTribAtual, r),
-                                  comum::textoCsv(p.cClassTribNovo), comum::textoCsv(p.regra)})
-              << "\r\n";
-    saida.close();
-    if (!saida)
-        throw base::Erro(75, "Não foi possível gravar o arquivo '" + destino + "'.", "Converte");
+        texto +=
+            comum::linhaCsv({comum::campoPlanilha(base::Valor(p.codigo), r),
+                             comum::campoPlanilha(p.descricao, r), comum::campoPlanilha(p.ncm, r),
+                             comum::campoPlanilha(p.cClassTribAtual, r),
+                             comum::campoPlanilha(base::Valor(p.cClassTribNovo), r),
+                             comum::campoPlanilha(base::Valor(p.regra), r)}) +
+            "\r\n";
+    const auto falhar = [&](int numeroSistema) {
+        throw base::Erro(75,
+                         "Não foi possível gravar o arquivo '" + destino +
+                             "': " + os::textoErroSistema(numeroSistema) + ".",
+                         "Converte");
+    };
+    // A link planted under the chosen name is not followed.
+    os::Descritor saida(
+        ::open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!saida.valido()) falhar(errno);
+    for (size_t feito = 0; feito < texto.size();) {
+        const ssize_t n = ::write(saida.fd(), texto.data() + feito, texto.size() - feito);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) falhar(n < 0 ? errno : EIO);
+        feito += static_cast<size_t>(n);
+    }
+    if (!saida.fechar()) falhar(errno);
 }
 
 }  // namespace
@@ -110,8 +132,12 @@ void Converte::mnu_Exportar_Consulta_Click() {
             produtosDaConsulta(*dados::CamadaDados(), c_.lstTabelas, sistema_.regional());
         gravarExportacao(*destino, produtos, sistema_.regional());
         c_.janela.definirPonteiroOcupado(false);
+        // A product that two rules of one NCM change is one product with two changes.
+        std::set<std::string> codigos;
+        for (const ProdutoExportado& p : produtos) codigos.insert(p.codigo);
         c_.caixa.mostrar({"Consulta exportada.\r\n\r\n" + std::to_string(produtos.size()) +
-                              " produto(s) seriam alterados pela atualização dos NCMs marcados."
+                              " alteração(ões) em " + std::to_string(codigos.size()) +
+                              " produto(s) seriam feitas pela atualização dos NCMs marcados."
                               "\r\n\r\nArquivo: " +
                               *destino,
                           ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});

@@ -26,6 +26,8 @@ class DiarioPelaAtualizacao {
     bool ativo() const { return ativo_; }
     // The rule, and its row text, whose products the next UPDATEs change.
     void definirRegra(const RegraDaLinha& regra, const std::string& textoLinha);
+    // The date the next UPDATE writes.
+    void definirData(const base::Valor& data) { linha_.dataNova = data; }
 
   private:
     bool ativo_ = false;

@@ -21,6 +21,17 @@ TEST_F(Camada, NovaCamadaVazia) {
     EXPECT_FALSE(camada().EmTransacao);
 }
 
+// Made, the layer sets the engine's options for the files it opens: 120000 locks per file and a
+// cache of 60000 kilobytes.
+TEST_F(Camada, NovaCamadaDefineAsOpcoesDoMotor) {
+    camada();
+    EXPECT_EQ(motor.Opcao(62), 120000);  // dbMaxLocksPerFile
+    EXPECT_EQ(motor.Opcao(8), 60000);    // dbMaxBufferSize
+    motor::DBEngine semCamada;
+    EXPECT_EQ(semCamada.Opcao(62), 0);
+    EXPECT_EQ(semCamada.Opcao(8), 0);
+}
+
 TEST_F(Camada, SegundaCamadaNaoMexeNaBaseDaPrimeira) {
     abrirBanco(Config::Local);
     dados::Camada_BaseDados segunda({sistema, caixa, motor, pasta(), ""});

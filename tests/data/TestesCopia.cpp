@@ -1,6 +1,10 @@
 // The private copy of a linked database file: where it goes, when it is refreshed, the lock
 // file, the forced opening and the stale copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -79,10 +83,29 @@ TEST_F(CopiaLocal, NaoExcluirTemporarioUsaACopiaExistente) {
     EXPECT_TRUE(abertoTemTabela("MARCA_COPIA_ANTIGA"));
 }
 
+// A lock file that an opening holds, as another program's would be.
+class BloqueioMantido {
+  public:
+    explicit BloqueioMantido(const std::string& caminho)
+        : fd_(::open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        struct flock f {};
+        f.l_type = F_RDLCK;
+        f.l_whence = SEEK_SET;
+        f.l_len = 1;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &f), 0);
+    }
+    ~BloqueioMantido() { ::close(fd_); }
+    BloqueioMantido(const BloqueioMantido&) = delete;
+    BloqueioMantido& operator=(const BloqueioMantido&) = delete;
+
+  private:
+    int fd_;
+};
+
 TEST_F(CopiaLocal, BloqueioSemCopiaNadaCopiaEFalhaNaLinha310) {
     criarBanco(shared(), Config::Vinculada);
     std::filesystem::create_directories(perfil() + "/Temp/AlterarCClassTrib");
-    std::ofstream(perfil() + "/Temp/AlterarCClassTrib/talvo.LDB") << "";
+    BloqueioMantido emUso(perfil() + "/Temp/AlterarCClassTrib/talvo.LDB");
     EXPECT_THROW(abrir(), os::ProgramaEncerrado);
     EXPECT_FALSE(std::filesystem::exists(copia()));
     ASSERT_EQ(caixa.mostradas().size(), 1u);
@@ -91,6 +114,50 @@ TEST_F(CopiaLocal, BloqueioSemCopiaNadaCopiaEFalhaNaLinha310) {
     EXPECT_NE(texto.find("Talvo. Erro na linha: 310\r\n(Base de dados = " + copia() + ")"),
               std::string::npos)
         << texto;
+}
+
+// A program that died with the copy open leaves its lock file behind, held by no one: the next
+// start takes it for what it is, so the shared file linked again after a server password change
+// reaches the workstation then, instead of the outdated copy with the old password.
+TEST_F(CopiaLocal, BloqueioDeProgramaQueMorreuNaoSeguraACopiaAntiga) {
+    criarBanco(shared(), Config::Vinculada);
+    abrir();
+    camada().BancoDados->Close();
+    camada().BancoDados.reset();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        motor::DBEngine outro;
+        auto db = outro.OpenDatabase(copia(), false, false, kSenha);
+        ::_exit(3);  // the fatal exit: nothing closed
+    }
+    int situacao = 0;
+    ASSERT_EQ(::waitpid(filho, &situacao, 0), filho);
+    ASSERT_EQ(WEXITSTATUS(situacao), 3);
+    ASSERT_TRUE(std::filesystem::exists(perfil() + "/Temp/AlterarCClassTrib/Talvo.ldb"));
+
+    const std::string nova = "ODBC;DRIVER=FreeTDS;SERVER=srv01;UID=talvo;DATABASE=LOJA;PWD=n0va";
+    std::filesystem::remove(shared());
+    criarBanco(shared(), Config::Vinculada, "'11.2.0.2'", "3", kSenha, nova);
+    abrir();
+    EXPECT_EQ(camada().BancoDados_Local, copia());
+    EXPECT_EQ(camada().BancoDados->TableDefs()("TABELA_CONFIG").Connect(), nova);
+    EXPECT_EQ(camada().SQL_Password, "n0va");
+}
+
+// The copies hold the shop's products: the program's folder is its user's only (also one an
+// older version left open to all), and so is the copy in it.
+TEST_F(CopiaLocal, PastaDoProgramaECopiaSoDoUsuario) {
+    criarBanco(shared(), Config::Vinculada);
+    const std::string pastaPrograma = perfil() + "/Temp/AlterarCClassTrib";
+    std::filesystem::create_directories(pastaPrograma);
+    ::chmod(pastaPrograma.c_str(), 0755);
+    abrir();
+    struct stat st {};
+    ASSERT_EQ(::stat(pastaPrograma.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(copia().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(CopiaLocal, NomeSemMdbContaSempreComoEmUso) {

@@ -6,6 +6,7 @@
 namespace {
 
 using dados::ComporMensagemErro;
+using dados::DescricaoLimiteDeTamanho;
 
 const std::string kMov = "A movimentação não foi efetuada. Você deve refazer a operação.";
 
@@ -62,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMensagem{"OutroTipo", 2, -5, "  ", false, true, "  ",
                      "Ocorreu o erro -5 na base de dados  Descrição.\r\n\r\n" + kMov}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The friendlier text of a failed command whose first server entry is the size limit.
+TEST(NumerosComSentido, LimiteDeTamanhoSoNoServidorESoPor5701E5703) {
+    const std::string texto = "(Tamanho do banco de dados atingiu o limite de dados)";
+    for (const int32_t numero : {5701, 5703}) {
+        ASSERT_NE(DescricaoLimiteDeTamanho(true, numero), nullptr) << numero;
+        EXPECT_EQ(DescricaoLimiteDeTamanho(true, numero), texto);
+        EXPECT_EQ(DescricaoLimiteDeTamanho(false, numero), nullptr) << numero;
+    }
+    for (const int32_t numero : {0, 1105, 3146, 5702, 5704, 2627})
+        EXPECT_EQ(DescricaoLimiteDeTamanho(true, numero), nullptr) << numero;
+}
 
 TEST(NumerosComSentido, OcupadoEConexao) {
     for (int32_t n :

@@ -19,6 +19,9 @@ TEST_F(Carga, SemLinhaNaConfiguracaoBancoInvalidoEEncerra) {
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
     EXPECT_EQ(sistema.estadoEncerrar(), 1);
     EXPECT_EQ(h.lstTabelas.quantidade(), 0);
+    EXPECT_NE(registro().find(" erro 0\n    Este banco de dados não é válido!\n"),
+              std::string::npos)
+        << registro();
 }
 
 struct CasoVersao {
@@ -92,6 +95,15 @@ TEST_F(Carga, PreMarcaPorPrefixoIgnoraPontosENulosEMarcaAsDuasLinhasDoNCMRepetid
     EXPECT_EQ(linhasMarcadas(), (std::vector<int>{1, 87, 88}));
     EXPECT_EQ(h.lstTabelas.linhaAtual(), 0);
     EXPECT_TRUE(h.cmdAtualizar.habilitado());
+}
+
+// The pre-check compares all eight digits of the rule's NCM: 02011001 is not row 1's 02011000
+// (a check of seven digits would take it for it).
+TEST_F(Carga, NcmQueDifereSoNoOitavoDigitoNaoPreMarca) {
+    criarBanco({{"1", "02011001", std::nullopt, "CARNE"}, {"2", "0201100", std::nullopt, "CURTO"}});
+    iniciar();
+    EXPECT_TRUE(linhasMarcadas().empty());
+    EXPECT_FALSE(h.cmdAtualizar.habilitado());
 }
 
 TEST_F(Carga, SemProdutosDasRegrasOBotaoFicaDesabilitadoEConsultarFunciona) {

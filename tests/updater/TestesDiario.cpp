@@ -102,6 +102,33 @@ class Diario : public teste::ConverteFixture {
         h.mnu_Desfazer_Atualizacao.escolher();
     }
 
+    // A journal of one product written straight into the folder, as a run of another database
+    // or workstation leaves it there.
+    std::string diarioAlheio(atualizador::OrigemDiario origem, const std::string& codigo) {
+        atualizador::Diario d(pastaDiario(), std::move(origem), sistema.regional());
+        d.registrar({codigo, base::Valor("02011000"), base::Valor::nulo(), base::Valor::nulo(),
+                     base::Valor::nulo(), base::Valor::nulo(), "200003", "02011000 -> 200003",
+                     base::Valor(base::DataSerial{46374})});
+        return d.caminho();
+    }
+    // This database's origin at `inicio`, as another workstation records it.
+    atualizador::OrigemDiario deOutraEstacao(double inicio) const {
+        auto o = atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{inicio});
+        o.estacao = "CAIXA-2";
+        return o;
+    }
+    // Another database file's origin, by this workstation.
+    atualizador::OrigemDiario deOutroBanco(double inicio) const {
+        const auto outro = pasta / "outra loja" / "Talvo.mdb";
+        std::filesystem::create_directories(outro.parent_path());
+        std::ofstream(outro) << "outro banco";
+        return atualizador::origemDoArquivo(outro.string(), base::DataSerial{inicio});
+    }
+    std::string conteudo(const std::string& caminho) const {
+        std::ifstream f(caminho, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+
     static std::vector<Mudanca> mudancasDoDiario(const std::string& caminho) {
         std::vector<Mudanca> m;
         for (const auto& l : atualizador::lerDiario(caminho, base::Regional::brasileiro()))
@@ -126,6 +153,9 @@ TEST_F(Diario, AtualizacaoRegistraOsProdutosAlteradosComOsValoresAnteriores) {
     const auto nomes = diarios();
     ASSERT_EQ(nomes, std::vector<std::string>{"cclasstrib-20261218-180000-01.csv"});
     const auto linhas = atualizador::lerDiario(pastaDiario() + "/" + nomes[0], sistema.regional());
+    struct stat info {};
+    ASSERT_EQ(stat((pastaDiario() + "/" + nomes[0]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);  // it holds the shop's products
 
     // Every product whose row changed is in the journal, and no other.
     std::set<std::string> alterados, registrados;
@@ -156,17 +186,26 @@ TEST_F(Diario, AtualizacaoRegistraOsProdutosAlteradosComOsValoresAnteriores) {
     EXPECT_EQ(linhas[4].cClassTribAnterior, base::Valor("000001"));
     EXPECT_EQ(linhas[4].dataAtualizadoAnterior, base::Valor(base::DataSerial{46374}));
 
-    // A spreadsheet's file: UTF-8 mark, header, ";" and CR LF, quotes where a field needs them.
+    // A spreadsheet's file: UTF-8 mark, the run's origin, header, ";" and CR LF, quotes where a
+    // field needs them.
     std::ifstream arquivo(pastaDiario() + "/" + nomes[0], std::ios::binary);
-    std::string cabecalho, primeiraLinha;
+    std::string nomesOrigem, origem, cabecalho, primeiraLinha;
+    std::getline(arquivo, nomesOrigem);
+    std::getline(arquivo, origem);
     std::getline(arquivo, cabecalho);
     std::getline(arquivo, primeiraLinha);
-    EXPECT_EQ(cabecalho,
+    EXPECT_EQ(nomesOrigem,
               "\xEF\xBB\xBF"
+              "DIARIO;BANCO;ARQUIVO;ESTACAO;USUARIO;ORDEM;INICIO\r");
+    const auto esperada = atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{46374.75});
+    EXPECT_EQ(origem, "2;" + esperada.banco + ";" + esperada.arquivo + ";" + esperada.estacao +
+                          ";" + esperada.usuario + ";1;18/12/2026 18:00:00\r");
+    EXPECT_EQ(cabecalho,
               "CODIGO;NCM;CCLASSTRIB_ANTERIOR;DATA_ATUALIZADO_ANTERIOR;DATA_QVR_ANTERIOR;"
-              "DATA_WEB_ANTERIOR;CCLASSTRIB_NOVO;REGRA\r");
-    EXPECT_EQ(primeiraLinha,
-              "A1;02011000;;05/03/2024 10:30:15;06/03/2024;;200003;02011000 -> 200003\r");
+              "DATA_WEB_ANTERIOR;CCLASSTRIB_NOVO;REGRA;DATA_NOVA\r");
+    EXPECT_EQ(
+        primeiraLinha,
+        "A1;02011000;;05/03/2024 10:30:15;06/03/2024;;200003;02011000 -> 200003;18/12/2026\r");
 }
 
 // A rule whose products fill several batches of the journal's reading: every product's line,
@@ -242,9 +281,11 @@ TEST_F(Diario, DiarioSemCabecalhoGravadoNaoFicaNaPasta) {
     struct rlimit zero = antes;
     zero.rlim_cur = 0;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &zero), 0);
-    EXPECT_THROW(
-        atualizador::Diario(pastaVazia.string(), base::DataSerial{46374.75}, sistema.regional()),
-        base::Erro);
+    EXPECT_THROW(atualizador::Diario(
+                     pastaVazia.string(),
+                     atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{46374.75}),
+                     sistema.regional()),
+                 base::Erro);
     ::setrlimit(RLIMIT_FSIZE, &antes);
     ::signal(SIGXFSZ, sinalAntes);
     EXPECT_TRUE(std::filesystem::is_empty(pastaVazia));
@@ -264,8 +305,12 @@ TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
     EXPECT_EQ(pergunta.botoes, ui::Botoes::SimNao);
     EXPECT_EQ(pergunta.botaoPadrao, 2);
     EXPECT_EQ(pergunta.icone, ui::Icone::Pergunta);
-    EXPECT_EQ(pergunta.texto.rfind("A última atualização alterou 6 produto(s) (diário "
-                                   "cclasstrib-20261218-180000-01.csv).",
+    const auto origem = atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{46374.75});
+    EXPECT_EQ(pergunta.texto.rfind("A última atualização desta base de dados nesta estação foi "
+                                   "feita em 18/12/2026 18:00:00 na estação " +
+                                       origem.estacao + " (usuário " + origem.usuario +
+                                       ") e alterou 6 produto(s) (diário "
+                                       "cclasstrib-20261218-180000-01.csv).\r\n\r\nVocê deseja",
                                    0),
               0u)
         << pergunta.texto;
@@ -274,7 +319,7 @@ TEST_F(Diario, DesfazerRestauraMantemOAlteradoDepoisEUmaSegundaVezNadaFaz) {
     desfazer(Resposta::Sim);
     EXPECT_EQ(ultimaMensagem(), (ui::Mensagem{"Atualização desfeita.\r\n\r\n5 produto(s) "
                                               "restaurado(s).\r\n1 produto(s) mantido(s) porque "
-                                              "o cClassTrib foi alterado depois da atualização.",
+                                              "foram alterados depois da atualização.",
                                               ui::Icone::Nenhum, ui::Botoes::OK, 1, ""}));
     Estado esperado = antes;
     esperado["F1"] = alterado.at("F1");
@@ -304,6 +349,178 @@ TEST_F(Diario, DesfazSomenteAUltimaDeDuasAtualizacoes) {
                                                    "cclasstrib-20261218-180000-02-desfeito.csv"}));
 }
 
+// One journal folder for two databases and two workstations: the window undoes only this
+// database's last run by this workstation, naming it, and says that the newest journal of the
+// folder is another's; the others' journals are left as they are.
+TEST_F(Diario, DesfazSoAUltimaDesteBancoNestaEstacaoEAvisaDaMaisRecente) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar({1});  // A1 and A3; A2 carries 200003 already
+    const std::string outroBanco = diarioAlheio(deOutroBanco(46374.8), "A2");
+    const std::string outraEstacao = diarioAlheio(deOutraEstacao(46374.9), "A2");
+
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 2u);
+    const std::string& pergunta = h.caixa.mostradas()[0].texto;
+    const auto nossa = atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{46374.75});
+    EXPECT_NE(pergunta.find("18/12/2026 18:00:00 na estação " + nossa.estacao + " (usuário " +
+                            nossa.usuario +
+                            ") e alterou 2 produto(s) (diário "
+                            "cclasstrib-20261218-180000-01.csv)."),
+              std::string::npos)
+        << pergunta;
+    EXPECT_NE(pergunta.find("Atenção: a atualização mais recente da pasta do diário é de outra "
+                            "base de dados ou de outra estação (18/12/2026 21:36:00 na estação "
+                            "CAIXA-2"),
+              std::string::npos)
+        << pergunta;
+    EXPECT_EQ(estado(), antes);
+    EXPECT_TRUE(std::filesystem::exists(outroBanco));
+    EXPECT_TRUE(std::filesystem::exists(outraEstacao));
+
+    // Only the others' journals are left: nothing to undo here, and it says why.
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(h.caixa.mostradas()[0].texto,
+              "A última atualização já foi desfeita.\r\n\r\nDiário: "
+              "cclasstrib-20261218-180000-01-desfeito.csv");
+    std::filesystem::remove(pastaDiario() + "/cclasstrib-20261218-180000-01-desfeito.csv");
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(h.caixa.mostradas()[0].texto,
+              "Nenhuma atualização desta base de dados feita nesta estação foi registrada no "
+              "diário. A última atualização da pasta do diário é de outra base de dados ou de "
+              "outra estação (diário " +
+                  std::filesystem::path(outraEstacao).filename().string() +
+                  ") e não é desfeita por aqui.\r\n\r\nPasta do diário: " + pastaDiario());
+    EXPECT_EQ(estado(), antes);
+}
+
+// A run made while the clock ran far ahead names its journal after that date: the last run is
+// still the one the journals' order says, not the latest name.
+TEST_F(Diario, UltimaAtualizacaoPelaOrdemDosDiariosNaoPeloRelogio) {
+    criarProdutos();
+    iniciar();
+    sistema.definirAgora(base::DataSerial{80000.5});  // in 2119
+    atualizar({1});
+    const Estado entre = estado();
+    sistema.definirAgora(base::DataSerial{46374.75});
+    atualizar({2, 319});
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(estado(), entre);
+    const auto nomes = diarios();
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_EQ(nomes[0], "cclasstrib-20261218-180000-01-desfeito.csv");
+    EXPECT_EQ(nomes[1].rfind("cclasstrib-2119", 0), 0u);
+    EXPECT_FALSE(atualizador::diarioDesfeito(nomes[1]));
+}
+
+// A product that another program changed since the run, in any of what the run wrote or in its
+// NCM, keeps that change: only those that still hold what the run wrote are restored.
+TEST_F(Diario, DesfazerMantemQuemMudouQualquerCampoDepois) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    sql("UPDATE TABELA_PRO SET DATA_WEB = CVDATE('02/01/2027') WHERE CODIGO = 'A1'");
+    sql("UPDATE TABELA_PRO SET NCM = '02011001' WHERE CODIGO = 'A3'");
+    const Estado alterado = estado();
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Atualização desfeita.\r\n\r\n4 produto(s) restaurado(s).\r\n2 produto(s) "
+              "mantido(s) porque foram alterados depois da atualização.");
+    Estado esperado = antes;
+    esperado["A1"] = alterado.at("A1");
+    esperado["A3"] = alterado.at("A3");
+    EXPECT_EQ(estado(), esperado);
+}
+
+// An undo cut off by a failing UPDATE leaves no field/value pairs behind: run again in the same
+// window it finishes, and tells the products it restored now from those restored before.
+TEST_F(Diario, DesfazerInterrompidoNaJanelaERepetidoNelaTermina) {
+    criarProdutos();
+    const Estado antes = estado();
+    iniciar();
+    atualizar(Regras);
+    sql("UPDATE TABELA_PRO SET CCLASSTRIB = '555555' WHERE CODIGO = 'F1'");
+    const std::string caminho = *atualizador::ultimoDiario(pastaDiario());
+    const std::string original = conteudo(caminho);
+    // Q2's old code, too long for its field, makes its UPDATE fail after four products.
+    std::string estragado = original;
+    const std::string linhaQ2 = "Q2;04061090;000001;";
+    ASSERT_NE(estragado.find(linhaQ2), std::string::npos);
+    estragado.replace(estragado.find(linhaQ2), linhaQ2.size(),
+                      "Q2;04061090;" + std::string(300, 'X') + ";");
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << estragado;
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(ultimaMensagem().texto.rfind("Ocorreu o erro ", 0), 0u) << ultimaMensagem().texto;
+    EXPECT_NE(ultimaMensagem().texto.find("Converte.mnu_Desfazer_Atualizacao_Click"),
+              std::string::npos);
+    EXPECT_FALSE(atualizador::diarioDesfeito(*atualizador::ultimoDiario(pastaDiario())));
+
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << original;
+    desfazer(Resposta::Sim);
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Atualização desfeita.\r\n\r\n1 produto(s) restaurado(s).\r\n4 produto(s) já "
+              "tinha(m) os valores de antes da atualização.\r\n1 produto(s) mantido(s) porque "
+              "foram alterados depois da atualização.");
+    Estado esperado = antes;
+    esperado["F1"] = {"555555", "18/12/2026", "18/12/2026", "18/12/2026"};
+    EXPECT_EQ(estado(), esperado);
+}
+
+// A journal that cannot take a line (here a file-size limit, as a full disk refuses it) keeps
+// none of it: the lines it holds are those firmed before, whole, and the reason is in Portuguese.
+TEST_F(Diario, LinhaQueNaoCabeNoDiarioNaoFicaPelaMetade) {
+    const auto pastaLimitada = pasta / "diarios-limitados";
+    std::string caminho;
+    std::string erro;
+    {
+        atualizador::Diario d(pastaLimitada.string(),
+                              atualizador::origemDoArquivo(caminhoBanco(), base::DataSerial{46374}),
+                              sistema.regional());
+        caminho = d.caminho();
+        auto linha = [](const std::string& codigo) {
+            return atualizador::LinhaDiario{codigo,
+                                            base::Valor("02011000"),
+                                            base::Valor::nulo(),
+                                            base::Valor::nulo(),
+                                            base::Valor::nulo(),
+                                            base::Valor::nulo(),
+                                            "200003",
+                                            "02011000 -> 200003",
+                                            base::Valor(base::DataSerial{46374})};
+        };
+        for (const char* codigo : {"P1", "P2"}) {
+            d.registrar(linha(codigo));
+            d.entregar();
+            d.firmar();
+        }
+        struct rlimit antes {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+        const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite = antes;
+        limite.rlim_cur = std::filesystem::file_size(caminho) + 20;  // a part of the next line
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+        d.registrar(linha("P3-" + std::string(100, 'x')));
+        try {
+            d.entregar();
+        } catch (const base::Erro& e) {
+            erro = e.descricao();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinalAntes);
+    }
+    EXPECT_EQ(erro, "Não foi possível gravar o diário da atualização '" + caminho +
+                        "': o arquivo passou do tamanho máximo permitido.");
+    const auto linhas = atualizador::lerDiario(caminho, sistema.regional());
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].codigo, "P2");
+    const std::string texto = conteudo(caminho);
+    EXPECT_EQ(texto.substr(texto.size() - 2), "\r\n");
+}
+
 TEST_F(Diario, DesfazerPeloMotorComoOConsole) {
     criarProdutos();
     const Estado antes = estado();
@@ -320,11 +537,13 @@ TEST_F(Diario, DesfazerPeloMotorComoOConsole) {
     atualizador::marcarDesfeito(caminho);
     banco->Close();
     EXPECT_EQ(r.restaurados, 6);
+    EXPECT_EQ(r.jaRestaurados, 0);
     EXPECT_EQ(r.mantidos, 0);
     EXPECT_EQ(estado(), antes);
     EXPECT_THROW(
-        atualizador::desfazerDiario(atualizador::caminhoDesfeito(caminho), sistema.regional(),
-                                    [](const atualizador::ProdutoDiario&) { return true; }),
+        atualizador::desfazerDiario(
+            atualizador::caminhoDesfeito(caminho), sistema.regional(),
+            [](const atualizador::ProdutoDiario&) { return atualizador::Desfecho::Restaurado; }),
         base::Erro);
 }
 
@@ -354,7 +573,10 @@ TEST_F(Diario, DesfazerInterrompidoERepetidoTerminaOTrabalho) {
     const auto r = atualizador::desfazerDiario(caminho, sistema.regional(), restaurar);
     banco->Close();
     EXPECT_EQ(estado(), antes);
-    EXPECT_EQ(r.restaurados + r.mantidos, 6);
+    // The four restored before the cut are told apart from the two restored now.
+    EXPECT_EQ(r.restaurados, 2);
+    EXPECT_EQ(r.jaRestaurados, 4);
+    EXPECT_EQ(r.mantidos, 0);
 }
 
 TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
@@ -369,8 +591,10 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
     EXPECT_EQ(h.dlgExportar.exibicoes()[0].titulo, "Exportar a consulta");
     EXPECT_EQ(h.dlgExportar.exibicoes()[0].nomeInicial,
               pasta.string() + "/consulta-cclasstrib-20261218.csv");
-    EXPECT_EQ(ultimaMensagem().texto.rfind("Consulta exportada.\r\n\r\n7 produto(s)", 0), 0u)
-        << ultimaMensagem().texto;
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Consulta exportada.\r\n\r\n7 alteração(ões) em 6 produto(s) seriam feitas pela "
+              "atualização dos NCMs marcados.\r\n\r\nArquivo: " +
+                  destino);
     EXPECT_EQ(estado(), antes);  // nothing written to the database
 
     std::ifstream arquivo(destino, std::ios::binary);
@@ -400,15 +624,87 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
     EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
 }
 
+// Rows 36 and 37 give one NCM the same code, the later only to descriptions with CORA: the
+// update changes such a product once (row 37 no longer selects it), and so must the export
+// count it, though row 37's own query, run before any change, still finds it.
+TEST_F(Diario, ExportacaoDeDuasRegrasComOMesmoCodigoContaComoAAtualizacao) {
+    criarBanco({{"C1", "02071433", "000001", "CORACAO DE FRANGO"},
+                {"C2", "02071433", "000001", "PEITO DE FRANGO"},
+                {"C3", "02071433", "200003", "CORACAO TEMPERADO"},
+                {"C4", "02071433", "999999", "CORAÇÕES"}});
+    iniciar();
+    marcarSomente({36, 37});
+    const std::string destino = (pasta / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Consulta exportada.\r\n\r\n3 alteração(ões) em 3 produto(s) seriam feitas pela "
+              "atualização dos NCMs marcados.\r\n\r\nArquivo: " +
+                  destino);
+    std::ifstream arquivo(destino, std::ios::binary);
+    std::vector<comum::CampoCsv> campos;
+    ASSERT_TRUE(comum::lerRegistro(arquivo, campos));
+    std::vector<Mudanca> exportadas;
+    while (comum::lerRegistro(arquivo, campos))
+        exportadas.emplace_back(*campos[5], *campos[0], campos[3].value_or("<NULL>"), *campos[4]);
+    std::sort(exportadas.begin(), exportadas.end());
+
+    atualizar({36, 37});
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
+}
+
 TEST_F(Diario, ExportacaoParaPastaQueNaoHaMostraOErro) {
     criarProdutos();
     iniciar();
     const std::string destino = (pasta / "não existe" / "exportada.csv").string();
     h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
     h.mnu_Exportar_Consulta.escolher();
-    EXPECT_EQ(ultimaMensagem().texto, "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" +
-                                          destino + "'.\r\nConverte.mnu_Exportar_Consulta_Click");
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Ocorreu o erro 75 - Não foi possível gravar o arquivo '" + destino +
+                  "': arquivo ou pasta não encontrado.\r\nConverte.mnu_Exportar_Consulta_Click");
     EXPECT_FALSE(h.janela.ponteiroOcupado());
+}
+
+// Cells that a spreadsheet would run as formulas (a key or a description that begins with =,
+// +, -, @, a tab or a carriage return) get a leading apostrophe; a link planted where the file
+// goes is not followed.
+TEST_F(Diario, ExportacaoSeguraParaPlanilhas) {
+    criarBanco({{"=HYPERLINK(\"x\")", "02011000", "111111", "=1+2"},
+                {"P2", "02011000", "111111", "+SOMA(A1)"},
+                {"P3", "02011000", "111111", "-2+3"},
+                {"P4", "02011000", "111111", "@SUM(1)"},
+                {"P5", "02011000", "111111", "\tTAB"},
+                {"P6", "02011000", "111111", "\rCR"},
+                {"P7", "02011000", "111111", "PICANHA - 1kg"}});
+    iniciar();
+    marcarSomente({1});
+    const std::string destino = (pasta / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    std::ifstream arquivo(destino, std::ios::binary);
+    std::vector<comum::CampoCsv> campos;
+    ASSERT_TRUE(comum::lerRegistro(arquivo, campos));
+    std::map<std::string, std::string> descricoes;
+    while (comum::lerRegistro(arquivo, campos)) descricoes[*campos[0]] = *campos[1];
+    EXPECT_EQ(descricoes, (std::map<std::string, std::string>{{"'=HYPERLINK(\"x\")", "'=1+2"},
+                                                              {"P2", "'+SOMA(A1)"},
+                                                              {"P3", "'-2+3"},
+                                                              {"P4", "'@SUM(1)"},
+                                                              {"P5", "'\tTAB"},
+                                                              {"P6", "'\rCR"},
+                                                              {"P7", "PICANHA - 1kg"}}));
+
+    const std::string alvo = (pasta / "alvo.txt").string();
+    std::ofstream(alvo) << "intocado";
+    std::filesystem::create_symlink(alvo, pasta / "elo.csv");
+    h.dlgExportar.aoMostrar([&](const std::string&) { return (pasta / "elo.csv").string(); });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(
+        ultimaMensagem().texto.rfind("Ocorreu o erro 75 - Não foi possível gravar o arquivo", 0),
+        0u)
+        << ultimaMensagem().texto;
+    EXPECT_EQ(conteudo(alvo), "intocado");
 }
 
 TEST_F(Diario, ExportacaoCanceladaNadaGrava) {

@@ -44,27 +44,6 @@ class BarraQueAvisa : public ui::BarraProgressoMemoria {
 
 class Execucao : public teste::ConverteFixture {
   protected:
-    // The headless controls with another message box.
-    atualizador::ControlesConverte controlesCom(ui::CaixaMensagem& caixa) {
-        auto c = h.controles();
-        return {c.janela,
-                caixa,
-                c.Label2,
-                c.lbVersao,
-                c.lstTabelas,
-                c.pgbProcesso,
-                c.cmdConsultar,
-                c.cmdAtualizar,
-                c.imgAbrir,
-                c.txtBanco,
-                c.CD,
-                c.mnuMenu,
-                c.mnu_Desmarcar_Todos,
-                c.mnu_Marcar_Todos,
-                c.mnu_Desfazer_Atualizacao,
-                c.mnu_Exportar_Consulta,
-                c.dlgExportar};
-    }
     void criarProdutosPadrao() {
         criarBanco({{"A1", "02011000", std::nullopt, "PICANHA"},
                     {"A2", "02011000", "200003", "ALCATRA"},
@@ -176,7 +155,7 @@ TEST_F(Execucao, IsencaoRespondidaComNaoNaoMudaNada) {
 
 TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     CaixaQueObserva caixa;
-    atualizador::Converte outra(controlesCom(caixa), sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -197,7 +176,7 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
 // its final message.
 TEST_F(Execucao, StatusDaExecucaoPinturaEFimAposAMensagem) {
     CaixaQueObserva caixa;
-    atualizador::Converte outra(controlesCom(caixa), sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -234,7 +213,7 @@ TEST_F(Execucao, StatusDaExecucaoPinturaEFimAposAMensagem) {
 
 TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
     CaixaQueObserva caixa;
-    atualizador::Converte outra(controlesCom(caixa), sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -304,12 +283,7 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
 
 TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     BarraQueAvisa barra;
-    auto c = h.controles();
-    atualizador::Converte outra(
-        {c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra, c.cmdConsultar,
-         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.barra = &barra}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();

@@ -20,6 +20,7 @@
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
+#include "updater/Diario.h"
 #include "updater/JanelaHeadless.h"
 
 namespace {
@@ -50,14 +51,8 @@ struct Sessao {
         sistema.definirPastaAtual(pastaAtual);
         sistema.definirPastaPerfil(perfil);
         sistema.definirVariavelAmbiente("TALVO_SENHA", kSenha);
-        auto c = h.controles();
-        janela = std::make_unique<atualizador::Converte>(
-            atualizador::ControlesConverte{c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas,
-                                           barra, c.cmdConsultar, c.cmdAtualizar, c.imgAbrir,
-                                           c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-                                           c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao,
-                                           c.mnu_Exportar_Consulta, c.dlgExportar},
-            sistema, motor);
+        janela =
+            std::make_unique<atualizador::Converte>(h.controles({.barra = &barra}), sistema, motor);
         janela->Form_Load();
     }
     ~Sessao() { dados::LiberarCamadaDados(); }
@@ -184,7 +179,7 @@ class BaseTrabalho : public ::testing::Test {
     }
 
     std::string registro() {
-        std::ifstream in(perfil() + "/Temp/AlterarCClassTrib/erros.log");
+        std::ifstream in(perfil() + "/.local/state/alterar-cclasstrib/erros.log");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -418,6 +413,88 @@ TEST_F(TrabalhoServidor, VinculoMudadoRefazACopiaPrivada) {
     s.atualizar();
     EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
     for (const auto& q : camada->BancoDados->QueryDefs()) EXPECT_EQ(q->Connect(), esperado);
+}
+
+// Codes that differ only in case are two products on PostgreSQL: the run changes the rule's
+// products by their exact key (a code of letters, one of seven letters, one with an accent),
+// never the other product of the pair, journals one line per row it changed, and the undo puts
+// back only those rows.
+TEST_F(TrabalhoServidor, CodigosQueSoDiferemNaCaixaSaoProdutosDiferentes) {
+    const std::vector<demo::Produto> produtos = {
+        {"abc1", "02011000", std::nullopt, "PICANHA"},  {"ABC1", "99999999", "555555", "OUTRO"},
+        {"Abcdefg", "02011000", std::nullopt, "CUPIM"}, {"ABCDEFG", "99999999", "555555", "OUTRO"},
+        {"pão1", "02011000", std::nullopt, "FRALDA"},   {"PÃO1", "99999999", "555555", "OUTRO"}};
+    instalar(produtos);
+    const std::vector<std::string> antes = produtosNoServidor();
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    const std::string dia = "18/12/2026;18/12/2026;18/12/2026;";
+    EXPECT_EQ(produtosNoServidor(),
+              (std::vector<std::string>{
+                  "ABC1;555555;<NULL>;<NULL>;<NULL>;", "ABCDEFG;555555;<NULL>;<NULL>;<NULL>;",
+                  "Abcdefg;200003;" + dia, "PÃO1;555555;<NULL>;<NULL>;<NULL>;",
+                  "abc1;200003;" + dia, "pão1;200003;" + dia}));
+    std::vector<std::string> registrados;
+    for (const auto& e : fs::directory_iterator(loja() + "/diario-cclasstrib"))
+        for (const auto& l : atualizador::lerDiario(e.path().string(), kRegional))
+            registrados.push_back(l.codigo);
+    std::sort(registrados.begin(), registrados.end());
+    EXPECT_EQ(registrados, (std::vector<std::string>{"Abcdefg", "abc1", "pão1"}));
+
+    s.h.caixa.limpar();
+    s.h.caixa.responder(ui::Resposta::Sim);
+    s.h.mnu_Desfazer_Atualizacao.escolher();
+    EXPECT_EQ(produtosNoServidor(), antes);
+}
+
+// A server table without a key compares the code without regard to case: an UPDATE that changes
+// more rows than the journal holds lines stops the run at once with the reason, before another
+// product's UPDATE runs.
+TEST_F(TrabalhoServidor, UpdateQueMudaMaisLinhasQueODiarioParaAExecucao) {
+    demo::criarTabelasServidor(*servidores, conexao);
+    tabelasCriadas = true;
+    servidores->executar(conexao, "ALTER TABLE TABELA_PRO DROP CONSTRAINT PK_TABELA_PRO", 30);
+    demo::inserirProdutosServidor(*servidores, conexao,
+                                  {{"abc1", "02011000", std::nullopt, "PICANHA"},
+                                   {"ABC1", "99999999", "555555", "OUTRO"},
+                                   {"B1", "02012010", "123456", "FRALDINHA"}});
+    console({"instalacao-servidor", compartilhado(), semSenha});
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto,
+              "Ocorreu o erro 3146 - O UPDATE do produto 'abc1' alterou 2 registros, e o diário "
+              "registrou 1: a atualização parou para que nenhuma alteração fique sem como ser "
+              "desfeita.\r\nConverte.pAtualizar");
+    EXPECT_EQ(produtosNoServidor()[1], "B1;123456;<NULL>;<NULL>;<NULL>;");
+    EXPECT_TRUE(dados::CamadaDados()->EditarCampoValor.empty());
+}
+
+// Tables and columns that a migration made with quoted upper-case names ("TABELA_PRO") are
+// found as the lower-case ones are: the console links them and the whole job runs on them.
+TEST_F(TrabalhoServidor, TabelasComNomesEmMaiusculasEntreAspas) {
+    servidor.rodarSemTraducao(
+        "CREATE TABLE \"TABELA_CONFIG\" (\"VERSAO\" VARCHAR(20), \"MINHA_UN\" INTEGER)");
+    servidor.rodarSemTraducao(
+        "INSERT INTO \"TABELA_CONFIG\" (\"VERSAO\", \"MINHA_UN\") VALUES ('11.02.0002', 1)");
+    servidor.rodarSemTraducao(
+        "CREATE TABLE \"TABELA_PRO\" (\"CODIGO\" VARCHAR(20) PRIMARY KEY, \"NCM\" VARCHAR(20), "
+        "\"CCLASSTRIB\" VARCHAR(6), \"DESCRICAO\" VARCHAR(120), \"DATA_ATUALIZADO\" "
+        "TIMESTAMP(3), \"DATA_QVR\" TIMESTAMP(3), \"DATA_WEB\" TIMESTAMP(3))");
+    tabelasCriadas = true;
+    demo::inserirProdutosServidor(*servidores, conexao, kPoucos);
+    console({"instalacao-servidor", compartilhado(), semSenha});
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    EXPECT_EQ(dados::CamadaDados()->TipoBancoDados, 1);
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    const std::string dia = "18/12/2026;18/12/2026;18/12/2026;";
+    EXPECT_EQ(
+        produtosNoServidor(),
+        (std::vector<std::string>{"A1;200003;" + dia, "A3;200003;" + dia, "B1;200003;" + dia}));
 }
 
 // A real SQL Server through FreeTDS, where the settings name one: MOTOR_SQLSERVER_TESTE_CONEXAO

@@ -11,6 +11,7 @@
 #include "platform/engine/TableDef.h"
 #include "platform/engine/apoio/Erros.h"
 #include "platform/engine/odbc/Servidores.h"
+#include "platform/engine/odbc/TextoConexao.h"
 
 namespace basedados {
 
@@ -35,12 +36,6 @@ std::vector<std::string> tabelasDoServidor(const std::string& conexao) {
     return nomes;
 }
 
-// A value as ODBC takes it: in braces, inner closing braces doubled, when it holds ; { or }.
-std::string valorOdbc(const std::string& valor) {
-    if (valor.find_first_of(";{}") == std::string::npos) return valor;
-    return "{" + base::Replace(valor, "}", "}}") + "}";
-}
-
 }  // namespace
 
 std::string conexaoComSenha(const std::string& texto, const std::optional<std::string>& senha) {
@@ -48,15 +43,13 @@ std::string conexaoComSenha(const std::string& texto, const std::optional<std::s
         falhar(3001,
                "O texto de conexão deve começar com ODBC; (por exemplo "
                "\"ODBC;DRIVER={SQL Server};SERVER=...;UID=...;DATABASE=...\").");
-    for (const std::string& item : base::Split(texto, ";")) {
-        const size_t igual = item.find('=');
-        if (igual != std::string::npos && base::UCase(base::Trim(item.substr(0, igual))) == "PWD")
-            falhar(3001,
-                   "A senha do servidor não vai na linha de comando, onde ficaria à vista: "
-                   "retire PWD= do texto de conexão e ponha a senha em TALVO_SENHA_SERVIDOR.");
-    }
+    if (motor::odbc::TemItemDeSenha(texto))
+        falhar(3001,
+               "A senha do servidor não vai na linha de comando, onde ficaria à vista: retire "
+               "PWD= (ou PASSWORD=) do texto de conexão e ponha a senha em "
+               "TALVO_SENHA_SERVIDOR.");
     if (!senha || senha->empty()) return texto;
-    return texto + (texto.back() == ';' ? "" : ";") + "PWD=" + valorOdbc(*senha);
+    return motor::odbc::ComSenha(texto, *senha);
 }
 
 bool temSenha(motor::DBEngine& motor, const std::string& arquivo) {
@@ -73,7 +66,7 @@ bool temSenha(motor::DBEngine& motor, const std::string& arquivo) {
 
 void vincular(motor::Database& db, bool arquivoComSenha, const std::string& conexao,
               const std::vector<std::string>& nomes, std::ostream& saida) {
-    if (!arquivoComSenha && base::InStr(base::UCase(conexao), "PWD=") > 0)
+    if (!arquivoComSenha && motor::odbc::TemItemDeSenha(conexao))
         falhar(motor::erro::SenhaInvalida,
                "O arquivo não tem senha: a senha do servidor ficaria legível nele. Dê uma senha "
                "ao arquivo (TALVO_SENHA) antes de vincular.");

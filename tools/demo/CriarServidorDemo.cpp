@@ -10,24 +10,29 @@
 #include <string>
 
 #include "base/Erro.h"
-#include "base/Texto.h"
+#include "platform/engine/odbc/TextoConexao.h"
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "uso: %s \"ODBC;...\" [quantidade de produtos]\n", argv[0]);
+    const char* uso = "uso: %s \"ODBC;...\" [quantidade de produtos]\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(uso, argv[0]);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        std::fprintf(stderr, uso, argv[0]);
         return 2;
     }
     std::string conexao = argv[1];
-    if (base::InStr(base::UCase(conexao), "PWD=") > 0) {
+    if (motor::odbc::TemItemDeSenha(conexao)) {
         std::fprintf(stderr,
                      "a senha do servidor vai em TALVO_SENHA_SERVIDOR, não na linha de "
                      "comando\n");
         return 2;
     }
     if (const char* senha = std::getenv("TALVO_SENHA_SERVIDOR"); senha && *senha)
-        conexao += std::string(";PWD=") + senha;
+        conexao = motor::odbc::ComSenha(conexao, senha);
     const int quantidade = argc == 3 ? std::atoi(argv[2]) : 2000;
     if (quantidade < 1) {
         std::fprintf(stderr, "quantidade inválida: %s\n", argv[2]);

@@ -174,6 +174,9 @@ class Camada_BaseDados::Abertura {
         const std::string pasta = c_.pastaTemporaria();
         em(610);
         if (!c_.Outros_Arquivos_ExisteDiretorio(pasta)) c_.sistema_.criarPasta(pasta);
+        // The copies hold the shop's data: the folder is its user's only, even one an older
+        // version made open to all.
+        c_.sistema_.tornarPrivado(pasta);
         c_.vBancoOriginal_Local = vLocal_;
         em(630);
         c_.vBancoOriginal_Conexao = c_.conexaoTabelaConfig();
@@ -201,6 +204,8 @@ class Camada_BaseDados::Abertura {
             }
         }
         em(760);
+        if (c_.Outros_Arquivos_ExisteArquivo(c_.vBancoCopia_Local) && !copiaEOOriginal)
+            c_.sistema_.tornarPrivado(c_.vBancoCopia_Local);
         std::string copia = c_.vBancoCopia_Local;
         c_.BASE_Definir(copia, vSenha_, repassar_, false, true);
     }
@@ -212,7 +217,7 @@ class Camada_BaseDados::Abertura {
         c_.Erro_Carregar(erro);
         std::string texto = textoFalhaAbertura(numero) + sufixo;
         if (numero == motor::erro::SenhaInvalida) {
-            c_.caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+            c_.mostrarRegistrando(numero, {texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
         } else {
             texto += std::string(kQuebra) + "(Base de dados = " + vLocal_ + ")";
             c_.Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});
@@ -257,15 +262,22 @@ std::string Camada_BaseDados::conexaoTabelaConfig() {
 }
 
 // The lock file beside the copy, its name matched without regard to case as on the file
-// systems the program was made for; then the same open-for-reading test as ExisteArquivo.
+// systems the program was made for. A lock file counts while an opening holds it: one that a
+// program left behind when it died holds nothing, and must not keep an outdated copy (a link
+// changed since, a server password changed) in use. A name without .mdb has no lock file of its
+// own: its "lock file" is the copy itself, which counts while it is there.
 bool Camada_BaseDados::existeBloqueio(const std::string& pasta, const std::string& nomeBloqueio) {
+    const auto emUso = [&](const std::string& caminho) {
+        if (!base::UCase(caminho).ends_with(".LDB")) return rotinas_.ExisteArquivo(caminho);
+        return motor::BloqueioEmUso(caminho);
+    };
     std::error_code erro;
     for (std::filesystem::directory_iterator it(pasta, erro), fim; !erro && it != fim;
          it.increment(erro)) {
         const std::string nome = it->path().filename().string();
-        if (base::UCase(nome) == nomeBloqueio) return rotinas_.ExisteArquivo(pasta + nome);
+        if (base::UCase(nome) == nomeBloqueio) return emUso(pasta + nome);
     }
-    return rotinas_.ExisteArquivo(pasta + nomeBloqueio);
+    return emUso(pasta + nomeBloqueio);
 }
 
 }  // namespace dados

@@ -52,4 +52,9 @@ std::string MensagemErroRotina(int32_t numero, const std::string& descricao,
     return "Ocorreu o erro " + std::to_string(numero) + " - " + descricao + kQuebra + rotina;
 }
 
+const char* DescricaoLimiteDeTamanho(bool servidor, int32_t primeiraEntrada) {
+    if (!servidor || (primeiraEntrada != 5701 && primeiraEntrada != 5703)) return nullptr;
+    return "(Tamanho do banco de dados atingiu o limite de dados)";
+}
+
 }  // namespace dados

@@ -20,6 +20,11 @@ bool ENumeroOcupado(int32_t numero);
 // Lost connection to the server (3151, 10054).
 bool ENumeroConexaoPerdida(int32_t numero);
 
+// On SQL Server (`servidor`), the description that stands for the server's when the first entry
+// of the engine's error list (`primeiraEntrada`) says the database reached its size limit (5701,
+// 5703): "(Tamanho do banco de dados atingiu o limite de dados)"; nullptr otherwise.
+const char* DescricaoLimiteDeTamanho(bool servidor, int32_t primeiraEntrada);
+
 // "Ocorreu o erro <n> - <descrição>" CR LF <rotina>: the text of the boxes of routines that
 // report their own failure.
 std::string MensagemErroRotina(int32_t numero, const std::string& descricao,

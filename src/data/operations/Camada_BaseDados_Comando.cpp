@@ -51,8 +51,8 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
     comTratamentoErro(vRotinaQueChamaTemTratamentoErro, executar, [&](const base::Erro& e) {
         RegistrosAfetados = 0;
         const motor::Errors& lista = motor_.Errors();
-        const bool limite = eSqlServer() && lista.Count() > 0 &&
-                            (lista(0).Number() == 5701 || lista(0).Number() == 5703);
+        const char* limite =
+            DescricaoLimiteDeTamanho(eSqlServer(), lista.Count() > 0 ? lista(0).Number() : 0);
         if (rs) {
             try {
                 rs->Close();
@@ -62,8 +62,7 @@ void Camada_BaseDados::COMANDO_Executar(std::string& vSQL, bool vRotinaQueChamaT
             rs.reset();
         }
         const std::string detalhe = Func_Get_Error_DAO();
-        capturarFalha(e, "Camada_BaseDados.COMANDO_Executar", detalhe, " SQL = " + vSQL,
-                      limite ? "(Tamanho do banco de dados atingiu o limite de dados)" : nullptr);
+        capturarFalha(e, "Camada_BaseDados.COMANDO_Executar", detalhe, " SQL = " + vSQL, limite);
     });
 }
 

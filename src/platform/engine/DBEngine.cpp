@@ -5,6 +5,7 @@
 #include "platform/engine/abertura/Copia.h"
 #include "platform/engine/abertura/Verificacao.h"
 #include "platform/engine/apoio/ErrosMotor.h"
+#include "platform/engine/armazenamento/ArquivoBloqueio.h"
 #include "platform/engine/sessao/Sessao.h"
 
 namespace motor {
@@ -18,6 +19,18 @@ DBEngine& DBEngine::Padrao() {
     return motor;
 }
 
+int32_t DBEngine::Opcao(int32_t opcao) const {
+    switch (opcao) {
+        case dbMaxBufferSize:
+            return estado_->cacheKb;
+        case dbMaxLocksPerFile:
+            return estado_->maxBloqueiosPorArquivo;
+        default:
+            throw detalhe::erroMotor(erro::ArgumentoInvalido,
+                                     "Opção " + std::to_string(opcao) + ".");
+    }
+}
+
 void DBEngine::SetOption(int32_t opcao, int32_t valor) {
     detalhe::comRegistro(*estado_, [&] {
         switch (opcao) {
@@ -27,6 +40,7 @@ void DBEngine::SetOption(int32_t opcao, int32_t valor) {
                 estado_->cacheKb = valor;
                 return;
             case dbMaxLocksPerFile:
+                estado_->maxBloqueiosPorArquivo = valor;
                 return;
             default:
                 throw detalhe::erroMotor(erro::ArgumentoInvalido,
@@ -94,6 +108,10 @@ void DBEngine::DefinirRegional(const base::Regional& regional) {
 
 void DBEngine::DefinirRelogio(std::function<base::DataSerial()> agora) {
     estado_->relogio = std::move(agora);
+}
+
+bool BloqueioEmUso(const std::string& caminho) {
+    return detalhe::bloqueioEmUso(caminho);
 }
 
 }  // namespace motor

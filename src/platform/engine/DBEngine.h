@@ -41,6 +41,9 @@ class DBEngine {
     // the cache size, dbMaxLocksPerFile (62) is accepted and has no effect. Another option
     // raises 3001.
     void SetOption(int32_t opcao, int32_t valor);
+    // The value an option of SetOption was last set to (0 while never set); raises 3001 for
+    // another option.
+    int32_t Opcao(int32_t opcao) const;
 
     // Opens a database file. `conexao` is the connect text: ";pwd=" and the password (a file
     // without a password opens whatever is given). An Access (Jet 3 or Jet 4) file, known by
@@ -136,5 +139,11 @@ class DBEngine {
   private:
     std::shared_ptr<detalhe::EstadoMotor> estado_;
 };
+
+// True while an opening of the engine, in this process or another, holds the lock file
+// `caminho` (a database file's .ldb); false when there is none, or for one that no live process
+// holds (a program that died leaves its lock file behind, holding nothing). A lock file that
+// cannot be looked at counts as held.
+bool BloqueioEmUso(const std::string& caminho);
 
 }  // namespace motor

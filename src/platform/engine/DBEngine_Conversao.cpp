@@ -10,6 +10,7 @@
 #include "platform/engine/apoio/ErrosMotor.h"
 #include "platform/engine/jet/CargaJet.h"
 #include "platform/engine/odbc/TextoConexao.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor {
 
@@ -21,7 +22,7 @@ class ArquivoParcial {
     explicit ArquivoParcial(const std::string& destino) : caminho_(destino + ".XXXXXX") {
         int fd = mkstemp(caminho_.data());
         if (fd < 0)
-            throw detalhe::erroMotor(erro::ErroDisco, destino + ": " + std::strerror(errno));
+            throw detalhe::erroMotor(erro::ErroDisco, destino + ": " + os::textoErroSistema(errno));
         close(fd);
     }
     ~ArquivoParcial() {
@@ -38,7 +39,7 @@ class ArquivoParcial {
     void entregar(const std::string& destino) {
         if (link(caminho_.c_str(), destino.c_str()) != 0) {
             if (errno == EEXIST) throw detalhe::erroMotor(erro::BaseJaExiste, destino);
-            throw detalhe::erroMotor(erro::ErroDisco, destino + ": " + std::strerror(errno));
+            throw detalhe::erroMotor(erro::ErroDisco, destino + ": " + os::textoErroSistema(errno));
         }
         unlink(caminho_.c_str());
         entregue_ = true;
@@ -61,8 +62,9 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
             throw detalhe::erroMotor(erro::ArquivoNaoEncontrado, origem);
         auto formato = detalhe::formatoDoArquivo(origem);
         if (!formato)
-            throw detalhe::erroMotor(erro::FormatoNaoReconhecido,
-                                     origem + " (não é um arquivo do Access)");
+            throw detalhe::erroFormato(origem,
+                                       "não é um banco de dados do Access (Jet 3 ou Jet 4); só "
+                                       "esses podem ser convertidos.");
         ArquivoParcial parcial(destino);
         auto carga =
             detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),

@@ -129,6 +129,21 @@ void SistemaLinux::criarPasta(const std::string& pasta) {
     }
 }
 
+void SistemaLinux::tornarPrivado(const std::string& caminho) {
+    // Opened without following a link, then changed through the descriptor: a name swapped for
+    // a link between a test and the change cannot send it elsewhere.
+    Descritor alvo(::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!alvo.valido()) {
+        if (errno == ELOOP) return;  // a link: left as it is
+        lancarErroArquivo(errno, caminho);
+    }
+    struct stat st {};
+    if (::fstat(alvo.fd(), &st) != 0) lancarErroArquivo(errno, caminho);
+    const mode_t modo = S_ISDIR(st.st_mode) ? 0700 : 0600;
+    if ((st.st_mode & 07777) != modo && ::fchmod(alvo.fd(), modo) != 0)
+        lancarErroArquivo(errno, caminho);
+}
+
 void SistemaLinux::apagarArquivo(const std::string& caminho) {
     if (::unlink(caminho.c_str()) != 0) {
         // A folder is not a file the runtime's Kill would find.
@@ -205,8 +220,16 @@ void SistemaLinux::copiarArquivoSeDestinoLivre(const std::string& origem,
 }
 
 void SistemaLinux::acrescentarAoArquivo(const std::string& caminho, const std::string& texto) {
-    Descritor arquivo(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    // A link planted in the file's place is not followed; a file left readable by others is
+    // made the owner's only before anything is added to it.
+    Descritor arquivo(
+        ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!arquivo.valido()) lancarErroArquivo(errno, caminho);
+    struct stat st {};
+    if (::fstat(arquivo.fd(), &st) != 0) lancarErroArquivo(errno, caminho);
+    if (!S_ISREG(st.st_mode)) throw erroArquivo(erros::ErroAcessoCaminho, caminho);
+    if ((st.st_mode & 077) != 0 && ::fchmod(arquivo.fd(), 0600) != 0)
+        lancarErroArquivo(errno, caminho);
     size_t feito = 0;
     while (feito < texto.size()) {
         const ssize_t n = ::write(arquivo.fd(), texto.data() + feito, texto.size() - feito);

@@ -40,6 +40,63 @@ bool pastaExiste(const std::string& pasta) {
 
 }  // namespace
 
+std::string textoErroSistema(int codigo) {
+    switch (codigo) {
+        case ENOENT:
+            return "arquivo ou pasta não encontrado";
+        case ENOTDIR:
+            return "uma parte do caminho não é uma pasta";
+        case EISDIR:
+            return "é uma pasta";
+        case EEXIST:
+            return "o arquivo já existe";
+        case ENOTEMPTY:
+            return "a pasta não está vazia";
+        case EACCES:
+        case EPERM:
+            return "permissão negada";
+        case EROFS:
+            return "o sistema de arquivos é somente leitura";
+        case ENOSPC:
+            return "não há espaço livre no disco";
+        case EDQUOT:
+            return "a cota de disco do usuário acabou";
+        case EFBIG:
+            return "o arquivo passou do tamanho máximo permitido";
+        case EIO:
+            return "erro de entrada e saída no disco";
+        case ENAMETOOLONG:
+            return "o nome é longo demais";
+        case ELOOP:
+            return "o caminho passa por um atalho (link simbólico) recusado";
+        case EBUSY:
+        case ETXTBSY:
+            return "o arquivo está em uso";
+        case EWOULDBLOCK:
+            return "o arquivo está bloqueado por outro processo";
+        case EMFILE:
+        case ENFILE:
+            return "arquivos abertos demais";
+        case ENOMEM:
+            return "memória insuficiente";
+        case EINVAL:
+            return "operação inválida para este arquivo";
+        case ENXIO:
+        case ENODEV:
+            return "o dispositivo não está disponível";
+        case ESTALE:
+            return "o arquivo na rede não está mais disponível";
+        case ETIMEDOUT:
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+            return "a rede não respondeu";
+        case EXDEV:
+            return "origem e destino estão em discos diferentes";
+        default:
+            return "erro do sistema " + std::to_string(codigo);
+    }
+}
+
 base::Erro erroArquivo(int32_t numero, const std::string& caminho) {
     return base::Erro(numero, textoDoNumero(numero) + ": '" + caminho + "'", "os::Sistema");
 }

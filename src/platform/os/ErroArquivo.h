@@ -17,6 +17,11 @@ inline constexpr int32_t ErroAcessoCaminho = 75;
 inline constexpr int32_t CaminhoNaoEncontrado = 76;
 }  // namespace erros
 
+// The operating system's reason for a failed call, in Portuguese (the system's own texts are
+// in English): "Não há espaço livre no disco" for ENOSPC, and so on; an errno this table does
+// not know is "erro do sistema N".
+std::string textoErroSistema(int codigo);
+
 // The error with this number and the runtime's Portuguese text followed by the path, as in
 // "Arquivo não encontrado: '/dados/Talvo.mdb'".
 base::Erro erroArquivo(int32_t numero, const std::string& caminho);

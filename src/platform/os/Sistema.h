@@ -51,6 +51,9 @@ class Sistema {
     // True when both paths name one existing file (the same name, a link, another spelling).
     virtual bool mesmoArquivo(const std::string& caminho1, const std::string& caminho2) const = 0;
     virtual void criarPasta(const std::string& pasta) = 0;  // one level
+    // Leaves an existing file readable and writable by its owner only (0600), a folder usable
+    // by its owner only (0700). A name that is a symbolic link is left as it is, never followed.
+    virtual void tornarPrivado(const std::string& caminho) = 0;
     virtual void apagarArquivo(const std::string& caminho) = 0;
     virtual void renomear(const std::string& origem, const std::string& destino) = 0;
     // Copies, replacing the target.

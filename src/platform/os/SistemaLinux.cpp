@@ -2,6 +2,8 @@
 #include "platform/os/SistemaLinux.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,12 @@
 extern char** environ;
 
 namespace os {
+
+void semDespejoDeMemoria() {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit nenhum {};
+    ::setrlimit(RLIMIT_CORE, &nenhum);
+}
 
 InformacaoPrograma informacaoAlterarCClassTrib() {
     return {

@@ -44,6 +44,7 @@ class SistemaLinux : public Sistema {
     bool mesmoArquivo(const std::string& caminho1, const std::string& caminho2) const override;
     // An existing name raises 75, a missing parent 76.
     void criarPasta(const std::string& pasta) override;
+    void tornarPrivado(const std::string& caminho) override;
     // A missing file raises 53, a missing folder 76.
     void apagarArquivo(const std::string& caminho) override;
     // Never replaces: an existing target raises 58. Moves across file systems by copying.
@@ -85,6 +86,11 @@ class SistemaLinux : public Sistema {
     std::function<void()> processadorEventos_;
     uint32_t sementeRnd_ = 0x50000;
 };
+
+// Keeps what this process holds (the database and server passwords) out of core dumps and out
+// of reach of the user's other processes (prctl(PR_SET_DUMPABLE, 0), no core file size): the
+// programs call it first thing, before they read a password.
+void semDespejoDeMemoria();
 
 // The real services for the program and the tools.
 std::unique_ptr<Sistema> criarSistema(InformacaoPrograma programa = informacaoAlterarCClassTrib(),

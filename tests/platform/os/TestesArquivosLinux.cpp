@@ -234,6 +234,50 @@ TEST_F(ArquivosLinux, CriaUmNivelDePasta) {
     EXPECT_FALSE(existe(pasta / "falta"));
 }
 
+mode_t modo(const std::string& caminho) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(caminho.c_str(), &st), 0) << caminho;
+    return st.st_mode & 07777;
+}
+
+TEST_F(ArquivosLinux, TornarPrivadoDeixaSoODonoENaoSegueElos) {
+    const std::string arquivo = pasta / "copia.mdb";
+    const std::string sub = pasta / "programa";
+    escrever(arquivo, "dados");
+    ::chmod(arquivo.c_str(), 0644);
+    ::mkdir(sub.c_str(), 0755);
+    sistema.tornarPrivado(arquivo);
+    sistema.tornarPrivado(sub);
+    EXPECT_EQ(modo(arquivo), 0600u);
+    EXPECT_EQ(modo(sub), 0700u);
+    // A link is left as it is, and what it points at too.
+    const std::string alvo = pasta / "alvo";
+    escrever(alvo, "de outro");
+    ::chmod(alvo.c_str(), 0644);
+    std::filesystem::create_symlink(alvo, pasta / "elo");
+    sistema.tornarPrivado(pasta / "elo");
+    EXPECT_EQ(modo(alvo), 0644u);
+    EXPECT_EQ(numeroDoErro([&] { sistema.tornarPrivado(pasta / "falta"); }), 53);
+}
+
+// The log: a link planted in its place is refused, never followed; a log left readable by
+// others becomes its owner's only.
+TEST_F(ArquivosLinux, AcrescentarNaoSegueEloEDeixaOArquivoSoDoDono) {
+    const std::string alvo = pasta / "alvo.txt";
+    escrever(alvo, "intocado");
+    std::filesystem::create_symlink(alvo, pasta / "erros.log");
+    EXPECT_NE(numeroDoErro([&] { sistema.acrescentarAoArquivo(pasta / "erros.log", "x\n"); }), 0);
+    EXPECT_EQ(teste::ler(alvo), "intocado");
+    const std::string antigo = pasta / "antigo.log";
+    escrever(antigo, "a\n");
+    ::chmod(antigo.c_str(), 0644);
+    sistema.acrescentarAoArquivo(antigo, "b\n");
+    EXPECT_EQ(teste::ler(antigo), "a\nb\n");
+    EXPECT_EQ(modo(antigo), 0600u);
+    sistema.acrescentarAoArquivo(pasta / "novo.log", "c\n");
+    EXPECT_EQ(modo(pasta / "novo.log"), 0600u);
+}
+
 TEST_F(ArquivosLinux, Atributos) {
     escrever(pasta / "arquivo", "x");
     escrever(pasta / "somente-leitura", "x");

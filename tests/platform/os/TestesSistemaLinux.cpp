@@ -1,5 +1,8 @@
 // Tests of SistemaLinux's environment, current folder, programs, clocks, Rnd and ending.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +135,22 @@ TEST(SistemaLinux, AgoraEstaNaHoraLocal) {
         EXPECT_GE(agora, serialUtc(antes, horas) - 1e-9) << fuso;
         EXPECT_LE(agora, serialUtc(depois, horas) + 1e-9) << fuso;
     }
+}
+
+// In a child, so that the test program's own state is left as it was.
+TEST(SistemaLinux, SemDespejoDeMemoria) {
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        os::semDespejoDeMemoria();
+        struct rlimit core {};
+        ::getrlimit(RLIMIT_CORE, &core);
+        ::_exit(::prctl(PR_GET_DUMPABLE) == 0 && core.rlim_cur == 0 && core.rlim_max == 0 ? 0 : 1);
+    }
+    int situacao = 0;
+    ASSERT_EQ(::waitpid(filho, &situacao, 0), filho);
+    ASSERT_TRUE(WIFEXITED(situacao));
+    EXPECT_EQ(WEXITSTATUS(situacao), 0);
 }
 
 TEST(SistemaLinux, InformacaoDoProduto) {

@@ -1,6 +1,8 @@
 // basedados: its commands, the Brazilian CSV both ways, and its failures.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -50,21 +52,23 @@ TEST_F(Console, DesfazerUmDiario) {
         "DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, DATA_WEB DATETIME)");
     sql("INSERT INTO TABELA_PRO VALUES ('A', '02011000', '200003', #12/18/2026#, #12/18/2026#, "
         "#12/18/2026#)");
-    sql("INSERT INTO TABELA_PRO VALUES ('B''1', '02011000', '200003', #12/18/2026#, NULL, NULL)");
+    sql("INSERT INTO TABELA_PRO VALUES ('B''1', '02011000', '200003', #12/18/2026#, "
+        "#12/18/2026#, #12/18/2026#)");
     sql("INSERT INTO TABELA_PRO VALUES ('C', '02011000', '555555', #12/18/2026#, NULL, NULL)");
     const base::Regional r = base::Regional::brasileiro();
     std::string caminho;
     {
-        atualizador::Diario diario(pasta, base::DataSerial{46374.5}, r);
+        atualizador::Diario diario(
+            pasta, atualizador::origemDoArquivo(arquivo, base::DataSerial{46374.5}), r);
         caminho = diario.caminho();
         const base::Valor data(base::DataSerial{45356.4375});  // 05/03/2024 10:30
         for (const char* codigo : {"A", "B'1", "C"})
             diario.registrar({codigo, base::Valor("02011000"), base::Valor(""), data,
                               base::Valor::nulo(), base::Valor::nulo(), "200003",
-                              "02011000 -> 200003"});
+                              "02011000 -> 200003", base::Valor(base::DataSerial{46374})});
     }
     ASSERT_EQ(rodar({"desfazer", arquivo, caminho}), 0) << erros;
-    EXPECT_EQ(saida, "restaurados;2\nmantidos;1\n");
+    EXPECT_EQ(saida, "restaurados;2\nja_restaurados;0\nmantidos;1\n");
     sql("SELECT CODIGO, CCLASSTRIB, DATA_ATUALIZADO, DATA_QVR, DATA_WEB FROM TABELA_PRO ORDER BY "
         "CODIGO");
     EXPECT_EQ(saida,
@@ -76,7 +80,83 @@ TEST_F(Console, DesfazerUmDiario) {
     EXPECT_NE(erros.find("Erro 75:"), std::string::npos) << erros;
     EXPECT_EQ(rodar({"desfazer", arquivo, atualizador::caminhoDesfeito(caminho)}), 1);
     EXPECT_NE(erros.find("Erro 3001:"), std::string::npos) << erros;
-    EXPECT_EQ(rodar({"desfazer", arquivo}), 1);
+    EXPECT_EQ(rodar({"desfazer", arquivo}), 2);  // a usage error
+}
+
+// A journal of another database file, or one that does not say whose it is, is refused before
+// anything changes; --forcar applies it all the same.
+TEST_F(Console, DesfazerDiarioDeOutroBancoSoComForcar) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO TEXT(20), NCM TEXT(20), CCLASSTRIB TEXT(6), "
+        "DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, DATA_WEB DATETIME)");
+    sql("INSERT INTO TABELA_PRO VALUES ('A', '02011000', '200003', #12/18/2026#, #12/18/2026#, "
+        "#12/18/2026#)");
+    const std::string outro = temporaria / "Outro.mdb";
+    ASSERT_EQ(rodar({"criar", outro}), 0) << erros;
+    const base::Regional r = base::Regional::brasileiro();
+    std::string caminho;
+    {
+        atualizador::Diario diario(
+            pasta, atualizador::origemDoArquivo(outro, base::DataSerial{46374.5}), r);
+        caminho = diario.caminho();
+        diario.registrar({"A", base::Valor("02011000"), base::Valor("111111"), base::Valor::nulo(),
+                          base::Valor::nulo(), base::Valor::nulo(), "200003", "02011000 -> 200003",
+                          base::Valor(base::DataSerial{46374})});
+    }
+    EXPECT_EQ(rodar({"desfazer", arquivo, caminho}), 1);
+    EXPECT_EQ(erros.rfind("Erro 3001: O diário '" + caminho + "' é de outra base de dados (", 0),
+              0u)
+        << erros;
+    EXPECT_NE(erros.find("--forcar"), std::string::npos) << erros;
+    sql("SELECT CCLASSTRIB FROM TABELA_PRO");
+    EXPECT_EQ(saida, "CCLASSTRIB\n200003\n");
+    ASSERT_EQ(rodar({"desfazer", arquivo, caminho, "--forcar"}), 0) << erros;
+    EXPECT_EQ(saida, "restaurados;1\nja_restaurados;0\nmantidos;0\n");
+    sql("SELECT CCLASSTRIB FROM TABELA_PRO");
+    EXPECT_EQ(saida, "CCLASSTRIB\n111111\n");
+}
+
+// An undo that meets a full disk says so (the engine's disk error), not the Rollback's
+// "without BeginTrans" of a transaction the engine had already rolled back; nothing changes.
+TEST_F(Console, DesfazerComODiscoCheioDizQueODiscoEncheu) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    sql("CREATE TABLE TABELA_PRO (CODIGO TEXT(20), NCM TEXT(20), CCLASSTRIB TEXT(6), "
+        "DATA_ATUALIZADO DATETIME, DATA_QVR DATETIME, DATA_WEB DATETIME)");
+    const base::Regional r = base::Regional::brasileiro();
+    std::string caminho;
+    {
+        atualizador::Diario diario(
+            pasta, atualizador::origemDoArquivo(arquivo, base::DataSerial{46374.5}), r);
+        caminho = diario.caminho();
+        for (int i = 0; i < 300; ++i) {
+            sql("INSERT INTO TABELA_PRO VALUES ('P" + std::to_string(i) +
+                "', '02011000', '200003', #12/18/2026#, #12/18/2026#, #12/18/2026#)");
+            diario.registrar({"P" + std::to_string(i), base::Valor("02011000"),
+                              base::Valor(std::string(6, 'a' + i % 26)), base::Valor::nulo(),
+                              base::Valor::nulo(), base::Valor::nulo(), "200003",
+                              "02011000 -> 200003", base::Valor(base::DataSerial{46374})});
+        }
+    }
+    const std::string antes = [&] {
+        sql("SELECT CODIGO, CCLASSTRIB FROM TABELA_PRO");
+        return saida;
+    }();
+    struct rlimit limiteAntes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limiteAntes), 0);
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = limiteAntes;
+    // No file may grow past 1 KiB: the rollback journal of the change has no room.
+    limite.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const int status = rodar({"desfazer", arquivo, caminho});
+    ::setrlimit(RLIMIT_FSIZE, &limiteAntes);
+    ::signal(SIGXFSZ, sinalAntes);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(erros.rfind("Erro 3043: ", 0), 0u) << erros;
+    EXPECT_EQ(erros.find("3034"), std::string::npos) << erros;
+    sql("SELECT CODIGO, CCLASSTRIB FROM TABELA_PRO");
+    EXPECT_EQ(saida, antes);
+    EXPECT_FALSE(atualizador::diarioDesfeito(caminho));
 }
 
 TEST_F(Console, CriarSqlETabelas) {
@@ -152,6 +232,28 @@ TEST_F(Console, SenhaComPontoEVirgulaValeInteira) {
     EXPECT_NE(erros.find("Erro 3031"), std::string::npos) << erros;
 }
 
+// A password on the command line would show in the list of processes: every password key of
+// the connect text is refused, in any case and spacing, before anything is made or changed.
+TEST_F(Console, SenhaDoServidorNaLinhaDeComandoRecusadaEmQualquerForma) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    const std::string novo = temporaria / "Novo.mdb";
+    for (const char* texto : {"ODBC;DSN=x;PWD=p", "ODBC;DSN=x;PASSWORD=p", "ODBC;DSN=x;password=p",
+                              "ODBC;DSN=x; Pwd =p", "ODBC;Password = {a;b};DSN=x"}) {
+        SCOPED_TRACE(texto);
+        for (const std::vector<std::string>& linha :
+             {std::vector<std::string>{"vincular", arquivo, texto},
+              std::vector<std::string>{"instalacao-servidor", novo, texto}}) {
+            EXPECT_EQ(rodar(linha), 1);
+            EXPECT_EQ(erros.rfind("Erro 3001: A senha do servidor não vai na linha de comando", 0),
+                      0u)
+                << erros;
+        }
+        EXPECT_FALSE(std::filesystem::exists(novo));
+    }
+    ASSERT_EQ(rodar({"tabelas", arquivo}), 0) << erros;
+    EXPECT_EQ(saida, "");
+}
+
 TEST_F(Console, ImportarCsvBrasileiro) {
     ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
     sql("CREATE TABLE TABELA_PRO (CODIGO LONG, NOME TEXT(30), PRECO CURRENCY, DATA DATETIME)");
@@ -197,6 +299,7 @@ TEST_F(Console, AccessLidoDiretamenteEConvertido) {
     EXPECT_EQ(lidas[1], "Tabela Table2: 3 linha(s)");
     EXPECT_EQ(lidas[2], "Tabela Table3: 4 linha(s)");
     EXPECT_EQ(lidas[3].rfind("Convertido: 3 tabela(s), 11 linha(s) em ", 0), 0u) << lidas[3];
+    EXPECT_EQ(lidas[3].substr(lidas[3].size() - 4), " ms.") << lidas[3];
     sql("DELETE FROM Table2 WHERE id = 0");
     EXPECT_EQ(saida, "1\n");
 
@@ -205,8 +308,15 @@ TEST_F(Console, AccessLidoDiretamenteEConvertido) {
     EXPECT_EQ(rodar({"converter", access, arquivo}), 1);
     EXPECT_EQ(erros.rfind("Erro 3204: ", 0), 0u) << erros;
     EXPECT_TRUE(::teste::ler(arquivo) == antes);
+    // A file of this program, and one of Access given to verificar: named as they are.
     EXPECT_EQ(rodar({"converter", arquivo, pasta + "/outro.mdb"}), 1);
-    EXPECT_EQ(erros.rfind("Erro 3343: ", 0), 0u) << erros;
+    EXPECT_EQ(erros, "Erro 3343: O arquivo '" + arquivo +
+                         "' não é um banco de dados do Access (Jet 3 ou Jet 4); só esses podem "
+                         "ser convertidos.\n");
+    EXPECT_EQ(rodar({"verificar", access}), 1);
+    EXPECT_EQ(erros, "Erro 3343: O arquivo '" + access +
+                         "' é um banco de dados do Access; só os deste programa podem ser "
+                         "verificados.\n");
     EXPECT_FALSE(::teste::existe(pasta + "/outro.mdb"));
 }
 
@@ -256,10 +366,8 @@ TEST_F(Console, FalhasDizemErroNumeroEDescricao) {
         {{"sql", pasta + "/nada.mdb", "SELECT 1"}, 3024},
         {{"sql", arquivo, "SELECT * FROM TABELA_NADA"}, 3078},
         {{"criar", arquivo}, 3204},
-        {{"apagar", arquivo}, 3001},
         {{"importar", arquivo, "TABELA_PRO", pasta + "/nada.csv"}, 3024},
         {{"importar", arquivo, "TABELA_PRO", pasta}, 3043},
-        {{}, 3001},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(rodar(caso.argumentos), 1);
@@ -319,6 +427,44 @@ TEST_F(Console, ProgramaLeASenhaDoAmbiente) {
     std::string linha;
     std::getline(lido, linha);
     EXPECT_EQ(linha.rfind("Erro 3031: ", 0), 0u) << linha;
+}
+
+// While the console holds the password (here waiting for statements on its input), a crash
+// of it would dump no core: its core file limit is 0 from its first step.
+TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
+    ASSERT_EQ(rodar({"criar", arquivo}), 0) << erros;
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::dup2(canal[0], 0);
+        ::close(canal[1]);
+        ::setenv("TALVO_SENHA", "Senha123", 1);
+        ::execl(PROGRAMA_BASEDADOS, "basedados", "sql", arquivo.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(canal[0]);
+    const std::string proc = "/proc/" + std::to_string(filho);
+    std::string limite;
+    for (int i = 0; i < 500 && limite.empty(); ++i) {
+        std::ifstream cmd(proc + "/cmdline");
+        std::string linha((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+        if (linha.find("sql") != std::string::npos) {
+            std::ifstream limites(proc + "/limits");
+            while (std::getline(limites, linha))
+                if (linha.rfind("Max core file size", 0) == 0) limite = linha;
+        }
+        if (limite.empty()) ::usleep(10000);
+    }
+    ::close(canal[1]);
+    int situacao = 0;
+    ::waitpid(filho, &situacao, 0);
+    std::istringstream campos(limite.substr(std::string("Max core file size").size()));
+    std::string suave, rigido;
+    campos >> suave >> rigido;
+    EXPECT_EQ(suave, "0") << limite;
+    EXPECT_EQ(rigido, "0") << limite;
 }
 
 }  // namespace

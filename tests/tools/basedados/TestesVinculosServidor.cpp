@@ -9,6 +9,7 @@
 #include "platform/engine/odbc/ServidorTeste.h"
 #include "platform/os/Apoio.h"
 #include "tools/basedados/Console.h"
+#include "updater/Diario.h"
 
 namespace basedados {
 namespace {
@@ -134,6 +135,43 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The undo of a run on a server-kind file: the engine's UPDATEs go through the links to the
+// server; a journal of that server's database is taken, one of another database only when told.
+TEST_F(VinculosServidor, DesfazerNoServidorPelosVinculos) {
+    rodar("ALTER TABLE tabela_pro ADD cclasstrib VARCHAR(6)");
+    for (const char* campo : {"data_atualizado", "data_qvr", "data_web"})
+        rodar(std::string("ALTER TABLE tabela_pro ADD ") + campo + " DATETIME");
+    for (const char* produto : {"'A', '02011000', '200003'", "'B', '02011000', '555555'"})
+        rodar(std::string("INSERT INTO tabela_pro VALUES (") + produto +
+              ", '2026-12-18', '2026-12-18', '2026-12-18')");
+    ASSERT_EQ(rodarConsole({"instalacao-servidor", arquivo, semSenha}), 0) << erros;
+    const base::Regional r = base::Regional::brasileiro();
+    auto diario = [&](const atualizador::OrigemDiario& origem) {
+        atualizador::Diario d(temporaria / "diario", origem, r);
+        for (const char* codigo : {"A", "B"})
+            d.registrar({codigo, base::Valor("02011000"), base::Valor("111111"),
+                         base::Valor(base::DataSerial{45356}), base::Valor::nulo(),
+                         base::Valor::nulo(), "200003", "02011000 -> 200003",
+                         base::Valor(base::DataSerial{46374})});
+        return d.caminho();
+    };
+    const std::string deOutro =
+        diario(atualizador::origemDoServidor("ODBC;SERVER=outro;DATABASE=talvo", {}));
+    EXPECT_EQ(rodarConsole({"desfazer", arquivo, deOutro}), 1);
+    EXPECT_NE(erros.find("Erro 3001: O diário '" + deOutro +
+                         "' é de outra base de dados (SERVER=outro;DATABASE=talvo)"),
+              std::string::npos)
+        << erros;
+    EXPECT_EQ(valor("SELECT cclasstrib FROM tabela_pro WHERE codigo = 'A'").texto(r), "200003");
+
+    const std::string nosso = diario(atualizador::origemDoServidor(semSenha, {}));
+    ASSERT_EQ(rodarConsole({"desfazer", arquivo, nosso}), 0) << erros;
+    EXPECT_EQ(saida, "restaurados;1\nja_restaurados;0\nmantidos;1\n");
+    EXPECT_EQ(valor("SELECT cclasstrib FROM tabela_pro WHERE codigo = 'A'").texto(r), "111111");
+    EXPECT_EQ(valor("SELECT cclasstrib FROM tabela_pro WHERE codigo = 'B'").texto(r), "555555");
+    EXPECT_TRUE(valor("SELECT data_qvr FROM tabela_pro WHERE codigo = 'A'").eNulo());
+}
 
 TEST_F(VinculosServidor, InstalacaoQueFalhaNaoDeixaArquivo) {
     senha.reset();

@@ -114,17 +114,36 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
     EXPECT_TRUE(filho<QPushButton>("cmdConsultar")->isEnabled());
     EXPECT_FALSE(atualizar()->isEnabled());
     EXPECT_EQ(lista()->count(), 0);
+    // The menu's captions, each with its mnemonic ("&" before the letter), none repeated.
     auto* menu = filho<QMenu>("mnuMenu");
-    ASSERT_EQ(menu->actions().size(), 5);
-    EXPECT_EQ(menu->actions()[0]->objectName(), "mnu_Desmarcar_Todos");
-    EXPECT_EQ(menu->actions()[0]->text(), "Desmarcar Todos");
-    EXPECT_EQ(menu->actions()[1]->objectName(), "mnu_Marcar_Todos");
-    EXPECT_EQ(menu->actions()[1]->text(), "Marcar Todos");
-    EXPECT_TRUE(menu->actions()[2]->isSeparator());
-    EXPECT_EQ(menu->actions()[3]->objectName(), "mnu_Desfazer_Atualizacao");
-    EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("Desfazer a última atualização..."));
-    EXPECT_EQ(menu->actions()[4]->objectName(), "mnu_Exportar_Consulta");
-    EXPECT_EQ(menu->actions()[4]->text(), "Exportar a consulta...");
+    const std::pair<const char*, const char*> itens[] = {
+        {"mnu_Desmarcar_Todos", "&Desmarcar Todos"},
+        {"mnu_Marcar_Todos", "&Marcar Todos"},
+        {"", ""},
+        {"mnu_Desfazer_Atualizacao", "Des&fazer a última atualização..."},
+        {"mnu_Exportar_Consulta", "&Exportar a consulta..."},
+        {"", ""},
+        {"mnu_Manual", "Manual do &usuário"},
+        {"mnu_Sobre", "&Sobre o Alterar cClassTrib..."}};
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(std::size(itens)));
+    QSet<QChar> mnemonicos;
+    for (size_t i = 0; i < std::size(itens); ++i) {
+        QAction* a = menu->actions()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(a->isSeparator(), *itens[i].first == 0) << i;
+        if (a->isSeparator()) continue;
+        EXPECT_EQ(a->objectName(), itens[i].first);
+        EXPECT_EQ(a->text(), QString::fromUtf8(itens[i].second));
+        const QChar letra = a->text().at(a->text().indexOf('&') + 1).toLower();
+        EXPECT_FALSE(mnemonicos.contains(letra)) << a->text().toStdString();
+        mnemonicos.insert(letra);
+    }
+    EXPECT_EQ(menu->actions()[6]->shortcut(), QKeySequence(Qt::Key_F1));
+    // What a screen reader says of the list and the buttons.
+    EXPECT_EQ(lista()->accessibleName(), "Regras por NCM");
+    EXPECT_FALSE(lista()->accessibleDescription().isEmpty());
+    EXPECT_EQ(filho<QPushButton>("cmdConsultar")->accessibleName(), "Consultar");
+    EXPECT_EQ(atualizar()->accessibleName(), "Atualizar");
+    EXPECT_EQ(filho<QProgressBar>("pgbProcesso")->accessibleName(), "Progresso");
 }
 
 TEST_F(ConverteViewTeste, AtivacaoCarregaEPreMarcaAsRegras) {
@@ -343,8 +362,10 @@ TEST_F(ConverteViewTeste, MenuDesfazAUltimaAtualizacao) {
     QTest::mousePress(lista()->viewport(), Qt::RightButton, {},
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textos.size() >= 4; }, 10000));
-    EXPECT_TRUE(
-        textos[2].startsWith(QString::fromUtf8("A última atualização alterou 2 produto(s)")))
+    EXPECT_TRUE(textos[2].startsWith(QString::fromUtf8(
+        "A última atualização desta base de dados nesta estação foi feita em 18/12/2026")))
+        << textos[2].toStdString();
+    EXPECT_TRUE(textos[2].contains(QString::fromUtf8(" e alterou 2 produto(s)")))
         << textos[2].toStdString();
     EXPECT_TRUE(textos[3].startsWith(
         QString::fromUtf8("Atualização desfeita.\r\n\r\n2 produto(s) restaurado(s).")))
@@ -382,7 +403,8 @@ TEST_F(ConverteViewTeste, MenuExportaAConsulta) {
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !final.isEmpty(); }, 10000));
     EXPECT_EQ(proposto.toStdString(), (pasta / "consulta-cclasstrib-20261218.csv").string());
-    EXPECT_TRUE(final.startsWith(QString::fromUtf8("Consulta exportada.\r\n\r\n3 produto(s)")))
+    EXPECT_TRUE(final.startsWith(
+        QString::fromUtf8("Consulta exportada.\r\n\r\n3 alteração(ões) em 2 produto(s)")))
         << final.toStdString();
     std::ifstream arquivo(destino.toStdString(), std::ios::binary);
     int linhas = 0;

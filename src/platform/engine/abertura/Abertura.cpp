@@ -19,17 +19,30 @@
 #include "platform/engine/sessao/Catalogo.h"
 #include "platform/engine/sessao/Conexao.h"
 #include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
+
+namespace {
+
+// The folder of the file refuses this process new files (permissions or a read-only mount).
+bool pastaSemEscrita(const std::string& caminho) {
+    const auto barra = caminho.rfind('/');
+    const std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
+    return access(pasta.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+}  // namespace
 
 off_t tamanhoDoArquivo(const std::string& caminho) {
     struct stat st {};
     if (stat(caminho.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
-        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     }
     if (S_ISDIR(st.st_mode)) throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    exigirArquivoComum(caminho, st.st_mode);
     return st.st_size;
 }
 
@@ -37,10 +50,11 @@ off_t tamanhoDoArquivo(const std::string& caminho) {
 // (SQLite would read its last page padded with zeros, silently).
 void verificarCabecalho(const std::string& caminho, off_t tamanho) {
     os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!arquivo.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (!arquivo.valido())
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     std::array<unsigned char, 100> cabecalho{};
     const ssize_t lidos = read(arquivo.fd(), cabecalho.data(), cabecalho.size());
-    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     static const char assinatura[] = "SQLite format 3";
     if (lidos < 100 || std::memcmp(cabecalho.data(), assinatura, sizeof assinatura) != 0)
         throw erroMotor(erro::FormatoNaoReconhecido, caminho);
@@ -76,7 +90,17 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
     verificarCabecalho(caminho, tamanho);
     recusarJornalEstranho(caminho);
-    auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
+    // In a folder where the lock file cannot be made the file opens read-only, as the desktop
+    // engine opens it: the reads work and every write is refused with the folder named.
+    bool pastaSomenteLeitura = false;
+    std::unique_ptr<ArquivoBloqueio> bloqueio;
+    try {
+        bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
+    } catch (const base::Erro& e) {
+        if (e.numero() != erro::ArquivoOcupado || !pastaSemEscrita(caminho)) throw;
+        pastaSomenteLeitura = somenteLeitura = true;
+        bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, true);
+    }
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =
         conectar(caminho, somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -97,6 +121,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
     auto sessao = std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio),
                                            exclusivo, somenteLeitura);
     sessao->definirSegredos(std::move(segredos));
+    if (pastaSomenteLeitura) sessao->marcarPastaSomenteLeitura();
     return sessao;
 }
 
@@ -114,18 +139,21 @@ Segredos segredosDoArquivo(sqlite3* c, const std::string& senha, bool somenteLei
 std::shared_ptr<Sessao> criarArquivo(const std::shared_ptr<EstadoMotor>& estado,
                                      const std::string& caminho, const std::string& conexao) {
     struct stat st {};
-    if (stat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
+    // lstat: a link in the name's place, even one to nothing, is a name taken, not a way to
+    // write the new file elsewhere.
+    if (lstat(caminho.c_str(), &st) == 0) throw erroMotor(erro::BaseJaExiste, caminho);
     // A folder that is not there is the disk's error, not the lock file's.
     auto barra = caminho.rfind('/');
     std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
     if (stat(pasta.c_str(), &st) != 0)
-        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, pasta + ": " + os::textoErroSistema(errno));
     if (!S_ISDIR(st.st_mode))
-        throw erroMotor(erro::ErroDisco, pasta + ": " + std::strerror(ENOTDIR));
+        throw erroMotor(erro::ErroDisco, pasta + ": " + os::textoErroSistema(ENOTDIR));
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, true, false);
     std::string senha = odbc::SenhaDaConexao(conexao);
     try {
-        ConexaoSqlite c = conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        ConexaoSqlite c =
+            conectar(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
         reservarSomas(c.get());
         configurar(c.get(), *estado, false);
         executarSql(c.get(), "BEGIN IMMEDIATE");

@@ -18,13 +18,14 @@
 #include "platform/engine/armazenamento/Jornal.h"
 #include "platform/engine/sessao/Conexao.h"
 #include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
 namespace {
 
 [[noreturn]] void falhaDeDisco(const std::string& caminho, int numeroErro) {
-    throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(numeroErro));
+    throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(numeroErro));
 }
 
 // Calls `bloco` with each piece of the main file of `c`, read through SQLite's own handle of
@@ -52,7 +53,8 @@ void lerPorBlocos(sqlite3* c, const std::string& caminho, F&& bloco) {
 
 // The bytes of the main file of `c` into the new file `novo`, synced to the disk.
 void copiarBytes(sqlite3* c, const std::string& origem, const std::string& novo) {
-    os::Descritor para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    // The copy holds the shop's data: its owner's only.
+    os::Descritor para(::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!para.valido()) falhaDeDisco(novo, errno);
     lerPorBlocos(c, origem, [&](const unsigned char* bloco, size_t n) {
         for (size_t feitos = 0; feitos < n;) {
@@ -87,9 +89,7 @@ MarcaArquivo marcaDe(sqlite3* c, const std::string& caminho) {
 }
 
 ConexaoSqlite conectarParaCopia(const EstadoMotor& estado, const std::string& caminho) {
-    struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw erroMotor(erro::ArquivoNaoEncontrado, caminho);
+    tamanhoDoArquivo(caminho);
     recusarJornalEstranho(caminho);
     // A connection that may write, so that a dead writer's hot journal is rolled back when a
     // lock is taken.

@@ -1,6 +1,9 @@
 // The engine's error texts, and SQLite's results as engine errors.
 #include "platform/engine/apoio/ErrosMotor.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <map>
 #include <string_view>
 
@@ -131,6 +134,24 @@ base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
                       "motor");
 }
 
+base::Erro erroFormato(const std::string& caminho, const std::string& motivo) {
+    return base::Erro(erro::FormatoNaoReconhecido, "O arquivo '" + caminho + "' " + motivo,
+                      "motor");
+}
+
+base::Erro erroSomenteLeituraPasta(const std::string& caminho) {
+    std::error_code falha;
+    const std::string pasta =
+        std::filesystem::absolute(caminho, falha).lexically_normal().parent_path().string();
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: a pasta '" + pasta +
+                          "' é somente leitura para este usuário, e o banco de dados '" + caminho +
+                          "' foi aberto só para consulta (nela não se pode criar o arquivo de "
+                          "bloqueio). Para atualizar, dê ao usuário permissão de gravar na pasta "
+                          "ou use o arquivo numa pasta em que ele possa gravar.",
+                      "motor");
+}
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;
@@ -204,6 +225,18 @@ void exigirNoLugar(sqlite3* conexao) {
     if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_HAS_MOVED, &movido) == SQLITE_OK &&
         movido)
         throw erroArquivoMovido(conexao);
+}
+
+void exigirArquivoComum(const std::string& caminho, mode_t modo) {
+    if (S_ISREG(modo)) return;
+    // Opening a pipe waits for a writer that may never come; a device is no database either.
+    const char* tipo = S_ISFIFO(modo)                   ? "um pipe nomeado (FIFO)"
+                       : S_ISSOCK(modo)                 ? "um soquete"
+                       : S_ISCHR(modo) || S_ISBLK(modo) ? "um dispositivo"
+                                                        : "um arquivo especial";
+    throw base::Erro(erro::ArquivoNaoEncontrado,
+                     "'" + caminho + "' não é um arquivo de banco de dados: é " + tipo + ".",
+                     "motor");
 }
 
 }  // namespace motor::detalhe

@@ -45,12 +45,29 @@ bool aindaNoCaminho(int fd, const std::string& caminho) {
 
 }  // namespace
 
+bool bloqueioEmUso(const std::string& caminho) {
+    const int fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno != ENOENT;
+    // Another open file description's lock, this process's own openings included, is reported;
+    // closing this descriptor drops none of theirs.
+    struct flock f {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = 0;
+    f.l_len = 1;
+    int rc;
+    while ((rc = fcntl(fd, F_OFD_GETLK, &f)) != 0 && errno == EINTR) {
+    }
+    close(fd);
+    return rc != 0 || f.l_type != F_UNLCK;
+}
+
 std::unique_ptr<ArquivoBloqueio> ArquivoBloqueio::adquirir(const std::string& caminhoBase,
                                                            bool exclusivo, bool somenteLeitura) {
     std::string caminho = caminhoBloqueio(caminhoBase);
     for (;;) {
-        int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 && somenteLeitura) fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open(caminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && somenteLeitura) fd = open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             if (somenteLeitura) return nullptr;
             throw erroMotor(erro::ArquivoOcupado, caminho);

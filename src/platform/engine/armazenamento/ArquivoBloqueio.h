@@ -11,6 +11,9 @@ namespace motor::detalhe {
 // Talvo.ldb), ".ldb" appended when the name has none.
 std::string caminhoBloqueio(const std::string& caminhoBase);
 
+// True while some opening holds the lock file `caminho` (DBEngine.h, BloqueioEmUso).
+bool bloqueioEmUso(const std::string& caminho);
+
 // One opening's hold on the lock file. Every opening holds an open-file-description lock on
 // the file's first byte: shared for a shared opening, exclusive for an exclusive one, so a
 // conflict is seen at once and a process that died holds nothing (its lock went with it, and

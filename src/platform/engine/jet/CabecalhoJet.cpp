@@ -61,8 +61,8 @@ std::optional<FormatoJet> formatoJet(const std::vector<unsigned char>& inicio,
     static const char ace[] = "Standard ACE DB";
     if (inicio.size() < 0x15 || inicio[0] != 0x00) return std::nullopt;
     if (std::memcmp(inicio.data() + 4, ace, sizeof ace) == 0)
-        throw erroMotor(erro::FormatoNaoReconhecido,
-                        caminho + " (Access 2007 ou posterior, .accdb, não é lido)");
+        throw erroFormato(caminho,
+                          "é do Access 2007 ou posterior (.accdb), que este programa não lê.");
     if (std::memcmp(inicio.data() + 4, jet, sizeof jet) != 0) return std::nullopt;
     switch (inicio[0x14]) {
         case 0:

@@ -21,6 +21,7 @@
 #include "platform/engine/sessao/Conexao.h"
 #include "platform/engine/sessao/Esquema.h"
 #include "platform/os/Descritor.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
@@ -83,11 +84,17 @@ int64_t carregarAccess(sqlite3* c, const ArquivoMdb& arquivo, const ProgressoCar
 }
 
 std::optional<FormatoJet> formatoDoArquivo(const std::string& caminho) {
-    os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!arquivo.valido()) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    // Not blocking: a pipe in the file's place is refused, not waited on.
+    os::Descritor arquivo(open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!arquivo.valido())
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
+    struct stat st {};
+    if (fstat(arquivo.fd(), &st) != 0)
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
+    exigirArquivoComum(caminho, st.st_mode);
     std::vector<unsigned char> inicio(0x20);
     const ssize_t lidos = read(arquivo.fd(), inicio.data(), inicio.size());
-    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (lidos < 0) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     inicio.resize(static_cast<size_t>(lidos));
     return formatoJet(inicio, caminho);
 }
@@ -97,7 +104,7 @@ namespace {
 uint64_t tamanhoDe(const std::string& caminho) {
     struct stat st {};
     if (stat(caminho.c_str(), &st) != 0)
-        throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+        throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     return static_cast<uint64_t>(st.st_size);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/engine/apoio/ErrosMotor.h"
 #include "platform/engine/sessao/Esquema.h"
 #include "platform/engine/tipos/TiposCampo.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
@@ -31,7 +32,7 @@ constexpr size_t linhasPorPaginaNoMaximo = 1000;
 
 std::vector<unsigned char> lerArquivo(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
-    if (!f) throw erroMotor(erro::ErroDisco, caminho + ": " + std::strerror(errno));
+    if (!f) throw erroMotor(erro::ErroDisco, caminho + ": " + os::textoErroSistema(errno));
     std::vector<unsigned char> dados((std::istreambuf_iterator<char>(f)),
                                      std::istreambuf_iterator<char>());
     if (f.bad()) throw erroMotor(erro::ErroDisco, caminho);

@@ -196,6 +196,16 @@ std::string SenhaDaConexao(std::string_view texto) {
     return {};
 }
 
+bool TemItemDeSenha(std::string_view texto) {
+    for (const ItemConexao& item : ItensConexao(texto))
+        if (ChaveDeSenha(item.chave)) return true;
+    return false;
+}
+
+std::string ComSenha(const std::string& texto, const std::string& senha) {
+    return texto + (texto.empty() || texto.back() == ';' ? "" : ";") + "PWD=" + ValorConexao(senha);
+}
+
 std::string ValorConexao(std::string_view valor) {
     const bool chaves = valor.find_first_of(";{}") != std::string_view::npos ||
                         (!valor.empty() && (valor.front() == ' ' || valor.back() == ' '));

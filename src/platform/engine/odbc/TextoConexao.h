@@ -48,6 +48,14 @@ bool ChaveDeSenha(std::string_view chave);
 // The value of the first password item; "" when there is none.
 std::string SenhaDaConexao(std::string_view texto);
 
+// True when the connect text has a password item (PWD=, PASSWORD=, any case and blanks), even
+// one with an empty value.
+bool TemItemDeSenha(std::string_view texto);
+
+// The connect text with ";PWD=" and `senha` written as ValorConexao writes it (braced when it
+// holds ";" or braces), so that any password is read back whole.
+std::string ComSenha(const std::string& texto, const std::string& senha);
+
 // A value as it is written after "=": in braces ("}" doubled) when it holds ";", "{", "}" or
 // blanks at either end, as it is otherwise.
 std::string ValorConexao(std::string_view valor);

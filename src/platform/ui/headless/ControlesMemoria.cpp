@@ -15,6 +15,11 @@ void MenuSuspensoMemoria::mostrarNoPonteiro() {
     if (escolha_) escolha_();
 }
 
+void MenuSuspensoMemoria::mostrarJuntoAoFoco() {
+    ++vezesFoco_;
+    mostrarNoPonteiro();
+}
+
 std::optional<std::string> DialogoSalvarArquivoMemoria::mostrarSalvar(
     const std::string& titulo, const std::string& filtro, const std::string& nomeInicial) {
     exibicoes_.push_back({titulo, filtro, nomeInicial});
@@ -25,6 +30,13 @@ std::optional<std::string> DialogoSalvarArquivoMemoria::mostrarSalvar(
 void DialogoAbrirArquivoMemoria::mostrarAbrir() {
     exibicoes_.push_back({titulo_, filtro_, nome_});
     if (usuario_) usuario_(*this);
+}
+
+std::optional<std::string> DialogoSenhaMemoria::pedirSenha(const std::string& titulo,
+                                                           const std::string& texto) {
+    perguntas_.emplace_back(titulo, texto);
+    if (!usuario_) return std::nullopt;
+    return usuario_(texto);
 }
 
 void JanelaMemoria::definirPonteiroOcupado(bool sim) {

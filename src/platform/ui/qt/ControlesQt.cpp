@@ -1,11 +1,16 @@
 // ControlesQt: the simple controls, progress bar, menu, dialog and window on Qt 6 Widgets.
 #include "platform/ui/qt/ControlesQt.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/Texto.h"
@@ -105,6 +110,18 @@ void MenuSuspensoQt::mostrarNoPonteiro() {
     menu_->exec(QCursor::pos());
 }
 
+void MenuSuspensoQt::mostrarJuntoAoFoco() {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco) foco = menu_->parentWidget();
+    QPoint ponto = foco->mapToGlobal(QPoint(0, foco->height()));
+    if (auto* vista = qobject_cast<QAbstractItemView*>(foco);
+        vista && vista->currentIndex().isValid()) {
+        const QRect linha = vista->visualRect(vista->currentIndex()) & vista->viewport()->rect();
+        if (!linha.isEmpty()) ponto = vista->viewport()->mapToGlobal(linha.bottomLeft());
+    }
+    menu_->exec(ponto);
+}
+
 QStringList filtrosQt(const std::string& filtro) {
     QStringList filtros;
     const auto partes = base::Split(filtro, "|");
@@ -168,6 +185,55 @@ void JanelaQt::terminarExecucao() {
     pintura_.terminarExecucao();
     janela_->removeEventFilter(&fechamento_);
     if (fechamento_.pedido) janela_->close();
+}
+
+std::optional<std::string> DialogoSenhaQt::pedirSenha(const std::string& titulo,
+                                                      const std::string& texto) {
+    QDialog dialogo(pai_);
+    dialogo.setObjectName("dialogoSenha");
+    dialogo.setWindowTitle(paraQt(titulo));
+    auto* pergunta = new QLabel(paraQt(texto), &dialogo);  // owned by the dialog
+    pergunta->setWordWrap(true);
+    auto* campo = new QLineEdit(&dialogo);
+    campo->setObjectName("txtSenha");
+    campo->setEchoMode(QLineEdit::Password);
+    campo->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    campo->setAccessibleName(QString::fromUtf8("Senha"));
+    pergunta->setBuddy(campo);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botoes->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(pergunta);
+    layout->addWidget(campo);
+    layout->addWidget(botoes);
+    dialogo.setMinimumWidth(360);
+    const bool aceito = dialogo.exec() == QDialog::Accepted;
+    std::optional<std::string> senha;
+    if (aceito) senha = deQt(campo->text());
+    campo->clear();
+    return senha;
+}
+
+void VisorDocumentoQt::mostrar(const std::string& titulo, const std::string& markdown) {
+    QDialog dialogo(pai_);
+    dialogo.setObjectName("visorDocumento");
+    dialogo.setWindowTitle(paraQt(titulo));
+    auto* texto = new QTextBrowser(&dialogo);  // owned by the dialog
+    texto->setObjectName("textoDocumento");
+    texto->setOpenExternalLinks(true);
+    texto->setMarkdown(paraQt(markdown));
+    texto->setAccessibleName(paraQt(titulo));
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, &dialogo);
+    botoes->button(QDialogButtonBox::Close)->setText("&Fechar");
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(texto);
+    layout->addWidget(botoes);
+    dialogo.resize(680, 560);
+    texto->setFocus(Qt::OtherFocusReason);
+    dialogo.exec();
 }
 
 void JanelaQt::definirPonteiroOcupado(bool sim) {

@@ -14,9 +14,11 @@
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
 #include "platform/ui/DialogoSalvarArquivo.h"
+#include "platform/ui/DialogoSenha.h"
 #include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/VisorDocumento.h"
 #include "platform/ui/qt/PinturaQt.h"
 
 namespace ui {
@@ -119,6 +121,7 @@ class MenuSuspensoQt : public MenuSuspenso {
   public:
     explicit MenuSuspensoQt(QMenu* menu) : menu_(menu) {}
     void mostrarNoPonteiro() override;
+    void mostrarJuntoAoFoco() override;
 
   private:
     QMenu* menu_;
@@ -148,6 +151,29 @@ class DialogoSalvarArquivoQt : public DialogoSalvarArquivo {
     explicit DialogoSalvarArquivoQt(QWidget* pai) : pai_(pai) {}
     std::optional<std::string> mostrarSalvar(const std::string& titulo, const std::string& filtro,
                                              const std::string& nomeInicial) override;
+
+  private:
+    QWidget* pai_;
+};
+
+// A modal dialog over the window with the question, a masked field ("txtSenha") and OK and
+// Cancelar; the field is emptied before the dialog goes.
+class DialogoSenhaQt : public DialogoSenha {
+  public:
+    explicit DialogoSenhaQt(QWidget* pai) : pai_(pai) {}
+    std::optional<std::string> pedirSenha(const std::string& titulo,
+                                          const std::string& texto) override;
+
+  private:
+    QWidget* pai_;
+};
+
+// A modal dialog over the window ("visorDocumento") with the document in a read-only text
+// browser and a Fechar button.
+class VisorDocumentoQt : public VisorDocumento {
+  public:
+    explicit VisorDocumentoQt(QWidget* pai) : pai_(pai) {}
+    void mostrar(const std::string& titulo, const std::string& markdown) override;
 
   private:
     QWidget* pai_;

@@ -1,5 +1,9 @@
 // Opening failures and their numbers, passwords, and the error list.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -104,6 +108,48 @@ TEST_P(Abertura, FalhaComSeuNumero) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, Abertura, ::testing::ValuesIn(casos),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// A pipe in the database's place: opening, checking and converting it are refused at once with
+// the error that says what it is. Run in a child that an alarm ends, so that a wait in open()
+// fails the test instead of hanging it.
+TEST_F(ErroDeDisco, PipeNoLugarDoArquivoRecusadoSemEsperar) {
+    const std::string caminho = pasta / "Talvo.mdb";
+    ASSERT_EQ(::mkfifo(caminho.c_str(), 0600), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::alarm(10);
+        int falhas = 0;
+        auto recusado = [&](auto&& passo) {
+            try {
+                passo();
+                ++falhas;
+            } catch (const base::Erro& e) {
+                if (e.numero() != 3024 || e.descricao().find("pipe nomeado") == std::string::npos)
+                    ++falhas;
+            }
+        };
+        recusado([&] { motor.OpenDatabase(caminho); });
+        recusado([&] { motor.OpenDatabase(caminho, false, true); });
+        recusado([&] { motor.VerificarBanco(caminho, ""); });
+        recusado([&] { motor.ConverterAccess(caminho, pasta / "Novo.mdb", "", {}); });
+        recusado([&] { motor.CopiarBanco(caminho, pasta / "Copia.mdb"); });
+        ::_exit(falhas);
+    }
+    int situacao = 0;
+    ASSERT_EQ(::waitpid(filho, &situacao, 0), filho);
+    ASSERT_TRUE(WIFEXITED(situacao)) << "blocked until the alarm";
+    EXPECT_EQ(WEXITSTATUS(situacao), 0);
+}
+
+// A link planted where a new database file goes, even one to a file that does not exist yet, is
+// a name taken: nothing is made where it points.
+TEST_F(ErroDeDisco, CriarNaoSegueEloPlantado) {
+    const std::string alvo = pasta / "alvo.mdb";
+    std::filesystem::create_symlink(alvo, pasta / "Talvo.mdb");
+    EXPECT_EQ(numeroDoErro([&] { criar("Talvo.mdb"); }), 3204);
+    EXPECT_FALSE(std::filesystem::exists(alvo));
+}
 
 using Senha = TesteMotor;
 

@@ -102,6 +102,27 @@ TEST(SemSenha, EscondeOValorDeCadaPwd) {
     EXPECT_EQ(semSenha(""), "");
 }
 
+// The server password added to a connect text is read back whole, whatever it holds.
+TEST(ComSenha, SenhaComPontoEVirgulaOuChavesVoltaInteira) {
+    for (const std::string senha : {"simples", "a;b", "x}y{z", " branco ", "p=q;r"}) {
+        SCOPED_TRACE(senha);
+        const std::string texto = ComSenha("ODBC;DSN=x;UID=u", senha);
+        EXPECT_EQ(SenhaDaConexao(texto), senha);
+        EXPECT_EQ(semSenha(texto), "ODBC;DSN=x;UID=u;PWD=***");
+    }
+    EXPECT_EQ(ComSenha("ODBC;DSN=x;", "s"), "ODBC;DSN=x;PWD=s");
+    EXPECT_EQ(ComSenha("ODBC;DSN=x", "a;b"), "ODBC;DSN=x;PWD={a;b}");
+}
+
+TEST(TemItemDeSenha, QualquerChaveDeSenhaEmQualquerForma) {
+    for (const char* texto :
+         {"ODBC;DSN=x;PWD=p", "ODBC;DSN=x;PASSWORD=p", "ODBC;DSN=x; pwd =p",
+          "ODBC;Password = p;DSN=x", "ODBC;DSN=x;PWD=", "ODBC;DSN={a;PWD=b};pwd=c"})
+        EXPECT_TRUE(TemItemDeSenha(texto)) << texto;
+    for (const char* texto : {"ODBC;DSN=x;UID=u", "ODBC;DSN={a;PWD=b}", "ODBC;PWDX=1"})
+        EXPECT_FALSE(TemItemDeSenha(texto)) << texto;
+}
+
 // Each Windows name, sent to the test server's port, is answered by FreeTDS itself (which does
 // not speak PostgreSQL's protocol): the driver was found, so the name reached it.
 class NomesDoWindows : public ComServidor {};
