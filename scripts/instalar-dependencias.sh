@@ -14,12 +14,13 @@
 set -euo pipefail
 
 programa=(unixodbc odbc-postgresql tdsodbc qt6-translations-l10n)
-compilar=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev mdbtools-dev unixodbc-dev
-    qt6-base-dev libgl-dev)
+compilar=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libglib2.0-dev mdbtools-dev
+    unixodbc-dev qt6-base-dev libgl-dev)
 tela=(xvfb xauth x11-apps imagemagick xdotool python3)
 servidor=(postgresql-15)
 testes=(libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-14 libclang-rt-14-dev
-    mdbtools python3)
+    mdbtools python3 default-jre-headless libcommons-lang3-java libcommons-logging-java
+    libapache-poi-java)
 pacote=(dpkg-dev file lintian appstream)
 
 todos=(programa compilar tela servidor testes pacote)

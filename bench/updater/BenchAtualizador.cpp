@@ -48,7 +48,8 @@ bool medir(int pedidos, bool comIndice, int rodadas, const fs::path& raiz) {
     };
     const std::string indice = comIndice ? "1" : "0";
     Serie partida, partidaSql, partidaSenha, consulta, consultaSql, varredura, atualizacao,
-        atualizacaoSql, updatesSql, updates;
+        atualizacaoSql,
+        updatesSql, updates;
     double memoria = 0, memoriaSql = 0;
     bool coerente = true;
     auto conferir = [&](const char* oQue, const Resultado& a, const Resultado& b) {

@@ -3,6 +3,7 @@
 
 #include "platform/engine/sql/Traducao.h"
 #include "updater/ConverteFixture.h"
+#include "updater/SessaoJanela.h"
 
 namespace {
 
@@ -32,15 +33,8 @@ long produtosComCodigoNoDisco(const std::string& arquivo, const std::string& cod
     return n;
 }
 
-// Runs a step each time the run advances the bar, to change the database in the middle of a run.
-class BarraQueAvisa : public ui::BarraProgressoMemoria {
-  public:
-    std::function<void(int)> aoAvancar;
-    void definirValor(int valor) override {
-        BarraProgressoMemoria::definirValor(valor);
-        if (aoAvancar) aoAvancar(valor);
-    }
-};
+// A bar that runs a step each time the run advances it changes the database mid-run.
+using teste::BarraQueAvisa;
 
 class Execucao : public teste::ConverteFixture {
   protected:

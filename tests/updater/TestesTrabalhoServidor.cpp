@@ -22,11 +22,13 @@
 #include "updater/Converte.h"
 #include "updater/Diario.h"
 #include "updater/JanelaHeadless.h"
+#include "updater/SessaoJanela.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using motor::odbc::teste::EsquemaDeTeste;
+using teste::Sessao;
 
 constexpr const char* kSenha = "SERVSENH";
 const base::Regional kRegional = base::Regional::brasileiro();
@@ -34,52 +36,6 @@ const base::Regional kRegional = base::Regional::brasileiro();
 std::string textoDe(const base::Valor& v) {
     return v.eNulo() ? "<NULL>" : v.texto(kRegional);
 }
-
-// Runs a step each time the run advances the bar.
-class BarraQueAvisa : public ui::BarraProgressoMemoria {
-  public:
-    std::function<void(int)> aoAvancar;
-    void definirValor(int valor) override {
-        BarraProgressoMemoria::definirValor(valor);
-        if (aoAvancar) aoAvancar(valor);
-    }
-};
-
-// One start of the program in `pastaAtual`, as the view wires it.
-struct Sessao {
-    Sessao(const std::string& pastaAtual, const std::string& perfil) {
-        sistema.definirPastaAtual(pastaAtual);
-        sistema.definirPastaPerfil(perfil);
-        sistema.definirVariavelAmbiente("TALVO_SENHA", kSenha);
-        janela =
-            std::make_unique<atualizador::Converte>(h.controles({.barra = &barra}), sistema, motor);
-        janela->Form_Load();
-    }
-    ~Sessao() { dados::LiberarCamadaDados(); }
-    std::vector<std::string> textos() const {
-        std::vector<std::string> r;
-        for (int i = 0; i < h.lstTabelas.quantidade(); ++i) r.push_back(h.lstTabelas.texto(i));
-        return r;
-    }
-    std::vector<int> marcadas() const {
-        std::vector<int> r;
-        for (int i = 0; i < h.lstTabelas.quantidade(); ++i)
-            if (h.lstTabelas.marcada(i)) r.push_back(i + 1);
-        return r;
-    }
-    // An update run, the disclaimer accepted.
-    void atualizar() {
-        h.caixa.responder(ui::Resposta::Sim);
-        h.cmdAtualizar.clicar();
-    }
-    const ui::Mensagem& ultima() const { return h.caixa.mostradas().back(); }
-
-    os::SistemaControlado sistema;
-    motor::DBEngine motor;
-    atualizador::JanelaHeadless h;
-    BarraQueAvisa barra;
-    std::unique_ptr<atualizador::Converte> janela;
-};
 
 // What a person sees of the job: the pre-checking, the rows after each run, every box.
 struct Visto {
@@ -162,7 +118,7 @@ class BaseTrabalho : public ::testing::Test {
 
     // The job in `pastaAtual`: start-up, a query run, an update run and a second query run.
     Visto trabalho(const std::string& pastaAtual, const std::function<void()>& aposConsulta) {
-        Sessao s(pastaAtual, perfil());
+        Sessao s(pastaAtual, perfil(), kSenha);
         s.janela->Form_Activate();
         Visto v;
         v.tipo = dados::CamadaDados()->TipoBancoDados;
@@ -294,7 +250,7 @@ TEST_P(PartidaSemServidor, CaixaFinalComOMotivoNaListaENoRegistro) {
     trocarConexaoDosVinculos(texto);
     const auto antes = versoesNoServidor();
 
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     EXPECT_THROW(s.janela->Form_Activate(), os::ProgramaEncerrado);
     ASSERT_EQ(s.h.caixa.mostradas().size(), 1u);
     const ui::Mensagem& m = s.ultima();
@@ -336,7 +292,7 @@ const std::vector<demo::Produto> kPoucos = {{"A1", "02011000", std::nullopt, "PI
 // of the rows before it changed and the rest not; the next run connects again and finishes.
 TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
     instalar(kPoucos);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto rs = dados::CamadaDados()->CONSULTA_Carregar("SELECT pg_backend_pid() AS PID");
     const std::string pid = textoDe(rs->Fields("PID").Value());
@@ -375,7 +331,7 @@ TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
     servidor.servidores.executar(outra, "BEGIN TRAN", 30);
     servidor.servidores.executar(
         outra, "UPDATE TABELA_PRO SET DESCRICAO = DESCRICAO WHERE CODIGO = 'B1'", 30);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     s.atualizar();
     EXPECT_EQ(s.ultima(), (ui::Mensagem{"Ocorreu o erro 3146 - ODBC--falha na chamada.\r\n"
@@ -397,14 +353,14 @@ TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
 TEST_F(TrabalhoServidor, VinculoMudadoRefazACopiaPrivada) {
     instalar(kPoucos);
     {
-        Sessao s(loja(), perfil());
+        Sessao s(loja(), perfil(), kSenha);
         s.janela->Form_Activate();
         EXPECT_EQ(dados::CamadaDados()->BancoDados_Local, copia());
         s.h.cmdConsultar.clicar();
     }
     const std::string nova = semSenha + ",public";
     console({"vincular", compartilhado(), nova});
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto camada = dados::CamadaDados();
     EXPECT_EQ(camada->BancoDados_Local, copia());
@@ -538,7 +494,7 @@ TEST_F(TrabalhoSqlServer, OTrabalhoInteiroDaOMesmoQueNumArquivoLocal) {
 // and refreshes again, so the shared file ends with both the other's change and the new link.
 TEST_F(TrabalhoServidor, VinculosNovosNaoApagamOQueOutraEstacaoGravou) {
     instalar(kPoucos);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto camada = dados::CamadaDados();
     ASSERT_EQ(camada->BancoDados_Local, copia());

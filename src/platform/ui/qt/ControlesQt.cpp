@@ -159,34 +159,6 @@ std::optional<std::string> DialogoSalvarArquivoQt::mostrarSalvar(const std::stri
     return deQt(dialogo.selectedFiles().front());
 }
 
-bool FechamentoAdiado::eventFilter(QObject*, QEvent* evento) {
-    if (evento->type() != QEvent::Close) return false;
-    pedido = true;
-    evento->ignore();
-    return true;
-}
-
-void JanelaQt::redesenhar() {
-    if (pintura_.emExecucao())
-        pintura_.pintar();
-    else
-        janela_->repaint();
-}
-
-void JanelaQt::iniciarExecucao() {
-    if (pintura_.emExecucao()) return;
-    fechamento_.pedido = false;
-    janela_->installEventFilter(&fechamento_);
-    pintura_.iniciarExecucao();
-}
-
-void JanelaQt::terminarExecucao() {
-    if (!pintura_.emExecucao()) return;
-    pintura_.terminarExecucao();
-    janela_->removeEventFilter(&fechamento_);
-    if (fechamento_.pedido) janela_->close();
-}
-
 std::optional<std::string> DialogoSenhaQt::pedirSenha(const std::string& titulo,
                                                       const std::string& texto) {
     QDialog dialogo(pai_);
@@ -234,6 +206,34 @@ void VisorDocumentoQt::mostrar(const std::string& titulo, const std::string& mar
     dialogo.resize(680, 560);
     texto->setFocus(Qt::OtherFocusReason);
     dialogo.exec();
+}
+
+bool FechamentoAdiado::eventFilter(QObject*, QEvent* evento) {
+    if (evento->type() != QEvent::Close) return false;
+    pedido = true;
+    evento->ignore();
+    return true;
+}
+
+void JanelaQt::redesenhar() {
+    if (pintura_.emExecucao())
+        pintura_.pintar();
+    else
+        janela_->repaint();
+}
+
+void JanelaQt::iniciarExecucao() {
+    if (pintura_.emExecucao()) return;
+    fechamento_.pedido = false;
+    janela_->installEventFilter(&fechamento_);
+    pintura_.iniciarExecucao();
+}
+
+void JanelaQt::terminarExecucao() {
+    if (!pintura_.emExecucao()) return;
+    pintura_.terminarExecucao();
+    janela_->removeEventFilter(&fechamento_);
+    if (fechamento_.pedido) janela_->close();
 }
 
 void JanelaQt::definirPonteiroOcupado(bool sim) {
