@@ -11,15 +11,16 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 classificação tributária cClassTrib dos produtos a partir do NCM de cada\n\
 um, por 319 regras embutidas. Mostra antes o que seria alterado, guarda\n\
 um diário de cada atualização e desfaz a última. Inclui o console\n\
-basedados para os arquivos de banco de dados.")
+alterar-cclasstrib-basedados para os arquivos de banco de dados.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the two programs link (Qt, SQLite, unixODBC, libsodium, ...) as dpkg-shlibdeps
-# finds them; the SQL Server ODBC driver and Qt's Portuguese texts recommended beside them.
+# finds them; the ODBC drivers of SQL Server (FreeTDS) and PostgreSQL and Qt's Portuguese
+# texts recommended beside them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, odbc-postgresql, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -28,7 +28,12 @@ function(projeto_testes nome)
     add_executable(${nome} ${fontes})
     target_include_directories(${nome} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${nome} PRIVATE ${ARG_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # A home of the suite's own, without the caller's state folder: nothing a test runs keeps
+    # anything in the developer's home. (One value per property: the discovery splits lists.)
+    set(casa ${CMAKE_BINARY_DIR}/casa-testes)
+    file(MAKE_DIRECTORY ${casa})
+    gtest_discover_tests(${nome} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "HOME=${casa}" ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=unset:")
 endfunction()
 
 # projeto_subpastas([pasta...]): add_subdirectory for each named sub-folder of the current folder,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the project in build/ (Ninja, warnings as errors).
+# Configures and builds the whole project in build/ (Ninja, warnings as errors), the tests and
+# benchmarks included.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJETO_TESTES=ON >/dev/null
 cmake --build "$raiz/build" --parallel "$(nproc)"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the program on a demo database: installs what is missing, builds, makes the demo database
-# in a working folder outside the repository (an existing one is kept) and starts the window
-# there with the demo password setting. Without a display it runs the window on a virtual
-# display, makes a query run with the keyboard (Alt+C, then Enter on the final message), saves
-# screenshots before and after, prints where they are, and closes the window.
+# Runs the program on a demo database: installs what is missing, builds what it runs, makes the
+# demo database in a working folder outside the repository (an existing one is kept) and starts
+# the window there with the demo password setting. Without a display it runs the window on a
+# virtual display, makes a query run with the keyboard (Alt+C, then Enter on the final message),
+# saves screenshots before and after, prints where they are, and closes the window.
 #
 # With --servidor the demo is of the SQL Server kind, on a PostgreSQL of the project's own (a
 # cluster of the demo, not the tests'): the Talvo tables with the demo products on the server,
@@ -32,8 +32,22 @@ case "$(realpath -m "$pasta")/" in
 "$raiz"/*) echo "A pasta de trabalho deve ficar fora do repositório: $pasta" >&2; exit 2 ;;
 esac
 
-"$raiz/scripts/instalar-dependencias.sh"
-"$raiz/scripts/compilar.sh"
+# Only what the demo runs: the program, the console and the demo maker, without the tests and
+# their tools; a virtual display only when there is no display, the PostgreSQL server only for
+# --servidor.
+propositos=(programa compilar)
+[ -z "${DISPLAY:-}" ] && propositos+=(tela)
+[ "$servidor" -eq 1 ] && propositos+=(servidor)
+"$raiz/scripts/instalar-dependencias.sh" "${propositos[@]}"
+alvos=(AlterarCClassTrib basedados criar_banco_demo)
+[ "$servidor" -eq 1 ] && alvos+=(criar_servidor_demo)
+# A build tree of its own making leaves the tests out (a developer's, already configured, is kept
+# as it is; scripts/compilar.sh turns the tests on).
+if [ ! -f "$raiz/build/CMakeCache.txt" ]; then
+    cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DPROJETO_TESTES=OFF >/dev/null
+fi
+cmake --build "$raiz/build" --parallel "$(nproc)" --target "${alvos[@]}"
 
 # The demo database's password: its own setting (TALVO_SENHA_DEMO), never a real database's.
 export TALVO_SENHA="${TALVO_SENHA_DEMO:-DEMOSENH}"

@@ -63,6 +63,7 @@ escolher_porta() {
         return
     fi
     for p in $(seq 54320 54399); do
+        case " $recusadas " in *" $p "*) continue ;; esac
         porta_livre "$p" && { echo "$p"; return; }
     done
     falhar "nenhuma porta livre entre 54320 e 54399 (defina MOTOR_PG_PORTA)"
@@ -139,11 +140,22 @@ iniciar() {
     if rodando; then
         porta=$(sed -n 4p "$dados/postmaster.pid")
     else
-        porta=$(escolher_porta)
-        echo "$porta" >"$pasta/porta"
-        como_dono "$bin/pg_ctl" -D "$dados" -l "$pasta/servidor.log" -w -t 60 \
-            -o "-c listen_addresses=127.0.0.1 -c port=$porta -c unix_socket_directories=$soquete" \
-            start >/dev/null || falhar "o servidor não iniciou (veja $pasta/servidor.log)"
+        # A port that looked free may be taken by the time the server binds it (other clusters
+        # start on this machine too): then the next free one, a few times over.
+        recusadas=""
+        for tentativa in 1 2 3 4 5; do
+            porta=$(escolher_porta)
+            echo "$porta" >"$pasta/porta"
+            como_dono "$bin/pg_ctl" -D "$dados" -l "$pasta/servidor.log" -w -t 60 \
+                -o "-c listen_addresses=127.0.0.1 -c port=$porta -c unix_socket_directories=$soquete" \
+                start >/dev/null && break
+            if [ -n "${MOTOR_PG_PORTA:-}" ] || [ "$tentativa" -eq 5 ] ||
+                ! tail -n 20 "$pasta/servidor.log" | grep -q 'could not bind'; then
+                falhar "o servidor não iniciou (veja $pasta/servidor.log)"
+            fi
+            recusadas="$recusadas $porta"
+            rm -f "$pasta/porta"
+        done
     fi
     senha_do_teste
     local senha

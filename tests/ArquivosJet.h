@@ -3,12 +3,26 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace teste {
 
 inline const std::string pastaJet = PASTA_DADOS_JET;
+
+// What a command prints on its standard output (mdbtools' programs, jetkit).
+inline std::string saidaDe(const std::string& comando) {
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
+    if (!p) throw std::runtime_error("não foi possível rodar " + comando);
+    std::string r;
+    std::array<char, 4096> bloco{};
+    size_t n = 0;
+    while ((n = fread(bloco.data(), 1, bloco.size(), p.get())) > 0) r.append(bloco.data(), n);
+    return r;
+}
 
 // Writes `senha` as the database password of the Access file's bytes `b`, masked as the
 // header keeps it.

@@ -6,6 +6,8 @@
 //
 //   bench_motor [ATUALIZACOES]      default 100000
 //   bench_motor modos [ATUALIZACOES] default 2000
+//   bench_motor funcoes [LINHAS]     default 1000000: LEFT and the JET comparison beside
+//                                    SQLite's substr and comparisons (BenchFuncoes.h)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include "base/Erro.h"
 #include "bench/GrupoImplicito.h"
+#include "bench/engine/BenchFuncoes.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/armazenamento/VfsSomas.h"
 #include "platform/engine/sessao/Conexao.h"
@@ -143,6 +146,8 @@ class Preparado {
 
 int main(int argc, char** argv) {
     try {
+        if (argc > 1 && std::string(argv[1]) == "funcoes")
+            return bench::medirFuncoes(argc > 2 ? std::stoi(argv[2]) : 1000000, 9);
         bool modos = argc > 1 && std::string(argv[1]) == "modos";
         int atualizacoes = modos ? 2000 : 100000;
         if (argc > (modos ? 2 : 1)) atualizacoes = std::stoi(argv[modos ? 2 : 1]);

@@ -4,10 +4,12 @@
 // per-product UPDATEs, already in PostgreSQL's SQL (the key compared as it is, where the window's
 // translation compares it without regard to case; and no journal, whose old values the window
 // reads by the keys of each rule's products, 500 at a time). The two alternate in blocks, each on the
-// same products reset to their first codes; the ratio of the medians is printed.
+// same products reset to their first codes; the ratio of the medians is printed, and the
+// server's transactions per product changed (its round trips). The server's commits wait for its
+// disk, as a shop's do.
 //
 //   eval "$(scripts/servidor-postgresql.sh iniciar)"
-//   build/bench/updater/bench_atualizador_servidor [products, 100000] [blocks, 3]
+//   build/bench/updater/bench_atualizador_servidor [products, 100000] [blocks, 3] [--indice-ncm]
 //
 // Exits with 1 when the two disagree on the products changed.
 #include <sql.h>
@@ -167,6 +169,32 @@ double execucaoDaJanela(const std::string& loja, const std::string& perfil, long
     return t;
 }
 
+// The transactions the server has counted in this database, every connection's: a statement
+// outside a transaction is one, so that the difference over a run is its round trips. A
+// connection's counts reach the statistics when its session ends (both sides close theirs at
+// the end of a run), so the count is read until it stands still.
+long transacoesNoServidor(OdbcBruto& odbc) {
+    long anterior = -1;
+    for (int i = 0; i < 50; ++i) {
+        odbc.coluna("SELECT pg_stat_force_next_flush()");
+        odbc.coluna("SELECT pg_stat_clear_snapshot()");
+        const long agora = std::atol(
+            odbc.coluna("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname "
+                        "= current_database()")
+                .at(0)
+                .c_str());
+        if (agora == anterior) return agora;
+        anterior = agora;
+        usleep(100000);
+    }
+    return anterior;
+}
+
+// The few statements of the readings themselves fall within the figure's last digit.
+double porProduto(long transacoes, long produtos) {
+    return produtos > 0 ? static_cast<double>(transacoes) / static_cast<double>(produtos) : 0;
+}
+
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -175,12 +203,15 @@ double mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int quantidade = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int blocos = argc > 2 ? std::atoi(argv[2]) : 3;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // --indice-ncm: the index a DBA adds for the rule queries, on the expression they compare.
+    const bool indiceNcm = std::erase(args, "--indice-ncm") > 0;
+    const int quantidade = !args.empty() ? std::atoi(args[0].c_str()) : 100000;
+    const int blocos = args.size() > 1 ? std::atoi(args[1].c_str()) : 3;
     const char* base = std::getenv("MOTOR_ODBC_TESTE_CONEXAO");
     const std::string senha = lerSenha();
     if (quantidade < 1 || blocos < 1) {
-        std::fprintf(stderr, "uso: %s [produtos] [blocos]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s [produtos] [blocos] [--indice-ncm]\n", argv[0]);
         return 2;
     }
     if (!base || senha.empty()) {
@@ -191,10 +222,9 @@ int main(int argc, char** argv) {
         return esperado && *esperado && std::string(esperado) != "0" ? 2 : kSemServidor;
     }
     const std::string esquema = "bench_" + std::to_string(getpid());
-    // Commits do not wait for the server's disk, on both sides: on a shared machine that wait
-    // is the noise, not what is measured.
-    const std::string semSenha = std::string(base) + ";ConnSettings={SET search_path TO " +
-                                 esquema + ";SET synchronous_commit TO off}";
+    // The server's commits wait for its disk (synchronous_commit on), as a shop's server runs.
+    const std::string semSenha =
+        std::string(base) + ";ConnSettings={SET search_path TO " + esquema + "}";
     const std::string conexao = semSenha + ";PWD=" + senha;
     std::string modelo = (fs::temp_directory_path() / "bench-servidor-XXXXXX").string();
     if (!mkdtemp(modelo.data())) return 1;
@@ -210,11 +240,16 @@ int main(int argc, char** argv) {
                                       demo::gerarProdutos(quantidade, PASTA_DADOS_DEMO));
         OdbcBruto odbc(conexao.substr(5));
         odbc.executar("CREATE TABLE original AS SELECT codigo, cclasstrib FROM tabela_pro");
+        // The server's own vacuums would count among a run's transactions.
+        odbc.executar("ALTER TABLE tabela_pro SET (autovacuum_enabled = false)");
+        if (indiceNcm) odbc.executar("CREATE INDEX ix_ncm_8 ON tabela_pro (left(ncm, 8))");
         auto restaurar = [&] {
             odbc.executar(
                 "UPDATE tabela_pro p SET cclasstrib = o.cclasstrib, data_atualizado = NULL, "
                 "data_qvr = NULL, data_web = NULL FROM original o WHERE o.codigo = p.codigo");
             odbc.executar("VACUUM ANALYZE tabela_pro");
+            // This connection's counts reach the statistics now, not inside the next run's.
+            odbc.coluna("SELECT pg_stat_force_next_flush()");
         };
         std::istringstream in;
         std::ostringstream out, err;
@@ -223,20 +258,31 @@ int main(int argc, char** argv) {
             throw std::runtime_error("instalação: " + err.str());
 
         std::vector<double> janela, bruto;
+        std::vector<double> viagensJanela, viagensBruto;
         long totalJanela = 0, totalBruto = 0;
-        std::printf("%d produtos, %d blocos (janela e laço bruto alternados)\n", quantidade,
-                    blocos);
+        std::printf("%d produtos, %d blocos (janela e laço bruto alternados), %s\n", quantidade,
+                    blocos, indiceNcm ? "com índice em left(ncm, 8)" : "sem índice em NCM");
         for (int b = 0; b < blocos; ++b) {
             for (int lado = 0; lado < 2; ++lado) {
                 restaurar();
+                const long antes = transacoesNoServidor(odbc);
                 if ((lado == 0) == (b % 2 == 0)) {
                     janela.push_back(execucaoDaJanela(loja, perfil, totalJanela));
-                    std::printf("  bloco %d  janela       %8.3f s  %ld alterados\n", b + 1,
-                                janela.back(), totalJanela);
+                    viagensJanela.push_back(
+                        porProduto(transacoesNoServidor(odbc) - antes, totalJanela));
+                    std::printf("  bloco %d  janela       %8.3f s  %ld alterados  %.3f "
+                                "transações/produto\n",
+                                b + 1, janela.back(), totalJanela, viagensJanela.back());
                 } else {
-                    bruto.push_back(segundos([&] { totalBruto = loopBruto(odbc); }));
-                    std::printf("  bloco %d  laço bruto   %8.3f s  %ld alterados\n", b + 1,
-                                bruto.back(), totalBruto);
+                    bruto.push_back(segundos([&] {
+                        OdbcBruto propria(conexao.substr(5));
+                        totalBruto = loopBruto(propria);
+                    }));
+                    viagensBruto.push_back(
+                        porProduto(transacoesNoServidor(odbc) - antes, totalBruto));
+                    std::printf("  bloco %d  laço bruto   %8.3f s  %ld alterados  %.3f "
+                                "transações/produto\n",
+                                b + 1, bruto.back(), totalBruto, viagensBruto.back());
                 }
                 std::fflush(stdout);
             }
@@ -248,6 +294,9 @@ int main(int argc, char** argv) {
         std::printf("laço bruto: mínimo %8.3f s  mediana %8.3f s\n", nb, mb);
         std::printf("razão janela / laço bruto: medianas %.2f, mínimos %.2f   meta <= 1.3\n",
                     mj / mb, nj / nb);
+        std::printf("transações no servidor por produto alterado (medianas; cada uma uma ida e "
+                    "volta): janela %.3f, laço bruto %.3f\n",
+                    mediana(viagensJanela), mediana(viagensBruto));
         if (totalJanela != totalBruto) {
             std::fprintf(stderr, "os totais diferem: %ld e %ld\n", totalJanela, totalBruto);
             rc = 1;

@@ -141,6 +141,19 @@ Medida consultaBruta(const std::string& caminho, bool comIndice) {
     return m;
 }
 
+Medida varreduraBruta(const std::string& caminho) {
+    Conexao c = abrir(caminho);
+    const auto inicio = Relogio::now();
+    Medida m;
+    Instrucao s = preparar(c.get(), "SELECT CODIGO, NCM, CCLASSTRIB FROM TABELA_PRO");
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        for (int i = 0; i < 3; ++i) sqlite3_column_text(s.get(), i);
+        ++m.quantidade;
+    }
+    m.segundos = segundosDesde(inicio);
+    return m;
+}
+
 Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje) {
     Conexao c = abrir(caminho);
     const auto inicio = Relogio::now();

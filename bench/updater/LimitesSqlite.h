@@ -22,6 +22,9 @@ Medida partidaBruta(const std::string& caminho, const std::optional<std::string>
 // The same 319 queries, every row read; `comIndice`: the file has an index on NCM, which the
 // queries then use through a range on NCM.
 Medida consultaBruta(const std::string& caminho, bool comIndice);
+// One read of every product's CODIGO, NCM and CCLASSTRIB: what a query run costs at the least
+// on a file without an index on NCM, whatever index the engine keeps for itself.
+Medida varreduraBruta(const std::string& caminho);
 // Per rule its query, then one prepared UPDATE per product found.
 Medida atualizacaoBruta(const std::string& caminho, bool comIndice, double hoje);
 

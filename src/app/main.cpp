@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
                                             .arg(programa.versao.major)
                                             .arg(programa.versao.minor)
                                             .arg(programa.versao.revisao));
+    // The desktop entry the window belongs to (its name without ".desktop"), as the package
+    // installs it; the entry's StartupWMClass is the same name.
+    QGuiApplication::setDesktopFileName("alterar-cclasstrib");
 
     // Qt's own texts (the open-file dialog) in Brazilian Portuguese.
     QTranslator traducao;

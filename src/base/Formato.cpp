@@ -31,8 +31,26 @@ std::optional<double> serialPara(const Valor& v, const Regional& r) {
     return std::nullopt;
 }
 
-std::string comSinal(const formato::NumeroFormatado& f, const std::string& prefixo) {
-    return (f.negativo ? "-" : "") + prefixo + f.corpo;
+// Val of "&H..." (hexadecimal) and "&O..." (octal): the digits up to the first that is not
+// one, read as the runtime reads such a literal: up to 16 bits an Integer (&HFFFF is -1), up to
+// 32 bits a Long (&HFFFFFFFF is -1); more raises 6.
+double valDeBase(std::string_view s) {
+    const char marca = s[1] == 'h' || s[1] == 'H' ? 'H' : (s[1] == 'o' || s[1] == 'O') ? 'O' : 0;
+    if (marca == 0) return 0;
+    const int base = marca == 'H' ? 16 : 8;
+    uint64_t n = 0;
+    for (size_t i = 2; i < s.size(); ++i) {
+        const char c = s[i];
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : 99;
+        if (d >= base) break;
+        n = n * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+        if (n > 0xFFFFFFFFull) throw ErroDeExecucao(erros::Overflow, "Val");
+    }
+    if (n <= 0xFFFF) return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(n)));
+    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(n)));
 }
 
 }  // namespace
@@ -40,18 +58,23 @@ std::string comSinal(const formato::NumeroFormatado& f, const std::string& prefi
 std::string Format(const Valor& valor, std::string_view padrao, const Regional& r) {
     if (valor.eNulo() || valor.eVazio()) return {};
     if (padrao.empty()) return valor.texto(r);
-    const bool padrao2Casas = IguaisSemCaixa(padrao, "Standard");
-    const bool moeda = IguaisSemCaixa(padrao, "Currency");
-    if (padrao2Casas || moeda || !formato::ePadraoDeData(padrao)) {
+    // A named format of numbers takes a number, one of dates a date or a serial; another value
+    // (a text that is neither) comes back as it is.
+    if (const auto nomeado = formato::formatoNomeado(padrao);
+        nomeado != formato::FormatoNomeado::Nenhum) {
+        const std::optional<double> n = nomeado == formato::FormatoNomeado::DeData
+                                            ? serialPara(valor, r)
+                                            : numeroPara(valor, r);
+        if (!n) return valor.texto(r);
+        if (!std::isfinite(*n)) throw ErroDeExecucao(erros::Overflow, "Format");
+        return formato::formatarNomeado(*n, padrao, r);
+    }
+    if (!formato::ePadraoDeData(padrao)) {
         const std::optional<double> n = numeroPara(valor, r);
         if (!n) return valor.texto(r);
         // The runtime has no infinite or undefined Double: such a number could not be formatted.
         if (!std::isfinite(*n)) throw ErroDeExecucao(erros::Overflow, "Format");
-        if (padrao2Casas || moeda) {
-            return comSinal(formato::formatarNumero(*n, "#,##0.00", r),
-                            moeda ? r.prefixoMoeda : std::string());
-        }
-        return comSinal(formato::formatarNumero(*n, padrao, r), {});
+        return formato::comSinal(formato::formatarNumero(*n, padrao, r));
     }
     const std::optional<double> serial = serialPara(valor, r);
     if (!serial) return valor.texto(r);
@@ -83,6 +106,7 @@ double Val(std::string_view s) {
     for (char c : s) {
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') plano += c;
     }
+    if (plano.size() >= 2 && plano[0] == '&') return valDeBase(plano);
     size_t pos = 0;
     bool negativo = false;
     if (pos < plano.size() && (plano[pos] == '+' || plano[pos] == '-'))

@@ -1,4 +1,5 @@
 // FormatoData: date serials laid out by the runtime's date patterns ("DD/MM/YYYY HH:MM:SS").
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -16,6 +17,12 @@ constexpr std::array<const char*, 12> NomesDosMeses = {
 constexpr std::array<const char*, 12> MesesAbreviados = {"jan", "fev", "mar", "abr", "mai", "jun",
                                                          "jul", "ago", "set", "out", "nov", "dez"};
 
+constexpr std::array<const char*, 7> NomesDosDias = {"domingo",      "segunda-feira", "terça-feira",
+                                                     "quarta-feira", "quinta-feira",  "sexta-feira",
+                                                     "sábado"};
+constexpr std::array<const char*, 7> DiasAbreviados = {"dom", "seg", "ter", "qua",
+                                                       "qui", "sex", "sáb"};
+
 char maiuscula(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
 }
@@ -28,6 +35,33 @@ std::string numero(int32_t n, size_t largura) {
 
 [[noreturn]] void naoSuportado() {
     throw ErroDeExecucao(erros::ArgumentoInvalido, "Format");
+}
+
+// A text in double quotes, or the character after a backslash, at `i`: copied as it is, `i`
+// moved past it. False when `i` holds neither.
+bool copiarLiteral(std::string_view padrao, size_t& i, std::string& saida) {
+    if (padrao[i] == '"') {
+        const size_t fim = std::min(padrao.find('"', i + 1), padrao.size());
+        saida += padrao.substr(i + 1, fim - i - 1);
+        i = std::min(fim + 1, padrao.size());
+        return true;
+    }
+    if (padrao[i] == '\\' && i + 1 < padrao.size()) {
+        saida += padrao[i + 1];
+        i += 2;
+        return true;
+    }
+    return false;
+}
+
+// D and DD the day; DDD and DDDD its name; DDDDD and DDDDDD the short and the long date.
+std::string dia(double serial, const PartesData& p, size_t n, const Regional& r) {
+    if (n <= 2) return numero(p.dia, n);
+    const auto semana = static_cast<size_t>(Weekday(serial) - 1);
+    if (n == 3) return DiasAbreviados[semana];
+    if (n == 4) return NomesDosDias[semana];
+    if (n <= 6) return formatarData(serial, n == 5 ? "dd/mm/yyyy" : DataLonga, r);
+    naoSuportado();
 }
 
 }  // namespace
@@ -57,14 +91,14 @@ std::string formatarData(double serial, std::string_view padrao, const Regional&
     std::string saida;
     bool depoisDaHora = false;  // "M" right after an hour means minutes
     for (size_t i = 0; i < padrao.size();) {
+        if (copiarLiteral(padrao, i, saida)) continue;
         const char letra = maiuscula(padrao[i]);
         size_t n = 1;
         while (i + n < padrao.size() && maiuscula(padrao[i + n]) == letra) ++n;
         bool eHora = false;
         switch (letra) {
             case 'D':
-                if (n > 2) naoSuportado();
-                saida += numero(p.dia, n);
+                saida += dia(serial, p, n, r);
                 break;
             case 'M':
                 if (depoisDaHora && n <= 2) {

@@ -2,8 +2,11 @@
 // CDate).
 #include "base/Valor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "base/Datas.h"
 #include "base/Erro.h"
@@ -28,6 +31,60 @@ std::string textoMoeda(Moeda m, const Regional& r) {
     while (!casas.empty() && casas.back() == '0') casas.pop_back();
     if (!casas.empty()) saida += r.separadorDecimal + casas;
     return saida;
+}
+
+// A text written as a plain decimal (blanks around it, a sign, digits with the regional
+// thousands separators, the regional decimal separator, more digits) as an exact Currency,
+// rounded half to even past the fourth decimal; nothing for another form (an exponent ...).
+// Past the Currency's range raises 6: a Double would already be coarser than a ten-thousandth.
+std::optional<Moeda> moedaExataDoTexto(std::string_view s, const Regional& r) {
+    size_t i = 0, fim = s.size();
+    while (i < fim && s[i] == ' ') ++i;
+    while (fim > i && s[fim - 1] == ' ') --fim;
+    bool negativo = false;
+    if (i < fim && (s[i] == '-' || s[i] == '+')) negativo = s[i++] == '-';
+    constexpr uint64_t maximo = uint64_t{1} << 63;  // the size of the smallest Currency
+    uint64_t n = 0;                                 // ten-thousandths
+    int casas = -1, digitos = 0;
+    bool resto = false, metade = false, primeiroResto = true;
+    for (; i < fim; ++i) {
+        if (casas < 0 && !r.separadorMilhar.empty() &&
+            s.substr(i, r.separadorMilhar.size()) == r.separadorMilhar && digitos > 0) {
+            i += r.separadorMilhar.size() - 1;
+            continue;
+        }
+        if (casas < 0 && s.substr(i, r.separadorDecimal.size()) == r.separadorDecimal) {
+            casas = 0;
+            i += r.separadorDecimal.size() - 1;
+            continue;
+        }
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        ++digitos;
+        const int d = s[i] - '0';
+        if (casas >= 4) {
+            if (primeiroResto) {
+                metade = d >= 5;
+                resto = d > 5;
+            } else {
+                resto = resto || d > 0;
+            }
+            primeiroResto = false;
+            continue;
+        }
+        if (n > (maximo - static_cast<uint64_t>(d)) / 10) falhar(erros::Overflow, "CCur");
+        n = n * 10 + static_cast<uint64_t>(d);
+        if (casas >= 0) ++casas;
+    }
+    if (digitos == 0) return std::nullopt;
+    for (int k = std::max(casas, 0); k < 4; ++k) {
+        if (n > maximo / 10) falhar(erros::Overflow, "CCur");
+        n *= 10;
+    }
+    // Half to even: past half, or exactly half with an odd last digit, rounds up.
+    if (metade && (resto || n % 2 == 1)) ++n;
+    if (n > (negativo ? maximo : maximo - 1)) falhar(erros::Overflow, "CCur");
+    return Moeda{negativo ? static_cast<int64_t>(0 - static_cast<uint64_t>(n))
+                          : static_cast<int64_t>(n)};
 }
 
 double numeroDoTexto(const std::string& s, const Regional& r, const char* origem) {
@@ -130,6 +187,8 @@ int32_t Valor::longo(const Regional& r) const {
 
 Moeda Valor::moeda(const Regional& r) const {
     if (tipo() == TipoValor::Moeda) return std::get<Moeda>(v_);
+    if (tipo() == TipoValor::Texto)
+        if (auto exata = moedaExataDoTexto(std::get<std::string>(v_), r)) return *exata;
     // The largest Currency is 922337203685477,5807; a Double near it is already coarser than
     // a ten-thousandth, so the bound is checked on the scaled value.
     const double escalado = ArredondarPar(duplo(r) * 10000.0);

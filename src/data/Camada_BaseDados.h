@@ -364,12 +364,14 @@ class Camada_BaseDados {
     void pExcluirArquivoLocal(const std::string& vArquivo);
 
     void pTrocarSenha(const std::string& vLocal, const std::string& vSenha);
-    void mostrarEEncerrar(const std::string& texto);
+    void mostrarEEncerrar(int32_t numero, const std::string& texto);
     std::string senhaAnterior(const char* variavel) const;
 
     bool pExisteConsulta(const std::string& nome);
     motor::TableDef* tabelaDef(const std::string& vTabela);
     void mostrarErroRotina(const base::Erro& e, const std::string& rotina);
+    // Shows a box of the error `numero` after logging it (RegistroErros).
+    ui::Resposta mostrarRegistrando(int32_t numero, const ui::Mensagem& mensagem);
 
     os::Sistema& sistema_;
     ui::CaixaMensagem& caixa_;

@@ -35,7 +35,11 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
          controles.mnu_Marcar_Todos,
          controles.mnu_Desfazer_Atualizacao,
          controles.mnu_Exportar_Consulta,
-         controles.dlgExportar},
+         controles.dlgExportar,
+         controles.dlgSenha,
+         controles.mnu_Manual,
+         controles.mnu_Sobre,
+         controles.visorManual},
       sistema_(sistema),
       motor_(motor) {
     c_.cmdAtualizar.habilitar(false);
@@ -48,6 +52,8 @@ Converte::Converte(const ControlesConverte& controles, os::Sistema& sistema, mot
     c_.imgAbrir.aoClicar([this] { imgAbrir_Click(); });
     c_.mnu_Desfazer_Atualizacao.aoClicar([this] { mnu_Desfazer_Atualizacao_Click(); });
     c_.mnu_Exportar_Consulta.aoClicar([this] { mnu_Exportar_Consulta_Click(); });
+    c_.mnu_Manual.aoClicar([this] { mnu_Manual_Click(); });
+    c_.mnu_Sobre.aoClicar([this] { mnu_Sobre_Click(); });
 }
 
 void Converte::Form_Load() {
@@ -93,6 +99,14 @@ void Converte::lstTabelas_MouseDown(ui::BotaoMouse botao) {
         if (botao == ui::BotaoMouse::Direito) c_.mnuMenu.mostrarNoPonteiro();
     } catch (const base::Erro& e) {
         mostrarErro(e, " Converte.lstTabelas_MouseDown");
+    }
+}
+
+void Converte::lstTabelas_MenuTeclado() {
+    try {
+        c_.mnuMenu.mostrarJuntoAoFoco();
+    } catch (const base::Erro& e) {
+        mostrarErro(e, "Converte.lstTabelas_MenuTeclado");
     }
 }
 

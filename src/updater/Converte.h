@@ -16,9 +16,11 @@
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
 #include "platform/ui/DialogoSalvarArquivo.h"
+#include "platform/ui/DialogoSenha.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/ListaMarcavel.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/VisorDocumento.h"
 #include "updater/CaixaAposGravar.h"
 #include "updater/Diario.h"
 #include "updater/DiarioPelaAtualizacao.h"
@@ -46,6 +48,12 @@ struct ControlesConverte {
     ui::ItemMenu& mnu_Desfazer_Atualizacao;
     ui::ItemMenu& mnu_Exportar_Consulta;
     ui::DialogoSalvarArquivo& dlgExportar;
+    // The desktop's way to the database: the password asked when the file refuses it.
+    ui::DialogoSenha& dlgSenha;
+    // The user manual (F1) and the box about the program, from the list's menu.
+    ui::ItemMenu& mnu_Manual;
+    ui::ItemMenu& mnu_Sobre;
+    ui::VisorDocumento& visorManual;
 };
 
 struct RegraDaLinha;
@@ -67,6 +75,8 @@ class Converte {
     void cmdAtualizar_Click();
     void lstTabelas_Click();
     void lstTabelas_MouseDown(ui::BotaoMouse botao);
+    // The Menu key or Shift+F10 anywhere in the window: the list's menu beside the focus.
+    void lstTabelas_MenuTeclado();
     void mnu_Marcar_Todos_Click();
     void mnu_Desmarcar_Todos_Click();
     void imgAbrir_Click();
@@ -76,6 +86,9 @@ class Converte {
     void mnu_Desfazer_Atualizacao_Click();
     // Writes to a CSV file the products an update run of the checked rules would change.
     void mnu_Exportar_Consulta_Click();
+    // The user manual, and the box with the version and the licences.
+    void mnu_Manual_Click();
+    void mnu_Sobre_Click();
 
     // Enables cmdAtualizar when a row is checked (not while a run is in progress).
     void pHabilitarBotao();
@@ -103,9 +116,12 @@ class Converte {
     // "Ocorreu o erro N - descrição" and the routine's name, in an OK box without an icon.
     void mostrarErro(const base::Erro& erro, const std::string& rotina);
     void marcarTodas(bool marcada);
-    // Shows the text with the error icon and ends the program (the platform never returns).
-    void encerrarComErro(const std::string& texto);
-    void restaurarAposFalha();
+    // Logs the text as the error `numero`, shows it with the error icon and ends the program
+    // (the platform never returns).
+    void encerrarComErro(int32_t numero, const std::string& texto);
+    // After a run's error box: pointer, buttons, list, flags and the status line `status` as
+    // before the run; then the run ends (Janela::terminarExecucao).
+    void restaurarAposFalha(const std::string& status);
     // The UPDATEs of one rule's products (`codigos`, from its query), each journaled first;
     // the count of products changed.
     int32_t pAtualizarProdutos(const std::vector<std::string>& codigos, const RegraDaLinha& regra,
@@ -117,14 +133,23 @@ class Converte {
     static constexpr size_t LoteAnteriores = 500;
     Anteriores pLerAnteriores(const std::vector<std::string>& codigos, size_t inicio);
     // Writes the journal line of a product about to be changed, with the values it holds (from
-    // `anteriores`, or read on its own when it is not there) and the date the run writes.
-    void registrarNoDiario(Diario& diario, const Anteriores& anteriores, const std::string& codigo,
-                           const RegraDaLinha& regra, const std::string& textoLinha,
-                           const base::Valor& dataNova);
+    // `anteriores`, or read on its own when it is not there) and the date the run writes; the
+    // number of lines written (0 for a product gone since the rule's query).
+    int32_t registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                              const std::string& codigo, const RegraDaLinha& regra,
+                              const std::string& textoLinha, const base::Valor& dataNova);
     // The folder of the journals.
     std::string pastaDoDiario() const;
     // The open database, this workstation and user, now: whose run a journal records.
     OrigemDiario origemDesteBanco() const;
+    // The database file to open: "Talvo.mdb" in the start-up folder, else the file chosen last
+    // or now in the open-file dialog (whose folder then becomes the start-up folder); a
+    // cancelled dialog gives "Talvo.mdb", which the opening then reports missing.
+    std::string pLocalDaBase();
+    // BASE_Definir of the file; while the file refuses the password, asks for it (the typed
+    // one replaces sSenhaConexao). When the user cancels, or the opening fails otherwise, the
+    // layer reports the failure and ends the program.
+    void pAbrirBase(std::string& local);
 
     // Every box of the window and of its data layer goes through it.
     CaixaAposGravar caixa_;

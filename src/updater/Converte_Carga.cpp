@@ -15,9 +15,8 @@ namespace atualizador {
 
 void Converte::Form_Activate() {
     c_.Label2.definirTexto("Carregando lista de NCMs e CEST, aguarde...");
-    std::string local = "Talvo.mdb";
-    dados::CamadaDados()->BASE_Definir(local, sSenhaConexao_, false, true, false, false, false,
-                                       false);
+    std::string local = pLocalDaBase();
+    pAbrirBase(local);
     pCarregarNCMsTalvo(true);
     c_.Label2.definirTexto("Clique em Iniciar para atualizar os produtos.");
 }
@@ -33,9 +32,10 @@ void Converte::Form_Unload() {
     sistema_.encerrar(0);
 }
 
-void Converte::encerrarComErro(const std::string& texto) {
+void Converte::encerrarComErro(int32_t numero, const std::string& texto) {
     try {
-        c_.caixa.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, ""});
+        dados::MostrarRegistrando(sistema_, motor_.Errors(), c_.caixa, numero,
+                                  {texto, ui::Icone::Erro, ui::Botoes::OK, 1, ""});
     } catch (const base::Erro&) {
         // Errors while ending are ignored.
     }
@@ -50,14 +50,14 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
             exigirRecordset(camada->CONSULTA_Carregar(sSQL_, false, true, dados::tempo::Consulta));
         if (rs->Eof()) {
             rs->Close();
-            encerrarComErro("Este banco de dados não é válido!");
+            encerrarComErro(0, "Este banco de dados não é válido!");
             return;
         }
         const base::Valor& versao = rs->Fields("VERSAO").Value();
         const std::string textoVersao = versao.eNulo() ? "00" : versao.texto(sistema_.regional());
         if (base::Left(textoVersao, 2) != "11") {
             rs->Close();
-            encerrarComErro("Este módulo somente está disponível para a versão 11 do Talvo!");
+            encerrarComErro(0, "Este módulo somente está disponível para a versão 11 do Talvo!");
             return;
         }
         rs->Close();
@@ -94,8 +94,7 @@ void Converte::pCarregarNCMsTalvo(bool /*bQuestionaCEST: no step depends on it*/
         bRecarregarLista_ = false;
     } catch (const base::Erro& e) {
         const std::string texto = "Erro " + std::to_string(e.numero()) + " - " + e.descricao();
-        dados::RegistrarErro(sistema_, motor_.Errors(), e.numero(), texto);
-        encerrarComErro(texto);
+        encerrarComErro(e.numero(), texto);
     }
 }
 

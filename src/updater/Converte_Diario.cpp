@@ -101,9 +101,9 @@ Converte::Anteriores Converte::pLerAnteriores(const std::vector<std::string>& co
     return anteriores;
 }
 
-void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
-                                 const std::string& codigo, const RegraDaLinha& regra,
-                                 const std::string& textoLinha, const base::Valor& dataNova) {
+int32_t Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
+                                    const std::string& codigo, const RegraDaLinha& regra,
+                                    const std::string& textoLinha, const base::Valor& dataNova) {
     // The lines before this one are of UPDATEs that ran: a failure of this line's takes back
     // only this line.
     diario.firmar();
@@ -116,7 +116,7 @@ void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
         auto rs = exigirRecordset(camada->CONSULTA_Carregar(
             "SELECT " + colunasDoDiario() + " FROM TABELA_PRO WHERE Codigo = " + literalSql(codigo),
             false, true, dados::tempo::Consulta));
-        if (rs->Eof()) return;  // gone: its UPDATE changes nothing
+        if (rs->Eof()) return 0;  // gone: its UPDATE changes nothing
         linha = linhaDoRegistro(*rs, sistema_.regional());
         linha.codigo = codigo;
     }
@@ -136,6 +136,7 @@ void Converte::registrarNoDiario(Diario& diario, const Anteriores& anteriores,
             diarioSincronizadoEm_ = agora;
         }
     }
+    return 1;
 }
 
 namespace {

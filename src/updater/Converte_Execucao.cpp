@@ -56,6 +56,31 @@ class DiarioAntesDeGravar {
     motor::DBEngine& motor_;
 };
 
+// The status line while a run lasts: "Consultando..." for a query run, "Atualizando... N de M"
+// for an update run (the N-th of its M checked rules).
+class StatusExecucao {
+  public:
+    StatusExecucao(ui::Rotulo& status, const ui::ListaMarcavel& lista, bool bAtualizar)
+        : status_(status), atualizando_(bAtualizar) {
+        for (int i = 0; i < lista.quantidade(); ++i) marcadas_ += lista.marcada(i);
+        status_.definirTexto(atualizando_ ? texto() : "Consultando...");
+    }
+    // The run goes to its next checked rule.
+    void proximaRegra() {
+        ++regra_;
+        if (atualizando_) status_.definirTexto(texto());
+    }
+
+  private:
+    std::string texto() const {
+        return "Atualizando... " + std::to_string(regra_) + " de " + std::to_string(marcadas_);
+    }
+    ui::Rotulo& status_;
+    bool atualizando_;
+    int marcadas_ = 0;
+    int regra_ = 0;
+};
+
 }  // namespace
 
 void Converte::cmdConsultar_Click() {
@@ -78,7 +103,9 @@ void Converte::pAtualizar(bool bAtualizar) {
     std::optional<DiarioPelaAtualizacao> pelaAtualizacao;
     std::optional<DiarioAntesDeGravar> sincronia;
     if (bAtualizar) sincronia.emplace(motor_, diario);
+    const std::string status = c_.Label2.texto();  // given back when the run ends
     try {
+        c_.janela.iniciarExecucao();
         c_.pgbProcesso.definirMaximo(c_.lstTabelas.quantidade());
         c_.pgbProcesso.definirValor(0);
         int32_t total = 0;
@@ -86,6 +113,7 @@ void Converte::pAtualizar(bool bAtualizar) {
         c_.cmdAtualizar.habilitar(false);
         c_.lstTabelas.habilitar(false);
         c_.janela.definirPonteiroOcupado(true);
+        StatusExecucao andamento(c_.Label2, c_.lstTabelas, bAtualizar);
         c_.janela.redesenhar();
 
         auto camada = dados::CamadaDados();
@@ -93,6 +121,7 @@ void Converte::pAtualizar(bool bAtualizar) {
         for (int i = 0; i < c_.lstTabelas.quantidade(); ++i) {
             if (c_.lstTabelas.marcada(i)) {
                 c_.lstTabelas.definirLinhaAtual(i);
+                andamento.proximaRegra();
                 const std::string texto = c_.lstTabelas.texto(i);
                 const RegraDaLinha regra = lerLinha(texto);
                 const std::string sql = instrucaoDaRegra(regra, [&](const std::string& padrao) {
@@ -116,17 +145,20 @@ void Converte::pAtualizar(bool bAtualizar) {
                                                (bAtualizar ? " atualizado(s)" : " localizado(s)"));
             }
             c_.pgbProcesso.definirValor(c_.pgbProcesso.valor() + 1);
+            c_.janela.manterPintura();
         }
         c_.janela.definirPonteiroOcupado(false);
+        c_.Label2.definirTexto(status);
         c_.caixa.mostrar(
             {mensagemFinal(bAtualizar, total), ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});
         bProcessando_ = false;
         c_.lstTabelas.habilitar(true);
         c_.cmdAtualizar.habilitar(!bAtualizar);
         bRecarregarLista_ = true;
+        c_.janela.terminarExecucao();
     } catch (const base::Erro& e) {
         mostrarErro(e, "Converte.pAtualizar");
-        restaurarAposFalha();
+        restaurarAposFalha(status);
     }
 }
 
@@ -147,26 +179,42 @@ int32_t Converte::pAtualizarProdutos(const std::vector<std::string>& codigos,
         const std::string& codigo = codigos[k];
         if (!pelaAtualizacaoAtiva && k % LoteAnteriores == 0)
             anteriores = pLerAnteriores(codigos, k);
-        if (!diario)
+        if (!diario) {
+            // A file opened only for reading refuses the run before its journal is made.
+            if (camada->TipoBancoDados == dados::kTipoAccess)
+                camada->BancoDados->ExigirAtualizavel();
             diario =
                 std::make_unique<Diario>(pastaDoDiario(), origemDesteBanco(), sistema_.regional());
+        }
         const base::Valor hoje(base::DataSerial{std::floor(sistema_.agora().dias)});
+        int32_t linhas = 0;
         if (pelaAtualizacaoAtiva)
             pelaAtualizacao->definirData(hoje);
         else
-            registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha, hoje);
+            linhas = registrarNoDiario(*diario, anteriores, codigo, regra, textoLinha, hoje);
         camada->EDITAR_CampoValor("cClassTrib", base::Valor(regra.cClassTrib),
                                   dados::tipo_valor::Texto);
         for (const char* campo : {"DATA_ATUALIZADO", "DATA_QVR", "DATA_WEB"})
             camada->EDITAR_CampoValor(campo, hoje, dados::tipo_valor::Data);
         camada->EDITAR_Executar_UPDATE("TABELA_PRO", "Codigo = " + literalSql(codigo), true, false,
                                        dados::tempo::Curto);
+        // The engine journals every row it changes; a line per product read beforehand covers
+        // one row: an UPDATE that changed more stops the run before another can.
+        if (!pelaAtualizacaoAtiva && camada->RegistrosAfetados > linhas)
+            throw base::Erro(3146,
+                             "O UPDATE do produto '" + codigo + "' alterou " +
+                                 std::to_string(camada->RegistrosAfetados) +
+                                 " registros, e o diário registrou " + std::to_string(linhas) +
+                                 ": a atualização parou para que nenhuma alteração fique sem "
+                                 "como ser desfeita.",
+                             "Converte");
         conta += camada->RegistrosAfetados;
+        c_.janela.manterPintura();
     }
     return conta;
 }
 
-void Converte::restaurarAposFalha() {
+void Converte::restaurarAposFalha(const std::string& status) {
     // Every step is tried; errors here are ignored.
     auto tentar = [](auto passo) {
         try {
@@ -175,10 +223,12 @@ void Converte::restaurarAposFalha() {
         }
     };
     tentar([&] { c_.janela.definirPonteiroOcupado(false); });
+    tentar([&] { c_.Label2.definirTexto(status); });
     tentar([&] { c_.cmdAtualizar.habilitar(false); });
     tentar([&] { c_.lstTabelas.habilitar(true); });
     bProcessando_ = false;
     bRecarregarLista_ = true;
+    tentar([&] { c_.janela.terminarExecucao(); });
 }
 
 }  // namespace atualizador

@@ -132,8 +132,12 @@ void Converte::mnu_Exportar_Consulta_Click() {
             produtosDaConsulta(*dados::CamadaDados(), c_.lstTabelas, sistema_.regional());
         gravarExportacao(*destino, produtos, sistema_.regional());
         c_.janela.definirPonteiroOcupado(false);
+        // A product that two rules of one NCM change is one product with two changes.
+        std::set<std::string> codigos;
+        for (const ProdutoExportado& p : produtos) codigos.insert(p.codigo);
         c_.caixa.mostrar({"Consulta exportada.\r\n\r\n" + std::to_string(produtos.size()) +
-                              " produto(s) seriam alterados pela atualização dos NCMs marcados."
+                              " alteração(ões) em " + std::to_string(codigos.size()) +
+                              " produto(s) seriam feitas pela atualização dos NCMs marcados."
                               "\r\n\r\nArquivo: " +
                               *destino,
                           ui::Icone::Nenhum, ui::Botoes::OK, 1, ""});

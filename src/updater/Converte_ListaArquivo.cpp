@@ -1,6 +1,7 @@
 // Converte: the hidden command that picks the NCM list file and keeps its path.
 #include "base/Texto.h"
 #include "common/Rotinas.h"
+#include "data/connection/RegistroErros.h"
 #include "updater/Converte.h"
 
 namespace atualizador {
@@ -18,7 +19,9 @@ void Converte::imgAbrir_Click() {
         if (comum::Rotinas(sistema_).ExisteArquivo(c_.CD.nomeArquivo())) {
             c_.txtBanco.definirTexto(c_.CD.nomeArquivo());
         } else {
-            c_.caixa.mostrar({"Arquivo Inválido!", ui::Icone::Erro, ui::Botoes::OK, 1, ""});
+            dados::MostrarRegistrando(
+                sistema_, motor_.Errors(), c_.caixa, 0,
+                {"Arquivo Inválido!", ui::Icone::Erro, ui::Botoes::OK, 1, ""});
         }
     } catch (const base::Erro&) {
         // Any failure only skips to restoring the folder.

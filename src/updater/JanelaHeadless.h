@@ -8,6 +8,13 @@
 
 namespace atualizador {
 
+// Instead of the window's own: a test's box, list or progress bar that watches or fails.
+struct TrocasJanela {
+    ui::CaixaMensagem* caixa = nullptr;
+    ui::ListaMarcavel* lista = nullptr;
+    ui::BarraProgresso* barra = nullptr;
+};
+
 struct JanelaHeadless {
     ui::JanelaMemoria janela;
     ui::CaixaMensagemRoteirizada caixa;
@@ -26,14 +33,18 @@ struct JanelaHeadless {
     ui::ItemMenuMemoria mnu_Desfazer_Atualizacao;
     ui::ItemMenuMemoria mnu_Exportar_Consulta;
     ui::DialogoSalvarArquivoMemoria dlgExportar;
+    ui::DialogoSenhaMemoria dlgSenha;
+    ui::ItemMenuMemoria mnu_Manual;
+    ui::ItemMenuMemoria mnu_Sobre;
+    ui::VisorDocumentoMemoria visorManual;
 
-    ControlesConverte controles() {
+    ControlesConverte controles(const TrocasJanela& trocas = {}) {
         return {janela,
-                caixa,
+                trocas.caixa ? *trocas.caixa : caixa,
                 Label2,
                 lbVersao,
-                lstTabelas,
-                pgbProcesso,
+                trocas.lista ? *trocas.lista : lstTabelas,
+                trocas.barra ? *trocas.barra : pgbProcesso,
                 cmdConsultar,
                 cmdAtualizar,
                 imgAbrir,
@@ -44,7 +55,11 @@ struct JanelaHeadless {
                 mnu_Marcar_Todos,
                 mnu_Desfazer_Atualizacao,
                 mnu_Exportar_Consulta,
-                dlgExportar};
+                dlgExportar,
+                dlgSenha,
+                mnu_Manual,
+                mnu_Sobre,
+                visorManual};
     }
 };
 

@@ -74,6 +74,12 @@ TEST(Formato, Datas) {
         {"HH:NN", "10:20"},
         {"NNSS", "2030"},
         {"MMMM", "janeiro"},
+        {"DDD", "qua"},
+        {"dddd", "quarta-feira"},
+        {"DDDDD", "31/01/2024"},
+        {"DDDDDD", "quarta-feira, 31 de janeiro de 2024"},
+        {"dd \"de\" mmmm", "31 de janeiro"},
+        {"dd\\d", "31d"},
         {"MMMM/YYYY", "janeiro/2024"},
         {"MMM", "jan"},
         {"Q", "1"},
@@ -110,7 +116,7 @@ TEST(Formato, Datas) {
     EXPECT_EQ(Format(Momento, "DD/MM/YYYY", hifen), "31-01-2024");
 
     const std::pair<std::function<void()>, int32_t> erros[] = {
-        {[] { Format(Momento, "DDD", Br); }, erros::ArgumentoInvalido},
+        {[] { Format(Momento, "DDDDDDD", Br); }, erros::ArgumentoInvalido},
         {[] { Format(Momento, "YYY", Br); }, erros::ArgumentoInvalido},
         {[] { Format(Valor(3e6), "DD", Br); }, erros::Overflow},
         {[] { Format(Valor(HUGE_VAL), "0", Br); }, erros::Overflow},
@@ -119,6 +125,46 @@ TEST(Formato, Datas) {
         {[] { Format(Valor(HUGE_VAL), "DD/MM/YYYY", Br); }, erros::Overflow},
     };
     for (const auto& [chamada, numero] : erros) esperarErro(numero, chamada);
+}
+
+// The named formats the runtime lists, with the values it gives under Brazilian settings
+// ("Percent" was read as a pattern: "Perce0t").
+TEST(Formato, FormatosNomeados) {
+    struct Caso {
+        Valor valor;
+        std::string padrao;
+        std::string esperado;
+    } casos[] = {
+        {Valor(0.5), "Percent", "50,00%"},
+        {Valor(-0.125), "percent", "-12,50%"},
+        {Valor(1234.5), "General Number", "1234,5"},
+        {Valor(1234.5), "Fixed", "1234,50"},
+        {Valor(0.5), "Fixed", "0,50"},
+        {Valor(1234.5), "Standard", "1.234,50"},
+        {Valor(1234.5), "Currency", "R$ 1.234,50"},
+        {Valor(1234.5), "Scientific", "1,23E+03"},
+        {Valor(0.000123), "Scientific", "1,23E-04"},
+        {Valor(9.999), "Scientific", "1,00E+01"},
+        {Valor(2), "Yes/No", "Sim"},
+        {Valor(0), "Yes/No", "Não"},
+        {Valor(true), "True/False", "Verdadeiro"},
+        {Valor(0), "On/Off", "Desativado"},
+        {Valor(1), "On/Off", "Ativado"},
+        {Valor(DataSerial{45322.43090277778}), "General Date", "31/01/2024 10:20:30"},
+        {Valor(DataSerial{45322.43090277778}), "Long Date", "quarta-feira, 31 de janeiro de 2024"},
+        {Valor(DataSerial{45322.43090277778}), "Medium Date", "31-jan-24"},
+        {Valor(DataSerial{45322.43090277778}), "Short Date", "31/01/2024"},
+        {Valor(DataSerial{45322.43090277778}), "Long Time", "10:20:30"},
+        {Valor(DataSerial{45322.43090277778}), "Medium Time", "10:20 AM"},
+        {Valor(DataSerial{45322.93090277778}), "Medium Time", "10:20 PM"},
+        {Valor(DataSerial{45322.43090277778}), "Short Time", "10:20"},
+        {Valor("31/01/2024"), "Short Date", "31/01/2024"},
+        {Valor("abc"), "Percent", "abc"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.padrao);
+        EXPECT_EQ(Format(c.valor, c.padrao, Br), c.esperado);
+    }
 }
 
 TEST(Formato, IsNumericEIsDate) {
@@ -164,15 +210,35 @@ TEST(Formato, Val) {
         double esperado;
     };
     const Caso casos[] = {
-        {"12abc", 12}, {"abc", 0},     {"", 0},     {" 1 2.5", 12.5}, {"-3.5e2x", -350},
-        {".5", 0.5},   {"1,5", 1},     {"1e", 1},   {"-", 0},         {"\t7\n", 7},
-        {"2D3", 2000}, {"1.2.3", 1.2}, {"&H10", 0},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {" 1 2.5", 12.5},
+        {"-3.5e2x", -350},
+        {".5", 0.5},
+        {"1,5", 1},
+        {"1e", 1},
+        {"-", 0},
+        {"\t7\n", 7},
+        {"2D3", 2000},
+        {"1.2.3", 1.2},
+        // Hexadecimal and octal as the runtime reads such literals: 16 bits an Integer, 32 a Long.
+        {"&H10", 16},
+        {"&h1fz", 31},
+        {"&O17", 15},
+        {"&o777", 511},
+        {"&HFFFF", -1},
+        {"&H10000", 65536},
+        {"&HFFFFFFFF", -1},
+        {"&H", 0},
+        {"&X1", 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_DOUBLE_EQ(Val(c.texto), c.esperado);
     }
     esperarErro(erros::Overflow, [] { Val("1e400"); });
+    esperarErro(erros::Overflow, [] { Val("&H100000000"); });
 }
 
 }  // namespace

@@ -95,6 +95,33 @@ TEST(Valor, MoedaBooleanoEData) {
     EXPECT_EQ(Valor("1234,56789").moeda(Br), Moeda{12345679});
     EXPECT_EQ(Valor(true).moeda(Br), Moeda{-10000});
     EXPECT_EQ(Valor(Moeda{7}).moeda(Br), Moeda{7});
+    // A text is read as an exact Currency over the whole range (through a Double the largest
+    // gave overflow and 123456789012,3456 read back 123456789012,346).
+    struct CasoMoeda {
+        const char* texto;
+        int64_t esperado;
+    };
+    const CasoMoeda moedas[] = {
+        {"922337203685477,5807", INT64_MAX},
+        {"-922337203685477,5808", INT64_MIN},
+        {" 123456789012,3456 ", 1234567890123456},
+        {"123.456.789.012,3456", 1234567890123456},
+        {"-0,00005", 0},
+        {"1,00005", 10000},
+        {"1,00015", 10002},
+        {"1,000051", 10001},
+        {"+7", 70000},
+    };
+    for (const CasoMoeda& c : moedas) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(Valor(c.texto).moeda(Br), Moeda{c.esperado});
+    }
+    EXPECT_EQ(Valor(Valor("922337203685477,5807").moeda(Br)).texto(Br), "922337203685477,5807");
+    for (const char* fora :
+         {"922337203685477,5808", "-922337203685477,5809", "1e20", "99999999999999999999"}) {
+        SCOPED_TRACE(fora);
+        esperarErro(erros::Overflow, [&] { Valor(fora).moeda(Br); });
+    }
 
     struct CasoBooleano {
         Valor valor;

@@ -6,6 +6,8 @@
 #include "data/connection/MensagemErro.h"
 #include "data/connection/RegistroErros.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -216,7 +218,55 @@ TEST_F(ErroTratar, RegistroGuardaCadaErroMostradoComAListaESemSenha) {
                   "    (Camada_BaseDados.CONSULTA_Carregar)\n"
                   "    (3151-[FreeTDS][SQL Server]Login failed for user 'sa'.)\n"
                   "    (3151-ODBC;DSN=x;PWD=***;UID=sa)\n");
-    EXPECT_EQ(dados::CaminhoRegistroErros(sistema), perfil() + "/Temp/AlterarCClassTrib/erros.log");
+    EXPECT_EQ(dados::CaminhoRegistroErros(sistema),
+              perfil() + "/.local/state/alterar-cclasstrib/erros.log");
+    // Nothing but the private copy makes the profile's Temp folder.
+    EXPECT_FALSE(std::filesystem::exists(perfil() + "/Temp"));
+}
+
+// The log lies where the desktop keeps a program's state: XDG_STATE_HOME when it is an absolute
+// path, else the profile's .local/state.
+TEST_F(ErroTratar, RegistroNaPastaDeEstado) {
+    const struct {
+        std::optional<std::string> xdg;
+        std::string pasta;
+    } casos[] = {{std::nullopt, perfil() + "/.local/state/alterar-cclasstrib"},
+                 {"", perfil() + "/.local/state/alterar-cclasstrib"},
+                 {"relativa/estado", perfil() + "/.local/state/alterar-cclasstrib"},
+                 {perfil() + "/estado/", perfil() + "/estado/alterar-cclasstrib"}};
+    for (const auto& caso : casos) {
+        sistema.definirVariavelAmbiente("XDG_STATE_HOME", caso.xdg);
+        EXPECT_EQ(dados::CaminhoRegistroErros(sistema), caso.pasta + "/erros.log")
+            << caso.xdg.value_or("<unset>");
+    }
+    dados::RegistrarErro(sistema, motor.Errors(), 3024, "Arquivo não encontrado.");
+    EXPECT_EQ(std::filesystem::status(perfil() + "/estado/alterar-cclasstrib").permissions(),
+              std::filesystem::perms::owner_all);
+    EXPECT_NE(registro().find("erro 3024\n    Arquivo não encontrado.\n"), std::string::npos);
+}
+
+// A log that an entry would take past its bound moves to erros.log.1, the older ones on; the
+// oldest is dropped, so the files stay few and bounded and the newest entry is in erros.log.
+TEST_F(ErroTratar, RegistroRodaEmPoucosArquivosLimitados) {
+    namespace fs = std::filesystem;
+    const std::string texto(4000, 'x');
+    const int entradas = 4 * static_cast<int>(dados::TamanhoMaximoRegistro / texto.size());
+    for (int i = 0; i < entradas; ++i) dados::RegistrarErro(sistema, motor.Errors(), i, texto);
+    const std::string log = dados::CaminhoRegistroErros(sistema);
+    std::vector<std::string> arquivos;
+    for (const auto& e : fs::directory_iterator(fs::path(log).parent_path())) {
+        arquivos.push_back(e.path().filename().string());
+        EXPECT_LE(fs::file_size(e.path()), dados::TamanhoMaximoRegistro) << e.path();
+    }
+    std::sort(arquivos.begin(), arquivos.end());
+    EXPECT_EQ(arquivos,
+              (std::vector<std::string>{"erros.log", "erros.log.1", "erros.log.2", "erros.log.3"}));
+    EXPECT_NE(registro().find(" erro " + std::to_string(entradas - 1) + "\n"), std::string::npos);
+    std::ifstream antigo(log + ".1");
+    std::stringstream s;
+    s << antigo.rdbuf();
+    EXPECT_EQ(s.str().find(" erro " + std::to_string(entradas - 1) + "\n"), std::string::npos);
+    EXPECT_GT(fs::file_size(log + ".1") + fs::file_size(log), dados::TamanhoMaximoRegistro);
 }
 
 }  // namespace

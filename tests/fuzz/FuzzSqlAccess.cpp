@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
     try {
-        motor::sql::traduzir(texto, [](std::string_view, std::string_view) { return true; });
+        motor::sql::traduzir(texto, [](std::string_view, std::string_view) {
+            return motor::sql::IndiceDaColuna{motor::sql::IndiceDaColuna::Tipo::DoArquivo, {}};
+        });
     } catch (const base::Erro&) {
     }
     try {

@@ -140,7 +140,10 @@ TEST_F(FalhasDisco, ArquivoSomenteLeituraRecusaAGravacaoSemMudarUmByte) {
     esperarConsoleRecusaENadaMuda(pasta.caminho(), arquivo, antes, "3027");
 }
 
-TEST_F(FalhasDisco, PastaSomenteLeituraRecusaAAberturaSemMudarUmByte) {
+// A folder where the lock file cannot be made: the file opens read-only, so the start-up and
+// the query run work, and the update run and the console's write are refused with 3027 naming
+// the folder; not a byte changes and nothing is left beside the file.
+TEST_F(FalhasDisco, PastaSomenteLeituraAbreParaConsultaERecusaSoAGravacao) {
     Pasta pasta("pasta-somente-leitura");
     const std::string arquivo = pasta / "Talvo.mdb";
     fs::copy_file(referencia->modelo, arquivo);
@@ -149,13 +152,15 @@ TEST_F(FalhasDisco, PastaSomenteLeituraRecusaAAberturaSemMudarUmByte) {
                                          fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
 
+    Resultado consulta = executarJanela(pasta.caminho(), "consultar", {}, true);
+    EXPECT_EQ(consulta.status, 0) << consulta.saida << consulta.erros;
+    EXPECT_NE(consulta.saida.find("MENSAGEM\nConsulta finalizada.\r\n\r\n"), std::string::npos)
+        << consulta.saida;
+    EXPECT_EQ(consulta.saida.find("Ocorreu o erro"), std::string::npos) << consulta.saida;
+
     Resultado r = executarJanela(pasta.caminho(), "atualizar", {}, true);
-    EXPECT_NE(r.saida.find("MENSAGEM\nOcorreu o erro 3050 na base de dados (Access). "),
-              std::string::npos)
-        << r.saida;
-    EXPECT_NE(r.saida.find(" Erro na linha: 310"), std::string::npos) << r.saida;
-    EXPECT_EQ(r.saida.find("ESCRITAS"), std::string::npos) << "a janela seguiu adiante";
-    esperarConsoleRecusaENadaMuda(pasta.caminho(), arquivo, antes, "3050");
+    esperarErroDaExecucao(r, "3027", "a pasta '" + pasta.caminho() + "' é somente leitura");
+    esperarConsoleRecusaENadaMuda(pasta.caminho(), arquivo, antes, "3027");
 }
 
 TEST_F(FalhasDisco, ArquivoMovidoDuranteAExecucaoParaComMensagemEOMovidoFicaInteiro) {

@@ -160,7 +160,7 @@ TEST(Segredos, NenhumaSenhaEmArquivosSaidasOuArgumentos) {
     // password settings either: the converter does not need them.
 
     pecas.acrescentarArquivos(pasta.caminho());
-    EXPECT_TRUE(fs::exists(perfil + "/Temp/AlterarCClassTrib/erros.log"))
+    EXPECT_TRUE(fs::exists(perfil + "/.local/state/alterar-cclasstrib/erros.log"))
         << "o registro de erros não foi escrito: nada dele foi procurado";
     for (const std::string& senha : {Atual, Anterior1, Anterior2}) {
         for (const auto& [nome, bytes] : pecas.itens) {

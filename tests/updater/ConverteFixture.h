@@ -7,11 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/CamadaDados.h"
+#include "data/connection/RegistroErros.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/os/SistemaControlado.h"
 #include "tools/demo/BancoTalvo.h"
@@ -99,6 +102,14 @@ class ConverteFixture : public ::testing::Test {
     }
 
     const ui::Mensagem& ultimaMensagem() const { return h.caixa.mostradas().back(); }
+
+    // The log of reported errors as it stands ("" when there is none).
+    std::string registro() const {
+        std::ifstream in(dados::CaminhoRegistroErros(sistema));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
 };
 
 }  // namespace teste

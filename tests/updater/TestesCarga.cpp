@@ -19,6 +19,9 @@ TEST_F(Carga, SemLinhaNaConfiguracaoBancoInvalidoEEncerra) {
     EXPECT_EQ(sistema.vezesEncerrar(), 1);
     EXPECT_EQ(sistema.estadoEncerrar(), 1);
     EXPECT_EQ(h.lstTabelas.quantidade(), 0);
+    EXPECT_NE(registro().find(" erro 0\n    Este banco de dados não é válido!\n"),
+              std::string::npos)
+        << registro();
 }
 
 struct CasoVersao {

@@ -35,13 +35,7 @@ class ConverteJanela : public ::testing::Test {
     std::unique_ptr<Converte> janela;
 
     void SetUp() override {
-        janela = std::make_unique<Converte>(
-            atualizador::ControlesConverte{
-                h.janela, h.caixa, h.Label2, h.lbVersao, lista, h.pgbProcesso, h.cmdConsultar,
-                h.cmdAtualizar, h.imgAbrir, h.txtBanco, h.CD, h.mnuMenu, h.mnu_Desmarcar_Todos,
-                h.mnu_Marcar_Todos, h.mnu_Desfazer_Atualizacao, h.mnu_Exportar_Consulta,
-                h.dlgExportar},
-            sistema, motor);
+        janela = std::make_unique<Converte>(h.controles({.lista = &lista}), sistema, motor);
     }
     void TearDown() override { dados::LiberarCamadaDados(); }
 };

@@ -620,8 +620,10 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
     EXPECT_EQ(h.dlgExportar.exibicoes()[0].titulo, "Exportar a consulta");
     EXPECT_EQ(h.dlgExportar.exibicoes()[0].nomeInicial,
               pasta.string() + "/consulta-cclasstrib-20261218.csv");
-    EXPECT_EQ(ultimaMensagem().texto.rfind("Consulta exportada.\r\n\r\n7 produto(s)", 0), 0u)
-        << ultimaMensagem().texto;
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Consulta exportada.\r\n\r\n7 alteração(ões) em 6 produto(s) seriam feitas pela "
+              "atualização dos NCMs marcados.\r\n\r\nArquivo: " +
+                  destino);
     EXPECT_EQ(estado(), antes);  // nothing written to the database
 
     std::ifstream arquivo(destino, std::ios::binary);
@@ -648,6 +650,36 @@ TEST_F(Diario, ExportacaoListaOQueAAtualizacaoAltera) {
     std::sort(exportadas.begin(), exportadas.end());
 
     atualizar(Regras);
+    EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
+}
+
+// Rows 36 and 37 give one NCM the same code, the later only to descriptions with CORA: the
+// update changes such a product once (row 37 no longer selects it), and so must the export
+// count it, though row 37's own query, run before any change, still finds it.
+TEST_F(Diario, ExportacaoDeDuasRegrasComOMesmoCodigoContaComoAAtualizacao) {
+    criarBanco({{"C1", "02071433", "000001", "CORACAO DE FRANGO"},
+                {"C2", "02071433", "000001", "PEITO DE FRANGO"},
+                {"C3", "02071433", "200003", "CORACAO TEMPERADO"},
+                {"C4", "02071433", "999999", "CORAÇÕES"}});
+    iniciar();
+    marcarSomente({36, 37});
+    const std::string destino = (pasta / "exportada.csv").string();
+    h.dlgExportar.aoMostrar([&](const std::string&) { return destino; });
+    h.mnu_Exportar_Consulta.escolher();
+    EXPECT_EQ(ultimaMensagem().texto,
+              "Consulta exportada.\r\n\r\n3 alteração(ões) em 3 produto(s) seriam feitas pela "
+              "atualização dos NCMs marcados.\r\n\r\nArquivo: " +
+                  destino);
+    std::ifstream arquivo(destino, std::ios::binary);
+    std::vector<comum::CampoCsv> campos;
+    ASSERT_TRUE(comum::lerRegistro(arquivo, campos));
+    std::vector<Mudanca> exportadas;
+    while (comum::lerRegistro(arquivo, campos))
+        exportadas.emplace_back(*campos[5], *campos[0], campos[3].value_or("<NULL>"), *campos[4]);
+    std::sort(exportadas.begin(), exportadas.end());
+
+    atualizar({36, 37});
+    EXPECT_EQ(ultimaMensagem().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
     EXPECT_EQ(mudancasDoDiario(*atualizador::ultimoDiario(pastaDiario())), exportadas);
 }
 

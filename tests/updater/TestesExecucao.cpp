@@ -3,6 +3,7 @@
 
 #include "platform/engine/sql/Traducao.h"
 #include "updater/ConverteFixture.h"
+#include "updater/SessaoJanela.h"
 
 namespace {
 
@@ -32,15 +33,8 @@ long produtosComCodigoNoDisco(const std::string& arquivo, const std::string& cod
     return n;
 }
 
-// Runs a step each time the run advances the bar, to change the database in the middle of a run.
-class BarraQueAvisa : public ui::BarraProgressoMemoria {
-  public:
-    std::function<void(int)> aoAvancar;
-    void definirValor(int valor) override {
-        BarraProgressoMemoria::definirValor(valor);
-        if (aoAvancar) aoAvancar(valor);
-    }
-};
+// A bar that runs a step each time the run advances it changes the database mid-run.
+using teste::BarraQueAvisa;
 
 class Execucao : public teste::ConverteFixture {
   protected:
@@ -155,14 +149,7 @@ TEST_F(Execucao, IsencaoRespondidaComNaoNaoMudaNada) {
 
 TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     CaixaQueObserva caixa;
-    auto controles = h.controles();
-    atualizador::Converte outra(
-        {controles.janela, caixa, controles.Label2, controles.lbVersao, controles.lstTabelas,
-         controles.pgbProcesso, controles.cmdConsultar, controles.cmdAtualizar, controles.imgAbrir,
-         controles.txtBanco, controles.CD, controles.mnuMenu, controles.mnu_Desmarcar_Todos,
-         controles.mnu_Marcar_Todos, controles.mnu_Desfazer_Atualizacao,
-         controles.mnu_Exportar_Consulta, controles.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -178,14 +165,49 @@ TEST_F(Execucao, DuranteAExecucaoOBotaoFicaDesabilitado) {
     EXPECT_TRUE(h.cmdAtualizar.habilitado());
 }
 
+// The status line says what runs (an update run rule by rule) and is given back after it; the
+// run keeps the window painting for each product, and ends (a held close answered) only after
+// its final message.
+TEST_F(Execucao, StatusDaExecucaoPinturaEFimAposAMensagem) {
+    CaixaQueObserva caixa;
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
+    criarProdutosPadrao();
+    outra.Form_Load();
+    outra.Form_Activate();
+    std::vector<bool> emExecucao;  // at each box
+    caixa.aoMostrar = [&] { emExecucao.push_back(h.janela.emExecucao()); };
+    const std::string espera = "Clique em Iniciar para atualizar os produtos.";
+    auto statusDesde = [&](size_t inicio) {
+        const auto& todos = h.Label2.historico();
+        return std::vector<std::string>(todos.begin() + static_cast<long>(inicio), todos.end());
+    };
+
+    size_t inicio = h.Label2.historico().size();
+    outra.cmdConsultar_Click();
+    EXPECT_EQ(statusDesde(inicio), (std::vector<std::string>{"Consultando...", espera}));
+    EXPECT_EQ(emExecucao, std::vector<bool>{true});
+    EXPECT_EQ(h.janela.execucoes(), 1);
+    EXPECT_GE(h.janela.pinturas(), 319);  // at least one per row
+
+    emExecucao.clear();
+    const int pinturasAntes = h.janela.pinturas();
+    caixa.responder(ui::Resposta::Sim);
+    inicio = h.Label2.historico().size();
+    outra.cmdAtualizar_Click();
+    // The reload before the run pre-checks rows 1, 2, 87 and 88 again.
+    EXPECT_EQ(statusDesde(inicio),
+              (std::vector<std::string>{"Atualizando... 0 de 4", "Atualizando... 1 de 4",
+                                        "Atualizando... 2 de 4", "Atualizando... 3 de 4",
+                                        "Atualizando... 4 de 4", espera}));
+    EXPECT_EQ(h.janela.execucoes(), 2);
+    EXPECT_FALSE(h.janela.emExecucao());
+    EXPECT_EQ(emExecucao, (std::vector<bool>{false, true}));  // the disclaimer comes first
+    EXPECT_GE(h.janela.pinturas() - pinturasAntes, 319 + 3);  // each row, each product
+}
+
 TEST_F(Execucao, MensagemFinalSoApareceComAsAlteracoesJaGravadas) {
     CaixaQueObserva caixa;
-    auto c = h.controles();
-    atualizador::Converte outra(
-        {c.janela, caixa, c.Label2, c.lbVersao, c.lstTabelas, c.pgbProcesso, c.cmdConsultar,
-         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.caixa = &caixa}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();
@@ -248,16 +270,14 @@ TEST_F(Execucao, TabelaDeProdutosRemovidaLevaAoCaminhoDeErro) {
     EXPECT_FALSE(h.janela.ponteiroOcupado());
     EXPECT_EQ(h.lstTabelas.texto(0), "02011000 -> 200003");
     EXPECT_EQ(h.pgbProcesso.valor(), 0);
+    EXPECT_EQ(h.Label2.texto(), "Clique em Iniciar para atualizar os produtos.");
+    EXPECT_FALSE(h.janela.emExecucao());
+    EXPECT_EQ(h.janela.execucoes(), 1);
 }
 
 TEST_F(Execucao, ErroNoMeioDaExecucaoGuardaOQueJaFoiFeito) {
     BarraQueAvisa barra;
-    auto c = h.controles();
-    atualizador::Converte outra(
-        {c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas, barra, c.cmdConsultar,
-         c.cmdAtualizar, c.imgAbrir, c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-         c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao, c.mnu_Exportar_Consulta, c.dlgExportar},
-        sistema, motor);
+    atualizador::Converte outra(h.controles({.barra = &barra}), sistema, motor);
     criarProdutosPadrao();
     outra.Form_Load();
     outra.Form_Activate();

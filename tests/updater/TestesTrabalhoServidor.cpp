@@ -20,12 +20,15 @@
 #include "tools/demo/BancoTalvoServidor.h"
 #include "tools/demo/GeradorProdutos.h"
 #include "updater/Converte.h"
+#include "updater/Diario.h"
 #include "updater/JanelaHeadless.h"
+#include "updater/SessaoJanela.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using motor::odbc::teste::EsquemaDeTeste;
+using teste::Sessao;
 
 constexpr const char* kSenha = "SERVSENH";
 const base::Regional kRegional = base::Regional::brasileiro();
@@ -33,58 +36,6 @@ const base::Regional kRegional = base::Regional::brasileiro();
 std::string textoDe(const base::Valor& v) {
     return v.eNulo() ? "<NULL>" : v.texto(kRegional);
 }
-
-// Runs a step each time the run advances the bar.
-class BarraQueAvisa : public ui::BarraProgressoMemoria {
-  public:
-    std::function<void(int)> aoAvancar;
-    void definirValor(int valor) override {
-        BarraProgressoMemoria::definirValor(valor);
-        if (aoAvancar) aoAvancar(valor);
-    }
-};
-
-// One start of the program in `pastaAtual`, as the view wires it.
-struct Sessao {
-    Sessao(const std::string& pastaAtual, const std::string& perfil) {
-        sistema.definirPastaAtual(pastaAtual);
-        sistema.definirPastaPerfil(perfil);
-        sistema.definirVariavelAmbiente("TALVO_SENHA", kSenha);
-        auto c = h.controles();
-        janela = std::make_unique<atualizador::Converte>(
-            atualizador::ControlesConverte{c.janela, c.caixa, c.Label2, c.lbVersao, c.lstTabelas,
-                                           barra, c.cmdConsultar, c.cmdAtualizar, c.imgAbrir,
-                                           c.txtBanco, c.CD, c.mnuMenu, c.mnu_Desmarcar_Todos,
-                                           c.mnu_Marcar_Todos, c.mnu_Desfazer_Atualizacao,
-                                           c.mnu_Exportar_Consulta, c.dlgExportar},
-            sistema, motor);
-        janela->Form_Load();
-    }
-    ~Sessao() { dados::LiberarCamadaDados(); }
-    std::vector<std::string> textos() const {
-        std::vector<std::string> r;
-        for (int i = 0; i < h.lstTabelas.quantidade(); ++i) r.push_back(h.lstTabelas.texto(i));
-        return r;
-    }
-    std::vector<int> marcadas() const {
-        std::vector<int> r;
-        for (int i = 0; i < h.lstTabelas.quantidade(); ++i)
-            if (h.lstTabelas.marcada(i)) r.push_back(i + 1);
-        return r;
-    }
-    // An update run, the disclaimer accepted.
-    void atualizar() {
-        h.caixa.responder(ui::Resposta::Sim);
-        h.cmdAtualizar.clicar();
-    }
-    const ui::Mensagem& ultima() const { return h.caixa.mostradas().back(); }
-
-    os::SistemaControlado sistema;
-    motor::DBEngine motor;
-    atualizador::JanelaHeadless h;
-    BarraQueAvisa barra;
-    std::unique_ptr<atualizador::Converte> janela;
-};
 
 // What a person sees of the job: the pre-checking, the rows after each run, every box.
 struct Visto {
@@ -167,7 +118,7 @@ class BaseTrabalho : public ::testing::Test {
 
     // The job in `pastaAtual`: start-up, a query run, an update run and a second query run.
     Visto trabalho(const std::string& pastaAtual, const std::function<void()>& aposConsulta) {
-        Sessao s(pastaAtual, perfil());
+        Sessao s(pastaAtual, perfil(), kSenha);
         s.janela->Form_Activate();
         Visto v;
         v.tipo = dados::CamadaDados()->TipoBancoDados;
@@ -184,7 +135,7 @@ class BaseTrabalho : public ::testing::Test {
     }
 
     std::string registro() {
-        std::ifstream in(perfil() + "/Temp/AlterarCClassTrib/erros.log");
+        std::ifstream in(perfil() + "/.local/state/alterar-cclasstrib/erros.log");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -299,7 +250,7 @@ TEST_P(PartidaSemServidor, CaixaFinalComOMotivoNaListaENoRegistro) {
     trocarConexaoDosVinculos(texto);
     const auto antes = versoesNoServidor();
 
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     EXPECT_THROW(s.janela->Form_Activate(), os::ProgramaEncerrado);
     ASSERT_EQ(s.h.caixa.mostradas().size(), 1u);
     const ui::Mensagem& m = s.ultima();
@@ -341,7 +292,7 @@ const std::vector<demo::Produto> kPoucos = {{"A1", "02011000", std::nullopt, "PI
 // of the rows before it changed and the rest not; the next run connects again and finishes.
 TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
     instalar(kPoucos);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto rs = dados::CamadaDados()->CONSULTA_Carregar("SELECT pg_backend_pid() AS PID");
     const std::string pid = textoDe(rs->Fields("PID").Value());
@@ -406,7 +357,7 @@ TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
     servidor.servidores.executar(outra, "BEGIN TRAN", 30);
     servidor.servidores.executar(
         outra, "UPDATE TABELA_PRO SET DESCRICAO = DESCRICAO WHERE CODIGO = 'B1'", 30);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     s.atualizar();
     EXPECT_EQ(s.ultima(), (ui::Mensagem{"Ocorreu o erro 3146 - ODBC--falha na chamada.\r\n"
@@ -428,14 +379,14 @@ TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {
 TEST_F(TrabalhoServidor, VinculoMudadoRefazACopiaPrivada) {
     instalar(kPoucos);
     {
-        Sessao s(loja(), perfil());
+        Sessao s(loja(), perfil(), kSenha);
         s.janela->Form_Activate();
         EXPECT_EQ(dados::CamadaDados()->BancoDados_Local, copia());
         s.h.cmdConsultar.clicar();
     }
     const std::string nova = semSenha + ",public";
     console({"vincular", compartilhado(), nova});
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto camada = dados::CamadaDados();
     EXPECT_EQ(camada->BancoDados_Local, copia());
@@ -444,6 +395,88 @@ TEST_F(TrabalhoServidor, VinculoMudadoRefazACopiaPrivada) {
     s.atualizar();
     EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
     for (const auto& q : camada->BancoDados->QueryDefs()) EXPECT_EQ(q->Connect(), esperado);
+}
+
+// Codes that differ only in case are two products on PostgreSQL: the run changes the rule's
+// products by their exact key (a code of letters, one of seven letters, one with an accent),
+// never the other product of the pair, journals one line per row it changed, and the undo puts
+// back only those rows.
+TEST_F(TrabalhoServidor, CodigosQueSoDiferemNaCaixaSaoProdutosDiferentes) {
+    const std::vector<demo::Produto> produtos = {
+        {"abc1", "02011000", std::nullopt, "PICANHA"},  {"ABC1", "99999999", "555555", "OUTRO"},
+        {"Abcdefg", "02011000", std::nullopt, "CUPIM"}, {"ABCDEFG", "99999999", "555555", "OUTRO"},
+        {"pão1", "02011000", std::nullopt, "FRALDA"},   {"PÃO1", "99999999", "555555", "OUTRO"}};
+    instalar(produtos);
+    const std::vector<std::string> antes = produtosNoServidor();
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    const std::string dia = "18/12/2026;18/12/2026;18/12/2026;";
+    EXPECT_EQ(produtosNoServidor(),
+              (std::vector<std::string>{
+                  "ABC1;555555;<NULL>;<NULL>;<NULL>;", "ABCDEFG;555555;<NULL>;<NULL>;<NULL>;",
+                  "Abcdefg;200003;" + dia, "PÃO1;555555;<NULL>;<NULL>;<NULL>;",
+                  "abc1;200003;" + dia, "pão1;200003;" + dia}));
+    std::vector<std::string> registrados;
+    for (const auto& e : fs::directory_iterator(loja() + "/diario-cclasstrib"))
+        for (const auto& l : atualizador::lerDiario(e.path().string(), kRegional))
+            registrados.push_back(l.codigo);
+    std::sort(registrados.begin(), registrados.end());
+    EXPECT_EQ(registrados, (std::vector<std::string>{"Abcdefg", "abc1", "pão1"}));
+
+    s.h.caixa.limpar();
+    s.h.caixa.responder(ui::Resposta::Sim);
+    s.h.mnu_Desfazer_Atualizacao.escolher();
+    EXPECT_EQ(produtosNoServidor(), antes);
+}
+
+// A server table without a key compares the code without regard to case: an UPDATE that changes
+// more rows than the journal holds lines stops the run at once with the reason, before another
+// product's UPDATE runs.
+TEST_F(TrabalhoServidor, UpdateQueMudaMaisLinhasQueODiarioParaAExecucao) {
+    demo::criarTabelasServidor(*servidores, conexao);
+    tabelasCriadas = true;
+    servidores->executar(conexao, "ALTER TABLE TABELA_PRO DROP CONSTRAINT PK_TABELA_PRO", 30);
+    demo::inserirProdutosServidor(*servidores, conexao,
+                                  {{"abc1", "02011000", std::nullopt, "PICANHA"},
+                                   {"ABC1", "99999999", "555555", "OUTRO"},
+                                   {"B1", "02012010", "123456", "FRALDINHA"}});
+    console({"instalacao-servidor", compartilhado(), semSenha});
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto,
+              "Ocorreu o erro 3146 - O UPDATE do produto 'abc1' alterou 2 registros, e o diário "
+              "registrou 1: a atualização parou para que nenhuma alteração fique sem como ser "
+              "desfeita.\r\nConverte.pAtualizar");
+    EXPECT_EQ(produtosNoServidor()[1], "B1;123456;<NULL>;<NULL>;<NULL>;");
+    EXPECT_TRUE(dados::CamadaDados()->EditarCampoValor.empty());
+}
+
+// Tables and columns that a migration made with quoted upper-case names ("TABELA_PRO") are
+// found as the lower-case ones are: the console links them and the whole job runs on them.
+TEST_F(TrabalhoServidor, TabelasComNomesEmMaiusculasEntreAspas) {
+    servidor.rodarSemTraducao(
+        "CREATE TABLE \"TABELA_CONFIG\" (\"VERSAO\" VARCHAR(20), \"MINHA_UN\" INTEGER)");
+    servidor.rodarSemTraducao(
+        "INSERT INTO \"TABELA_CONFIG\" (\"VERSAO\", \"MINHA_UN\") VALUES ('11.02.0002', 1)");
+    servidor.rodarSemTraducao(
+        "CREATE TABLE \"TABELA_PRO\" (\"CODIGO\" VARCHAR(20) PRIMARY KEY, \"NCM\" VARCHAR(20), "
+        "\"CCLASSTRIB\" VARCHAR(6), \"DESCRICAO\" VARCHAR(120), \"DATA_ATUALIZADO\" "
+        "TIMESTAMP(3), \"DATA_QVR\" TIMESTAMP(3), \"DATA_WEB\" TIMESTAMP(3))");
+    tabelasCriadas = true;
+    demo::inserirProdutosServidor(*servidores, conexao, kPoucos);
+    console({"instalacao-servidor", compartilhado(), semSenha});
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    EXPECT_EQ(dados::CamadaDados()->TipoBancoDados, 1);
+    s.atualizar();
+    EXPECT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    const std::string dia = "18/12/2026;18/12/2026;18/12/2026;";
+    EXPECT_EQ(
+        produtosNoServidor(),
+        (std::vector<std::string>{"A1;200003;" + dia, "A3;200003;" + dia, "B1;200003;" + dia}));
 }
 
 // A real SQL Server through FreeTDS, where the settings name one: MOTOR_SQLSERVER_TESTE_CONEXAO
@@ -487,7 +520,7 @@ TEST_F(TrabalhoSqlServer, OTrabalhoInteiroDaOMesmoQueNumArquivoLocal) {
 // and refreshes again, so the shared file ends with both the other's change and the new link.
 TEST_F(TrabalhoServidor, VinculosNovosNaoApagamOQueOutraEstacaoGravou) {
     instalar(kPoucos);
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     auto camada = dados::CamadaDados();
     ASSERT_EQ(camada->BancoDados_Local, copia());

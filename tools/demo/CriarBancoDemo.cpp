@@ -22,9 +22,14 @@ int main(int argc, char** argv) {
         opcoes.indiceNcm = true;
         argumentos.erase(argumentos.begin());
     }
-    if (argumentos.empty() || argumentos.size() > 2) {
-        std::fprintf(stderr, "uso: %s [--indice-ncm] <arquivo> [quantidade de produtos]\n",
-                     argv[0]);
+    const char* uso = "uso: %s [--indice-ncm] <arquivo> [quantidade de produtos]\n";
+    if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
+        std::printf(uso, argv[0]);
+        return 0;
+    }
+    // A name that starts with "-" is an option this program does not have, never a file.
+    if (argumentos.empty() || argumentos.size() > 2 || argumentos[0].rfind('-', 0) == 0) {
+        std::fprintf(stderr, uso, argv[0]);
         return 2;
     }
     const std::string caminho = argumentos[0];

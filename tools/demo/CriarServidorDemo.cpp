@@ -15,8 +15,13 @@
 #include "tools/demo/GeradorProdutos.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "uso: %s \"ODBC;...\" [quantidade de produtos]\n", argv[0]);
+    const char* uso = "uso: %s \"ODBC;...\" [quantidade de produtos]\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(uso, argv[0]);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        std::fprintf(stderr, uso, argv[0]);
         return 2;
     }
     std::string conexao = argv[1];

@@ -217,7 +217,7 @@ class Camada_BaseDados::Abertura {
         c_.Erro_Carregar(erro);
         std::string texto = textoFalhaAbertura(numero) + sufixo;
         if (numero == motor::erro::SenhaInvalida) {
-            c_.caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+            c_.mostrarRegistrando(numero, {texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
         } else {
             texto += std::string(kQuebra) + "(Base de dados = " + vLocal_ + ")";
             c_.Erro_Tratar(true, "Camada_BaseDados.BASE_Definir", texto, false, false, false, {});

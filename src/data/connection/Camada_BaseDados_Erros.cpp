@@ -52,11 +52,15 @@ std::string Camada_BaseDados::Func_Get_Error_DAO() {
 }
 
 void Camada_BaseDados::mostrarErroRotina(const base::Erro& e, const std::string& rotina) {
-    caixa_.mostrar({MensagemErroRotina(e.numero(), e.descricao(), rotina),
-                    ui::Icone::Nenhum,
-                    ui::Botoes::OK,
-                    1,
-                    {}});
+    mostrarRegistrando(e.numero(), {MensagemErroRotina(e.numero(), e.descricao(), rotina),
+                                    ui::Icone::Nenhum,
+                                    ui::Botoes::OK,
+                                    1,
+                                    {}});
+}
+
+ui::Resposta Camada_BaseDados::mostrarRegistrando(int32_t numero, const ui::Mensagem& mensagem) {
+    return MostrarRegistrando(sistema_, motor_.Errors(), caixa_, numero, mensagem);
 }
 
 int16_t Camada_BaseDados::Erro_Tratar(bool vMostrarErro, const std::string& vRotinaErro,

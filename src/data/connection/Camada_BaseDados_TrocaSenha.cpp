@@ -23,8 +23,8 @@ std::string Camada_BaseDados::senhaAnterior(const char* variavel) const {
     return senha ? ";pwd=" + motor::odbc::ValorConexao(*senha) : std::string();
 }
 
-void Camada_BaseDados::mostrarEEncerrar(const std::string& texto) {
-    caixa_.mostrar({texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
+void Camada_BaseDados::mostrarEEncerrar(int32_t numero, const std::string& texto) {
+    mostrarRegistrando(numero, {texto, ui::Icone::Erro, ui::Botoes::OK, 1, {}});
     sistema_.encerrar(1);
 }
 
@@ -34,8 +34,9 @@ void Camada_BaseDados::pTrocarSenha(const std::string& vLocal, const std::string
     // the failure being handled is rethrown as it came (a server error keeps its own type).
     auto outraFalha = [&](const base::Erro& e) {
         if (e.numero() == motor::erro::AbertoExclusivo) {
-            mostrarEEncerrar("Não foi possível atualizar a versão da base " + vLocal + kQuebra +
-                             "Certifique-se que ninguém esteja utilizando este arquivo!");
+            mostrarEEncerrar(e.numero(),
+                             "Não foi possível atualizar a versão da base " + vLocal + kQuebra +
+                                 "Certifique-se que ninguém esteja utilizando este arquivo!");
         }
         throw;
     };
@@ -54,7 +55,7 @@ void Camada_BaseDados::pTrocarSenha(const std::string& vLocal, const std::string
             db = motor_.OpenDatabase(vLocal, true, false, tentativa);
         } catch (const base::Erro& e) {
             if (e.numero() != motor::erro::SenhaInvalida) outraFalha(e);
-            if (!primeira) mostrarEEncerrar(kVersao9);
+            if (!primeira) mostrarEEncerrar(motor::erro::SenhaInvalida, kVersao9);
             tentativa = senhaAnterior("TALVO_SENHA_ANTERIOR_2");
         }
     }
@@ -98,21 +99,21 @@ void Camada_BaseDados::Atualizar_6x7(std::string& vBase) {
             // Path and database as separate arguments: nothing is parsed from a command line.
             sistema_.iniciarPrograma({conversor, vBase});
         } else {
-            caixa_.mostrar({"Não foi encontrada a DLL de conversão do banco de dados.",
-                            ui::Icone::Erro,
-                            ui::Botoes::OK,
-                            1,
-                            {}});
+            mostrarRegistrando(0, {"Não foi encontrada a DLL de conversão do banco de dados.",
+                                   ui::Icone::Erro,
+                                   ui::Botoes::OK,
+                                   1,
+                                   {}});
         }
         // Handing the file to the converter is the end of this program's work, not a failure.
         sistema_.encerrar(haConversor ? 0 : 1);
     } catch (const base::Erro& e) {
-        caixa_.mostrar({"Error n°:" + std::to_string(e.numero()) + " (" + e.descricao() +
-                            ") em Camada_BaseDados.Atualizar_6x7",
-                        ui::Icone::Erro,
-                        ui::Botoes::OK,
-                        1,
-                        {}});
+        mostrarRegistrando(e.numero(), {"Error n°:" + std::to_string(e.numero()) + " (" +
+                                            e.descricao() + ") em Camada_BaseDados.Atualizar_6x7",
+                                        ui::Icone::Erro,
+                                        ui::Botoes::OK,
+                                        1,
+                                        {}});
     }
 }
 

@@ -87,9 +87,9 @@ void Camada_BaseDados::EDITAR_Executar_UPDATE(const std::string& vTabela, const 
                                               bool vRodarComoAccess, int16_t vTimeOut) {
     if (vWhere.find_first_not_of(' ') == std::string::npos && base::UCase(vTabela) != "TABELA_NF" &&
         base::UCase(vTabela) != "TABELA_CONFIG") {
-        caixa_.mostrar({std::string("Erro catastrófico: UPDATE SEM TABELA!") + kQuebra +
-                            "O comando não foi executado!",
-                        ui::Icone::Erro, ui::Botoes::OK, 1, "ATENÇÃO!"});
+        mostrarRegistrando(0, {std::string("Erro catastrófico: UPDATE SEM TABELA!") + kQuebra +
+                                   "O comando não foi executado!",
+                               ui::Icone::Erro, ui::Botoes::OK, 1, "ATENÇÃO!"});
         return;
     }
     std::string sql = Func_Get_SQL_EDITAR_Executar_UPDATE(vTabela, vWhere);

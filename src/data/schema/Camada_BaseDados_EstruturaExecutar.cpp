@@ -125,8 +125,8 @@ class Camada_BaseDados::ExecucaoEstrutura {
             const auto [numero, descricao] = numeroEDescricao(e);
             erroAnotado_ = numero;
             if (EOcupadoEstrutura(c_.TipoBancoDados, numero)) {
-                const ui::Resposta resposta = c_.caixa_.mostrar(
-                    {kOcupada, ui::Icone::Erro, ui::Botoes::RepetirCancelar, 1, {}});
+                const ui::Resposta resposta = c_.mostrarRegistrando(
+                    numero, {kOcupada, ui::Icone::Erro, ui::Botoes::RepetirCancelar, 1, {}});
                 if (resposta == ui::Resposta::Repetir) return Desfecho::Recomecar;
             } else if (ignorar_ || ErroToleradoEstrutura(passo_, c_.TipoBancoDados, numero)) {
                 return Desfecho::Seguir;

@@ -62,8 +62,9 @@ DBEngine::ResumoConversao DBEngine::ConverterAccess(
             throw detalhe::erroMotor(erro::ArquivoNaoEncontrado, origem);
         auto formato = detalhe::formatoDoArquivo(origem);
         if (!formato)
-            throw detalhe::erroMotor(erro::FormatoNaoReconhecido,
-                                     origem + " (não é um arquivo do Access)");
+            throw detalhe::erroFormato(origem,
+                                       "não é um banco de dados do Access (Jet 3 ou Jet 4); só "
+                                       "esses podem ser convertidos.");
         ArquivoParcial parcial(destino);
         auto carga =
             detalhe::converterAccess(*estado_, origem, *formato, odbc::SenhaDaConexao(conexao),

@@ -82,10 +82,7 @@ void Database::Execute(const std::string& sql, int) {
             sessao_->registrosAfetados = *afetadas;
             return;
         }
-        sql::Instrucao instrucao =
-            sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
-                return sessao_->colunaTextoIndexada(t, col);
-            });
+        sql::Instrucao instrucao = sessao_->traduzir(sql);
         sqlite3* c = sessao_->db();
         if (auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao)) {
             // A data change that names a server link.
@@ -102,6 +99,11 @@ void Database::Execute(const std::string& sql, int) {
 int32_t Database::RecordsAffected() const {
     verificarValido();
     return sessao_->registrosAfetados;
+}
+
+void Database::ExigirAtualizavel() const {
+    verificarValido();
+    if (sessao_->somenteLeitura() || sessao_->arquivoAccess()) throw sessao_->erroSomenteLeitura();
 }
 
 void Database::BeginTrans() {

@@ -51,6 +51,10 @@ class Database {
     void Execute(const std::string& sql, int opcoes = 0);
     // Rows changed by the last successful Execute (0 after DDL).
     int32_t RecordsAffected() const;
+    // Raises the 3027 that a write would raise, with its reason (an Access file, a read-only
+    // folder), when the database was opened read-only; lets a caller refuse a job before it
+    // starts writing anything of its own for it.
+    void ExigirAtualizavel() const;
     // Sets what runs for each row of the local table `tabela` that a statement of this database
     // (Execute, a recordset's Update) is about to update: `acao` gets what the row holds in
     // `campos`, in their order, as a read gives them. An error `acao` raises fails the

@@ -54,11 +54,11 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     const sql::FormaInstrucao forma = sql::formaDe(sql);
     if (auto* g = sessao->acoes().preparar(*sessao, forma, sql, true))
         return std::make_unique<Recordset>(
-            sessao, linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma, sessao->regional())),
+            sessao,
+            linhasDeConsulta(*sessao, AcoesGuardadas::ligar(*g, forma, sessao->regional()),
+                             g->colunasDeData),
             nome, kind);
-    sql::Instrucao instrucao = sql::traduzir(sql, [&](std::string_view t, std::string_view col) {
-        return sessao->colunaTextoIndexada(t, col);
-    });
+    sql::Instrucao instrucao = sessao->traduzir(sql);
     auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
     if (consulta == nullptr || !consulta->retornaLinhas)
         throw erroMotor(erro::OperacaoInvalida, "A instrução não é uma consulta de seleção.");
@@ -68,10 +68,11 @@ std::unique_ptr<Recordset> abrirRecordset(const std::shared_ptr<Sessao>& sessao,
     if (nomeiaVinculos(*sessao, consulta->tabelas))
         return std::make_unique<Recordset>(
             sessao,
-            linhasDeVinculos(sessao, consulta->tabelas, sql, consulta->sql, kind == dbOpenDynaset),
+            linhasDeVinculos(sessao, consulta->tabelas, sql, consulta->sql, kind == dbOpenDynaset,
+                             consulta->colunasDeData),
             nome, kind);
-    return std::make_unique<Recordset>(sessao, linhasDeConsulta(*sessao, consulta->sql), nome,
-                                       kind);
+    return std::make_unique<Recordset>(
+        sessao, linhasDeConsulta(*sessao, consulta->sql, consulta->colunasDeData), nome, kind);
 }
 
 std::unique_ptr<Recordset> abrirOrigem(const std::shared_ptr<Sessao>& sessao,

@@ -23,7 +23,10 @@ std::string normalizado(const std::string& caminho) {
 }  // namespace
 
 SistemaControlado::SistemaControlado(InformacaoPrograma programa, base::Regional regional)
-    : SistemaLinux(std::move(programa), std::move(regional)), agora_{kAgoraInicial} {}
+    : SistemaLinux(std::move(programa), std::move(regional)), agora_{kAgoraInicial} {
+    // The state folder follows the profile the test sets, never the caller's own.
+    ambiente_["XDG_STATE_HOME"] = std::nullopt;
+}
 
 void SistemaControlado::definirValoresRnd(std::vector<float> valores) {
     valoresRnd_.assign(valores.begin(), valores.end());

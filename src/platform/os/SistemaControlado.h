@@ -15,8 +15,9 @@ namespace os {
 
 // Files and folders are real (tests work in their own temporary folder). The time of day is
 // fixed (18/12/2026 10:00:00 until set), the clock that does not jump stands still unless set
-// or told to advance, the profile folder and any environment variable can be set, programs
-// are recorded instead of started, and encerrar throws ProgramaEncerrado.
+// or told to advance, the profile folder and any environment variable can be set (XDG_STATE_HOME
+// is unset until set, so the state folder lies in the profile), programs are recorded instead
+// of started, and encerrar throws ProgramaEncerrado.
 class SistemaControlado : public SistemaLinux {
   public:
     explicit SistemaControlado(InformacaoPrograma programa = informacaoAlterarCClassTrib(),

@@ -5,7 +5,8 @@ namespace ui {
 
 // A value outside [minimo, maximo], or a maximum below the minimum, raises base::Erro 380
 // (erros::ValorInvalido) and leaves the bar unchanged. The value is shown at once, even while
-// the window is busy and does not let events run.
+// the window is busy and does not let events run; during a run (Janela) at the window's next
+// paint.
 class BarraProgresso {
   public:
     virtual ~BarraProgresso() = default;

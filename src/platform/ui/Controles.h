@@ -44,7 +44,7 @@ class CaixaTexto : public Controle {
 };
 
 // A label: a caption the program sets. The caption is shown at once, even while the window is
-// busy and does not let events run.
+// busy and does not let events run; during a run (Janela) at the window's next paint.
 class Rotulo {
   public:
     virtual ~Rotulo() = default;

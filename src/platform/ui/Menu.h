@@ -1,4 +1,4 @@
-// Menu: a pop-up menu shown at the mouse pointer, and its items.
+// Menu: a pop-up menu shown at the mouse pointer or beside the focus, and its items.
 #pragma once
 
 #include "platform/ui/Controles.h"
@@ -18,6 +18,9 @@ class MenuSuspenso {
     // Opens the menu where the mouse pointer is; returns when it closes (after the chosen
     // item's handler has run, if any).
     virtual void mostrarNoPonteiro() = 0;
+    // Opens the menu beside the control that has the keyboard focus (at its current row, for a
+    // list), as the Menu key and Shift+F10 ask; returns when it closes.
+    virtual void mostrarJuntoAoFoco() = 0;
 };
 
 }  // namespace ui

@@ -2,7 +2,9 @@
 #include "updater/qt/ConverteView.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,43 +121,70 @@ Ocultos montarOcultos(QWidget* janela) {
     return o;
 }
 
-// The list's pop-up menu.
+// The list's pop-up menu; each item has its mnemonic, and the manual's item is F1 anywhere in
+// the window.
 struct Menu {
     QMenu* menu;
     QAction* desmarcar;
     QAction* marcar;
     QAction* desfazer;
     QAction* exportar;
+    QAction* manual;
+    QAction* sobre;
 };
+
+QAction* item(QMenu* menu, const char* nome, const char* texto) {
+    QAction* a = menu->addAction(QString::fromUtf8(texto));
+    a->setObjectName(nome);
+    return a;
+}
 
 Menu montarMenu(QWidget* janela) {
     Menu m{};
     m.menu = new QMenu(QString("Menu"), janela);  // owned by the window
     m.menu->setObjectName("mnuMenu");
-    m.desmarcar = m.menu->addAction(QString("Desmarcar Todos"));
-    m.desmarcar->setObjectName("mnu_Desmarcar_Todos");
-    m.marcar = m.menu->addAction(QString("Marcar Todos"));
-    m.marcar->setObjectName("mnu_Marcar_Todos");
+    m.desmarcar = item(m.menu, "mnu_Desmarcar_Todos", "&Desmarcar Todos");
+    m.marcar = item(m.menu, "mnu_Marcar_Todos", "&Marcar Todos");
     m.menu->addSeparator();
-    m.desfazer = m.menu->addAction(QString::fromUtf8("Desfazer a última atualização..."));
-    m.desfazer->setObjectName("mnu_Desfazer_Atualizacao");
-    m.exportar = m.menu->addAction(QString::fromUtf8("Exportar a consulta..."));
-    m.exportar->setObjectName("mnu_Exportar_Consulta");
+    m.desfazer = item(m.menu, "mnu_Desfazer_Atualizacao", "Des&fazer a última atualização...");
+    m.exportar = item(m.menu, "mnu_Exportar_Consulta", "&Exportar a consulta...");
+    m.menu->addSeparator();
+    m.manual = item(m.menu, "mnu_Manual", "Manual do &usuário");
+    m.manual->setShortcut(QKeySequence::HelpContents);
+    m.manual->setShortcutContext(Qt::WindowShortcut);
+    janela->addAction(m.manual);
+    m.sobre = item(m.menu, "mnu_Sobre", "&Sobre o Alterar cClassTrib...");
     return m;
+}
+
+// Names for the assistive technologies (screen readers) where the caption alone says too little.
+void nomearParaAcessibilidade(QWidget* lista, const Rodape& r) {
+    lista->setAccessibleName(QString::fromUtf8("Regras por NCM"));
+    lista->setAccessibleDescription(
+        QString::fromUtf8("Cada linha é uma regra: NCM -> cClassTrib. Marque com a barra de "
+                          "espaço as regras que Consultar e Atualizar usam; a tecla Menu abre "
+                          "o menu da lista."));
+    r.consultar->setAccessibleName("Consultar");
+    r.consultar->setAccessibleDescription(QString::fromUtf8(
+        "Conta, regra por regra, os produtos que seriam alterados, sem alterar nada."));
+    r.atualizar->setAccessibleName("Atualizar");
+    r.atualizar->setAccessibleDescription(QString::fromUtf8(
+        "Grava o cClassTrib das regras marcadas nos produtos, depois de pedir confirmação."));
+    r.pgb->setAccessibleName("Progresso");
 }
 
 }  // namespace
 
 struct ConverteView::Partes {
     // The wrappers cannot be moved (their signal handlers hold them): each is made in place.
-    Partes(QWidget* form, std::string titulo, QLabel* label2, QListWidget* lst,
+    Partes(QWidget* form, std::string titulo, QLabel* label2, ui::WidgetListaMarcavel* lst,
            const Rodape& rodape, const Ocultos& ocultos, const Menu& menu)
         : janela(form),
           caixa(form, std::move(titulo)),
-          Label2(label2, true),
-          lbVersao(rodape.lbVersao, true),
-          lstTabelas(lst),
-          pgbProcesso(rodape.pgb),
+          Label2(label2, true, janela.pintura()),
+          lbVersao(rodape.lbVersao, true, janela.pintura()),
+          lstTabelas(lst, janela.pintura()),
+          pgbProcesso(rodape.pgb, janela.pintura()),
           cmdConsultar(rodape.consultar),
           cmdAtualizar(rodape.atualizar),
           imgAbrir(ocultos.img),
@@ -166,7 +195,11 @@ struct ConverteView::Partes {
           mnu_Marcar_Todos(menu.marcar),
           mnu_Desfazer_Atualizacao(menu.desfazer),
           mnu_Exportar_Consulta(menu.exportar),
-          dlgExportar(form) {}
+          dlgExportar(form),
+          dlgSenha(form),
+          mnu_Manual(menu.manual),
+          mnu_Sobre(menu.sobre),
+          visorManual(form) {}
 
     ui::JanelaQt janela;
     ui::CaixaMensagemQt caixa;
@@ -185,6 +218,10 @@ struct ConverteView::Partes {
     ui::ItemMenuQt mnu_Desfazer_Atualizacao;
     ui::ItemMenuQt mnu_Exportar_Consulta;
     ui::DialogoSalvarArquivoQt dlgExportar;
+    ui::DialogoSenhaQt dlgSenha;
+    ui::ItemMenuQt mnu_Manual;
+    ui::ItemMenuQt mnu_Sobre;
+    ui::VisorDocumentoQt visorManual;
     std::unique_ptr<Converte> converte;
 };
 
@@ -209,16 +246,33 @@ ConverteView::ConverteView(os::Sistema& sistema, motor::DBEngine& motor) {
     Label2->adjustSize();
     const Ocultos ocultos = montarOcultos(this);
     const Menu menu = montarMenu(this);
+    nomearParaAcessibilidade(lst, rodape);
 
     partes_ = std::make_unique<Partes>(this, sistema.tituloAplicacao(), Label2, lst, rodape,
                                        ocultos, menu);
     auto& p = *partes_;
-    p.converte = std::make_unique<Converte>(
-        ControlesConverte{p.janela, p.caixa, p.Label2, p.lbVersao, p.lstTabelas, p.pgbProcesso,
-                          p.cmdConsultar, p.cmdAtualizar, p.imgAbrir, p.txtBanco, p.CD, p.mnuMenu,
-                          p.mnu_Desmarcar_Todos, p.mnu_Marcar_Todos, p.mnu_Desfazer_Atualizacao,
-                          p.mnu_Exportar_Consulta, p.dlgExportar},
-        sistema, motor);
+    p.converte = std::make_unique<Converte>(ControlesConverte{p.janela,
+                                                              p.caixa,
+                                                              p.Label2,
+                                                              p.lbVersao,
+                                                              p.lstTabelas,
+                                                              p.pgbProcesso,
+                                                              p.cmdConsultar,
+                                                              p.cmdAtualizar,
+                                                              p.imgAbrir,
+                                                              p.txtBanco,
+                                                              p.CD,
+                                                              p.mnuMenu,
+                                                              p.mnu_Desmarcar_Todos,
+                                                              p.mnu_Marcar_Todos,
+                                                              p.mnu_Desfazer_Atualizacao,
+                                                              p.mnu_Exportar_Consulta,
+                                                              p.dlgExportar,
+                                                              p.dlgSenha,
+                                                              p.mnu_Manual,
+                                                              p.mnu_Sobre,
+                                                              p.visorManual},
+                                            sistema, motor);
     p.converte->Form_Load();
 }
 
@@ -246,6 +300,36 @@ void ConverteView::paintEvent(QPaintEvent* evento) {
     // The window is on screen: the activate event runs once, right after this paint.
     ativada_ = true;
     QTimer::singleShot(0, this, [this] { partes_->converte->Form_Activate(); });
+}
+
+namespace {
+
+bool pedeMenu(const QKeyEvent* tecla) {
+    return tecla->key() == Qt::Key_Menu ||
+           (tecla->key() == Qt::Key_F10 && tecla->modifiers() == Qt::ShiftModifier);
+}
+
+}  // namespace
+
+// The Menu key and Shift+F10 that no control took (the list and the buttons leave them) open
+// the list's menu, and so does a context-menu request from the keyboard; the mouse's stays the
+// list's right button.
+void ConverteView::keyPressEvent(QKeyEvent* evento) {
+    if (!pedeMenu(evento)) {
+        QWidget::keyPressEvent(evento);
+        return;
+    }
+    evento->accept();
+    partes_->converte->lstTabelas_MenuTeclado();
+}
+
+void ConverteView::contextMenuEvent(QContextMenuEvent* evento) {
+    if (evento->reason() != QContextMenuEvent::Keyboard) {
+        evento->ignore();
+        return;
+    }
+    evento->accept();
+    partes_->converte->lstTabelas_MenuTeclado();
 }
 
 void ConverteView::closeEvent(QCloseEvent* evento) {

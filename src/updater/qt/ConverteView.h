@@ -28,6 +28,8 @@ class ConverteView : public QWidget {
     void paintEvent(QPaintEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void contextMenuEvent(QContextMenuEvent* evento) override;
 
   private:
     struct Partes;

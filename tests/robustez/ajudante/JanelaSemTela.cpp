@@ -72,23 +72,7 @@ int main(int argc, char** argv) {
 
     atualizador::JanelaHeadless h;
     CaixaEscrita caixa;
-    atualizador::ControlesConverte controles{h.janela,
-                                             caixa,
-                                             h.Label2,
-                                             h.lbVersao,
-                                             h.lstTabelas,
-                                             h.pgbProcesso,
-                                             h.cmdConsultar,
-                                             h.cmdAtualizar,
-                                             h.imgAbrir,
-                                             h.txtBanco,
-                                             h.CD,
-                                             h.mnuMenu,
-                                             h.mnu_Desmarcar_Todos,
-                                             h.mnu_Marcar_Todos,
-                                             h.mnu_Desfazer_Atualizacao,
-                                             h.mnu_Exportar_Consulta,
-                                             h.dlgExportar};
+    const atualizador::ControlesConverte controles = h.controles({.caixa = &caixa});
     if (modo == "migrar") {
         dados::InstalarCamadaDados({sistema, caixa, motor, sistema.pastaAtual(), ""});
         std::string local = "Talvo.mdb";

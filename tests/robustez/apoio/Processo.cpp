@@ -41,6 +41,16 @@ Resultado executar(const Execucao& e) {
         auto igual = item.find('=');
         if (igual != std::string::npos) ambiente[item.substr(0, igual)] = item.substr(igual + 1);
     }
+    // The run's own empty home, so that nothing it keeps per user (its log, the database
+    // chosen last) reaches the caller's: the folders that stand for the home go with it.
+    char modeloCasa[] = "/tmp/robustez-casa-XXXXXX";
+    if (!mkdtemp(modeloCasa)) throw std::runtime_error("mkdtemp");
+    const std::string casa = modeloCasa;
+    if (e.semPrivilegios) std::filesystem::permissions(casa, std::filesystem::perms::all);
+    ambiente["HOME"] = casa;
+    for (const char* nome :
+         {"USERPROFILE", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        ambiente.erase(nome);
     for (const auto& [nome, valor] : e.ambiente) {
         if (valor)
             ambiente[nome] = *valor;
@@ -81,6 +91,7 @@ Resultado executar(const Execucao& e) {
     r.erros = lerTudo(erros);
     std::error_code ignorado;
     std::filesystem::remove_all(pastaSaida, ignorado);
+    std::filesystem::remove_all(casa, ignorado);
     return r;
 }
 

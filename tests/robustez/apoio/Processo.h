@@ -12,7 +12,9 @@ namespace robustez {
 struct Execucao {
     std::vector<std::string> argumentos;  // the program first
     std::string pasta;                    // its current folder
-    // Settings added to (or, with nothing, removed from) this process's environment.
+    // Settings added to (or, with nothing, removed from) this process's environment. The run
+    // gets an empty HOME of its own (removed afterwards) and no USERPROFILE or XDG_* folders,
+    // unless they are given here.
     std::map<std::string, std::optional<std::string>> ambiente;
     std::string entrada;  // its standard input
     // Runs it as an ordinary user when this process is root, so that file permissions hold.

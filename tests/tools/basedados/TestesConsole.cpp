@@ -80,7 +80,7 @@ TEST_F(Console, DesfazerUmDiario) {
     EXPECT_NE(erros.find("Erro 75:"), std::string::npos) << erros;
     EXPECT_EQ(rodar({"desfazer", arquivo, atualizador::caminhoDesfeito(caminho)}), 1);
     EXPECT_NE(erros.find("Erro 3001:"), std::string::npos) << erros;
-    EXPECT_EQ(rodar({"desfazer", arquivo}), 1);
+    EXPECT_EQ(rodar({"desfazer", arquivo}), 2);  // a usage error
 }
 
 // A journal of another database file, or one that does not say whose it is, is refused before
@@ -299,6 +299,7 @@ TEST_F(Console, AccessLidoDiretamenteEConvertido) {
     EXPECT_EQ(lidas[1], "Tabela Table2: 3 linha(s)");
     EXPECT_EQ(lidas[2], "Tabela Table3: 4 linha(s)");
     EXPECT_EQ(lidas[3].rfind("Convertido: 3 tabela(s), 11 linha(s) em ", 0), 0u) << lidas[3];
+    EXPECT_EQ(lidas[3].substr(lidas[3].size() - 4), " ms.") << lidas[3];
     sql("DELETE FROM Table2 WHERE id = 0");
     EXPECT_EQ(saida, "1\n");
 
@@ -307,8 +308,15 @@ TEST_F(Console, AccessLidoDiretamenteEConvertido) {
     EXPECT_EQ(rodar({"converter", access, arquivo}), 1);
     EXPECT_EQ(erros.rfind("Erro 3204: ", 0), 0u) << erros;
     EXPECT_TRUE(::teste::ler(arquivo) == antes);
+    // A file of this program, and one of Access given to verificar: named as they are.
     EXPECT_EQ(rodar({"converter", arquivo, pasta + "/outro.mdb"}), 1);
-    EXPECT_EQ(erros.rfind("Erro 3343: ", 0), 0u) << erros;
+    EXPECT_EQ(erros, "Erro 3343: O arquivo '" + arquivo +
+                         "' não é um banco de dados do Access (Jet 3 ou Jet 4); só esses podem "
+                         "ser convertidos.\n");
+    EXPECT_EQ(rodar({"verificar", access}), 1);
+    EXPECT_EQ(erros, "Erro 3343: O arquivo '" + access +
+                         "' é um banco de dados do Access; só os deste programa podem ser "
+                         "verificados.\n");
     EXPECT_FALSE(::teste::existe(pasta + "/outro.mdb"));
 }
 
@@ -358,10 +366,8 @@ TEST_F(Console, FalhasDizemErroNumeroEDescricao) {
         {{"sql", pasta + "/nada.mdb", "SELECT 1"}, 3024},
         {{"sql", arquivo, "SELECT * FROM TABELA_NADA"}, 3078},
         {{"criar", arquivo}, 3204},
-        {{"apagar", arquivo}, 3001},
         {{"importar", arquivo, "TABELA_PRO", pasta + "/nada.csv"}, 3024},
         {{"importar", arquivo, "TABELA_PRO", pasta}, 3043},
-        {{}, 3001},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(rodar(caso.argumentos), 1);

@@ -1,17 +1,29 @@
 // The Debian package that scripts/empacotar.sh builds: its control fields, the files it holds,
-// the desktop entry, the icons' sizes, and lintian's verdict where lintian is installed. The
-// package is read with dpkg-deb only, never installed.
+// the desktop entry, the AppStream metainfo, the icons' sizes, the user's documents, and the
+// verdicts of lintian (pedantic) and appstreamcli where they are installed. The package is read
+// with dpkg-deb only, never installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 namespace {
+
+const std::string metainfo = "br.com.alterar_cclasstrib.alterar_cclasstrib.metainfo.xml";
+
+// The names of docs/ the package ships, as its build lists them.
+std::vector<std::string> documentosUsuario() {
+    std::vector<std::string> nomes;
+    std::istringstream lista(DOCUMENTOS_USUARIO);
+    for (std::string nome; lista >> nome;) nomes.push_back(nome);
+    return nomes;
+}
 
 struct Saida {
     int status;
@@ -69,7 +81,7 @@ TEST_F(Pacote, CamposDeControle) {
         {"Depends",
          {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libsqlite3-0", "libodbc2", "libsodium23",
           "libstdc++6"}},
-        {"Recommends", {"tdsodbc", "qt6-translations-l10n"}},
+        {"Recommends", {"tdsodbc", "odbc-postgresql", "qt6-translations-l10n"}},
         {"Maintainer", {"<", "@", ">"}},
         {"Description", {"cClassTrib", "NCM", "Talvo"}}};
     for (const auto& [nome, partes] : contem) {
@@ -93,13 +105,16 @@ TEST_F(Pacote, ConteudoComProgramasAtalhoIconesEDocumentos) {
         modos[caminho] = modo;
     }
     std::vector<std::pair<std::string, std::string>> esperados = {
-        {"./usr/bin/AlterarCClassTrib", "-rwxr-xr-x"},
-        {"./usr/bin/basedados", "-rwxr-xr-x"},
+        {"./usr/bin/alterar-cclasstrib", "-rwxr-xr-x"},
+        {"./usr/bin/alterar-cclasstrib-basedados", "-rwxr-xr-x"},
         {"./usr/share/applications/alterar-cclasstrib.desktop", "-rw-r--r--"},
+        {"./usr/share/metainfo/" + metainfo, "-rw-r--r--"},
         {"./usr/share/doc/alterar-cclasstrib/copyright", "-rw-r--r--"},
         {"./usr/share/doc/alterar-cclasstrib/changelog.gz", "-rw-r--r--"},
-        {"./usr/share/man/man1/AlterarCClassTrib.1.gz", "-rw-r--r--"},
-        {"./usr/share/man/man1/basedados.1.gz", "-rw-r--r--"}};
+        {"./usr/share/man/man1/alterar-cclasstrib.1.gz", "-rw-r--r--"},
+        {"./usr/share/man/man1/alterar-cclasstrib-basedados.1.gz", "-rw-r--r--"}};
+    for (const std::string& documento : documentosUsuario())
+        esperados.emplace_back("./usr/share/doc/alterar-cclasstrib/" + documento, "-rw-r--r--");
     for (int lado : {16, 22, 24, 32, 48, 64, 128, 256})
         esperados.emplace_back("./usr/share/icons/hicolor/" + std::to_string(lado) + "x" +
                                    std::to_string(lado) + "/apps/alterar-cclasstrib.png",
@@ -126,7 +141,9 @@ TEST_F(Pacote, AtalhoDaAreaDeTrabalhoEmPortugues) {
     EXPECT_EQ(chaves["Type"], "Application");
     EXPECT_EQ(chaves["Name"], "Alterar cClassTrib");
     EXPECT_EQ(chaves["Comment"], "Atualiza o cClassTrib dos produtos do Talvo a partir do NCM");
-    EXPECT_EQ(chaves["Exec"], "AlterarCClassTrib");
+    EXPECT_EQ(chaves["Exec"], "alterar-cclasstrib");
+    // The window's class (X11) and application id (Wayland) name the entry.
+    EXPECT_EQ(chaves["StartupWMClass"], "alterar-cclasstrib");
     EXPECT_EQ(chaves["Icon"], "alterar-cclasstrib");
     EXPECT_EQ(chaves["Terminal"], "false");
     EXPECT_NE((";" + chaves["Categories"]).find(";Office;"), std::string::npos)
@@ -150,10 +167,42 @@ TEST_F(Pacote, CadaIconeTemOTamanhoDaSuaPasta) {
     }
 }
 
-TEST_F(Pacote, LintianNaoApontaErroNemAviso) {
+// The documents are docs/'s own, byte for byte.
+TEST_F(Pacote, DocumentosDoUsuario) {
+    ASSERT_FALSE(documentosUsuario().empty());
+    for (const std::string& documento : documentosUsuario()) {
+        std::ifstream fonte(std::string(PASTA_DOCS) + "/" + documento, std::ios::binary);
+        std::ostringstream texto;
+        texto << fonte.rdbuf();
+        EXPECT_TRUE(arquivo("/usr/share/doc/alterar-cclasstrib/" + documento) == texto.str())
+            << documento;
+    }
+}
+
+// lintian, pedantic included, says nothing at all (root only adds its own notice).
+TEST_F(Pacote, LintianNadaAponta) {
     if (rodar("command -v lintian").status != 0) GTEST_SKIP() << "lintian não está instalado";
-    const Saida s = rodar("lintian --fail-on error,warning " + aspas(deb));
+    const Saida s = rodar("lintian --pedantic --fail-on error,warning,info,pedantic " + aspas(deb) +
+                          " | grep -v 'running with root privileges'");
+    EXPECT_EQ(s.texto, "");
+}
+
+TEST_F(Pacote, MetainfoValidaParaOAppStream) {
+    if (rodar("command -v appstreamcli").status != 0)
+        GTEST_SKIP() << "appstreamcli não está instalado";
+    // The package's own file, unpacked into a folder of the shell's making that it removes.
+    const Saida s = rodar("d=$(mktemp -d) && dpkg-deb -x " + aspas(deb) +
+                          " \"$d\" && appstreamcli validate --no-net --pedantic --no-color "
+                          "\"$d/usr/share/metainfo/" +
+                          metainfo + "\"; r=$?; rm -rf \"$d\"; exit $r");
     EXPECT_EQ(s.status, 0) << s.texto;
+    // No finding of any kind: a finding is a line "X: ..." (error, warning, info, pedantic).
+    std::istringstream linhas(s.texto);
+    for (std::string linha; std::getline(linhas, linha);)
+        EXPECT_FALSE(linha.size() > 1 && linha[1] == ':') << s.texto;
+    const std::string conteudo = arquivo("/usr/share/metainfo/" + metainfo);
+    EXPECT_NE(conteudo.find("<launchable type=\"desktop-id\">alterar-cclasstrib.desktop<"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,17 +114,36 @@ TEST_F(ConverteViewTeste, ControlesPosicoesTamanhosEEstadoInicial) {
     EXPECT_TRUE(filho<QPushButton>("cmdConsultar")->isEnabled());
     EXPECT_FALSE(atualizar()->isEnabled());
     EXPECT_EQ(lista()->count(), 0);
+    // The menu's captions, each with its mnemonic ("&" before the letter), none repeated.
     auto* menu = filho<QMenu>("mnuMenu");
-    ASSERT_EQ(menu->actions().size(), 5);
-    EXPECT_EQ(menu->actions()[0]->objectName(), "mnu_Desmarcar_Todos");
-    EXPECT_EQ(menu->actions()[0]->text(), "Desmarcar Todos");
-    EXPECT_EQ(menu->actions()[1]->objectName(), "mnu_Marcar_Todos");
-    EXPECT_EQ(menu->actions()[1]->text(), "Marcar Todos");
-    EXPECT_TRUE(menu->actions()[2]->isSeparator());
-    EXPECT_EQ(menu->actions()[3]->objectName(), "mnu_Desfazer_Atualizacao");
-    EXPECT_EQ(menu->actions()[3]->text(), QString::fromUtf8("Desfazer a última atualização..."));
-    EXPECT_EQ(menu->actions()[4]->objectName(), "mnu_Exportar_Consulta");
-    EXPECT_EQ(menu->actions()[4]->text(), "Exportar a consulta...");
+    const std::pair<const char*, const char*> itens[] = {
+        {"mnu_Desmarcar_Todos", "&Desmarcar Todos"},
+        {"mnu_Marcar_Todos", "&Marcar Todos"},
+        {"", ""},
+        {"mnu_Desfazer_Atualizacao", "Des&fazer a última atualização..."},
+        {"mnu_Exportar_Consulta", "&Exportar a consulta..."},
+        {"", ""},
+        {"mnu_Manual", "Manual do &usuário"},
+        {"mnu_Sobre", "&Sobre o Alterar cClassTrib..."}};
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(std::size(itens)));
+    QSet<QChar> mnemonicos;
+    for (size_t i = 0; i < std::size(itens); ++i) {
+        QAction* a = menu->actions()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(a->isSeparator(), *itens[i].first == 0) << i;
+        if (a->isSeparator()) continue;
+        EXPECT_EQ(a->objectName(), itens[i].first);
+        EXPECT_EQ(a->text(), QString::fromUtf8(itens[i].second));
+        const QChar letra = a->text().at(a->text().indexOf('&') + 1).toLower();
+        EXPECT_FALSE(mnemonicos.contains(letra)) << a->text().toStdString();
+        mnemonicos.insert(letra);
+    }
+    EXPECT_EQ(menu->actions()[6]->shortcut(), QKeySequence(Qt::Key_F1));
+    // What a screen reader says of the list and the buttons.
+    EXPECT_EQ(lista()->accessibleName(), "Regras por NCM");
+    EXPECT_FALSE(lista()->accessibleDescription().isEmpty());
+    EXPECT_EQ(filho<QPushButton>("cmdConsultar")->accessibleName(), "Consultar");
+    EXPECT_EQ(atualizar()->accessibleName(), "Atualizar");
+    EXPECT_EQ(filho<QProgressBar>("pgbProcesso")->accessibleName(), "Progresso");
 }
 
 TEST_F(ConverteViewTeste, AtivacaoCarregaEPreMarcaAsRegras) {
@@ -207,6 +227,50 @@ TEST_F(ConverteViewTeste, MarcaDoUsuarioReavaliaOBotao) {
     lista()->setCurrentRow(5);
     QTest::keyClick(lista(), Qt::Key_Space);
     EXPECT_TRUE(atualizar()->isEnabled());
+}
+
+// An event filter that hands each event of one object to `acao` (true: the event goes no further).
+class Espiao : public QObject {
+  public:
+    Espiao(QObject* alvo, std::function<bool(QEvent*)> acao) : acao_(std::move(acao)) {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override { return acao_(evento); }
+
+  private:
+    std::function<bool(QEvent*)> acao_;
+};
+
+// During a run the window keeps painting: the status line says what runs while the pointer is
+// busy; a close request during the run is answered after the run's final message.
+TEST_F(ConverteViewTeste, ExecucaoPintaOStatusEGuardaOFechamento) {
+    mostrarEAtivar();
+    auto* status = filho<QLabel>("Label2");
+    QStringList pintados;  // the status line at each of its paints while the pointer was busy
+    const Espiao pinturas(status, [&](QEvent* e) {
+        if (e->type() == QEvent::Paint && view->cursor().shape() == Qt::WaitCursor)
+            pintados << status->text();
+        return false;
+    });
+    QString final;
+    std::vector<bool> fechamentos;  // whether the final message had shown, at each close
+    const Espiao fechar(view.get(), [&](QEvent* e) {
+        if (e->type() != QEvent::Close) return false;
+        fechamentos.push_back(!final.isEmpty());
+        e->ignore();  // the test goes on with the window
+        return true;
+    });
+    teste::quandoModalAbrir([&](QWidget* modal) {
+        final = qobject_cast<QMessageBox*>(modal)->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QCoreApplication::postEvent(view->windowHandle(), new QCloseEvent);  // as the window manager
+    filho<QPushButton>("cmdConsultar")->click();
+    EXPECT_TRUE(final.startsWith("Consulta finalizada."));
+    EXPECT_TRUE(pintados.contains("Consultando...")) << pintados.join("|").toStdString();
+    EXPECT_EQ(fechamentos, std::vector<bool>{true});
+    EXPECT_EQ(status->text(), QString::fromUtf8("Clique em Iniciar para atualizar os produtos."));
+    EXPECT_NE(view->cursor().shape(), Qt::WaitCursor);
 }
 
 // The disclaimer answered from the keyboard, by Alt+letter and by the bare letter: the run
@@ -339,7 +403,8 @@ TEST_F(ConverteViewTeste, MenuExportaAConsulta) {
                       lista()->visualItemRect(lista()->item(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !final.isEmpty(); }, 10000));
     EXPECT_EQ(proposto.toStdString(), (pasta / "consulta-cclasstrib-20261218.csv").string());
-    EXPECT_TRUE(final.startsWith(QString::fromUtf8("Consulta exportada.\r\n\r\n3 produto(s)")))
+    EXPECT_TRUE(final.startsWith(
+        QString::fromUtf8("Consulta exportada.\r\n\r\n3 alteração(ões) em 2 produto(s)")))
         << final.toStdString();
     std::ifstream arquivo(destino.toStdString(), std::ios::binary);
     int linhas = 0;

@@ -23,6 +23,17 @@
 
 namespace motor::detalhe {
 
+namespace {
+
+// The folder of the file refuses this process new files (permissions or a read-only mount).
+bool pastaSemEscrita(const std::string& caminho) {
+    const auto barra = caminho.rfind('/');
+    const std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
+    return access(pasta.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+}  // namespace
+
 off_t tamanhoDoArquivo(const std::string& caminho) {
     struct stat st {};
     if (stat(caminho.c_str(), &st) != 0) {
@@ -79,7 +90,17 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
         return abrirAccess(estado, caminho, *jet, exclusivo, conexao);
     verificarCabecalho(caminho, tamanho);
     recusarJornalEstranho(caminho);
-    auto bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
+    // In a folder where the lock file cannot be made the file opens read-only, as the desktop
+    // engine opens it: the reads work and every write is refused with the folder named.
+    bool pastaSomenteLeitura = false;
+    std::unique_ptr<ArquivoBloqueio> bloqueio;
+    try {
+        bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, somenteLeitura);
+    } catch (const base::Erro& e) {
+        if (e.numero() != erro::ArquivoOcupado || !pastaSemEscrita(caminho)) throw;
+        pastaSomenteLeitura = somenteLeitura = true;
+        bloqueio = ArquivoBloqueio::adquirir(caminho, exclusivo, true);
+    }
     if (somenteLeitura) desfazerJornalPendente(caminho, *estado);
     ConexaoSqlite c =
         conectar(caminho, somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -100,6 +121,7 @@ std::shared_ptr<Sessao> abrirArquivo(const std::shared_ptr<EstadoMotor>& estado,
     auto sessao = std::make_shared<Sessao>(estado, caminho, std::move(c), std::move(bloqueio),
                                            exclusivo, somenteLeitura);
     sessao->definirSegredos(std::move(segredos));
+    if (pastaSomenteLeitura) sessao->marcarPastaSomenteLeitura();
     return sessao;
 }
 

@@ -58,7 +58,9 @@ ResultadoVerificacao verificarBanco(const EstadoMotor& estado, const std::string
                                     const std::string& conexao) {
     const off_t tamanho = tamanhoDoArquivo(caminho);
     if (formatoDoArquivo(caminho))
-        throw erroMotor(erro::FormatoNaoReconhecido, caminho + " (um arquivo do Access)");
+        throw erroFormato(caminho,
+                          "é um banco de dados do Access; só os deste programa podem ser "
+                          "verificados.");
     verificarCabecalho(caminho, tamanho);
     recusarJornalEstranho(caminho);
     auto bloqueio = ArquivoBloqueio::adquirir(caminho, false, true);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <string_view>
 
@@ -131,6 +132,24 @@ base::Erro erroSomenteLeituraAccess(const std::string& caminho) {
                           "Para alterá-lo, converta-o num banco de dados deste programa com "
                           "\"basedados converter " +
                           caminho + " NOVO.mdb\" e use o novo arquivo.",
+                      "motor");
+}
+
+base::Erro erroFormato(const std::string& caminho, const std::string& motivo) {
+    return base::Erro(erro::FormatoNaoReconhecido, "O arquivo '" + caminho + "' " + motivo,
+                      "motor");
+}
+
+base::Erro erroSomenteLeituraPasta(const std::string& caminho) {
+    std::error_code falha;
+    const std::string pasta =
+        std::filesystem::absolute(caminho, falha).lexically_normal().parent_path().string();
+    return base::Erro(erro::SomenteLeitura,
+                      "Não é possível atualizar: a pasta '" + pasta +
+                          "' é somente leitura para este usuário, e o banco de dados '" + caminho +
+                          "' foi aberto só para consulta (nela não se pode criar o arquivo de "
+                          "bloqueio). Para atualizar, dê ao usuário permissão de gravar na pasta "
+                          "ou use o arquivo numa pasta em que ele possa gravar.",
                       "motor");
 }
 

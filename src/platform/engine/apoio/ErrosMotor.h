@@ -23,6 +23,12 @@ void exigirArquivoComum(const std::string& caminho, mode_t modo);
 
 // 3027 for a write on an Access file, whose text names the file and tells how to convert it.
 base::Erro erroSomenteLeituraAccess(const std::string& caminho);
+// 3027 for a file opened read-only because its folder cannot be written: names the folder.
+base::Erro erroSomenteLeituraPasta(const std::string& caminho);
+
+// 3343 for the file `caminho` that is not of the kind an operation reads, with the reason
+// (`motivo`, a full sentence after the file's name: "é um banco de dados do Access ...").
+base::Erro erroFormato(const std::string& caminho, const std::string& motivo);
 
 // The engine's error for a SQLite failure `codigo` (extended result code) on `conexao`: 3022
 // for a unique key, 3314/3315/3163 for the field rules, 3260/3218 for busy and locked,

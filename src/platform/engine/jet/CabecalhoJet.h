@@ -1,10 +1,9 @@
-// CabecalhoJet: what the first page of an Access (Jet 3 or Jet 4) file says, and the checks
-// made on the whole file before mdbtools' library reads it (the library trusts what it reads:
-// a page number past the end or a table definition that is not one can make it crash or loop).
+// CabecalhoJet: what the first page of an Access (Jet 3 or Jet 4) file says.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,14 @@ struct FormatoJet {
 std::optional<FormatoJet> formatoJet(const std::vector<unsigned char>& inicio,
                                      const std::string& caminho);
 
-// Raises 3049 naming `caminho` when the file cannot be whole: its length is not a positive
-// multiple of the page size, the catalog's table definition (page 2) is not one, or a table
-// definition chain from `pagina` leaves the file, meets a page of another kind or repeats.
-void verificarPaginas(const std::vector<unsigned char>& arquivo, const FormatoJet& formato,
-                      const std::string& caminho);
-void verificarDefinicaoTabela(const std::vector<unsigned char>& arquivo, const FormatoJet& formato,
-                              unsigned long pagina, const std::string& caminho);
+// RC4 of `dados` in place under `chave` (the header's mask, the pages of an encrypted file).
+void rc4(std::span<const unsigned char> chave, std::span<unsigned char> dados);
+
+// The first page `pagina` with its masked part (from 0x18, 128 bytes) unmasked.
+std::vector<unsigned char> cabecalhoAberto(const std::vector<unsigned char>& pagina);
 
 // The database password kept in the header (masked: the header's fixed RC4 stream, and for
 // Jet 4 also the creation date), as UTF-8; "" when the file has none.
-std::string senhaJet(const std::vector<unsigned char>& arquivo, const FormatoJet& formato);
+std::string senhaJet(const std::vector<unsigned char>& pagina, const FormatoJet& formato);
 
 }  // namespace motor::detalhe

@@ -1,7 +1,7 @@
-// CargaAccess: an Access file served by the engine. Its tables, fields, indexes and rows are
-// loaded once, at opening, into a private SQLite database of the engine's own format (in
-// memory), which then answers every query as a local file would; nothing is ever written to
-// the Access file. mdbtools' library reads it in a child process (ProcessoLeitor).
+// CargaAccess: an Access file served by the engine. A private SQLite database in memory holds
+// the engine's catalog of the file's tables, and each table is a virtual table over the Jet
+// room (jet/), which reads its rows from the file page by page as statements walk them;
+// nothing is ever written to the Access file.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/jet/ArquivoJet.h"
 #include "platform/engine/jet/CabecalhoJet.h"
-#include "platform/engine/jet/LeituraJet.h"
 #include "platform/engine/sessao/Sessao.h"
 
 namespace motor::detalhe {
@@ -21,9 +21,10 @@ namespace motor::detalhe {
 // Called after each table is loaded, with its name and its number of rows.
 using ProgressoCarga = std::function<void(const std::string& tabela, int64_t linhas)>;
 
-// Creates the catalog and every table of `arquivo` on `c` (an empty database, inside the
+// Creates every table of `arquivo` on `c` (a database with an empty catalog, inside the
 // caller's transaction) and copies the rows. Returns the number of rows.
-int64_t carregarAccess(sqlite3* c, const ArquivoMdb& arquivo, const ProgressoCarga& progresso);
+int64_t carregarAccess(sqlite3* c, const std::shared_ptr<jet::ArquivoJet>& arquivo,
+                       const ProgressoCarga& progresso);
 
 // Opens the Access file `caminho` (its first page described by `formato`) read-only: the
 // lock file beside it, the password of `conexao` checked, the tables loaded. Raises the

@@ -160,7 +160,11 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
     std::string minusculo;
     for (char ch : tabela) minusculo += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
     if (dialeto_ == Dialeto::PostgreSql) {
-        // Names are folded to lower case on the way to PostgreSQL, index names made "t.i".
+        // Names are folded to lower case on the way to PostgreSQL (or take the spelling of a
+        // table made with another), index names made "t.i".
+        if (const tsql::EsquemaServidor* e = esquema(segundos)) {
+            if (auto t = e->find(minusculo); t != e->end()) minusculo = t->second.nome;
+        }
         sql =
             "SELECT ic.relname, CAST(i.indisunique AS INT), CAST(i.indisprimary AS INT), "
             "a.attname "
@@ -199,13 +203,34 @@ std::vector<IndiceServidor> Conexao::indicesDaTabela(const std::string& tabela, 
     return r;
 }
 
+const tsql::EsquemaServidor* Conexao::esquema(int32_t segundos) {
+    if (esquema_) return &*esquema_;
+    try {
+        tsql::EsquemaServidor lido;
+        const base::Regional& regional = base::Regional::brasileiro();
+        for (const auto& linha :
+             auxiliar(tsql::sqlEsquemaServidor(), segundos, TipoInstrucao::Selecao)) {
+            tsql::acrescentarAoEsquema(lido, linha[0].texto(regional), linha[1].texto(regional),
+                                       linha[2].longo(regional) != 0);
+        }
+        esquema_ = std::move(lido);
+        return &*esquema_;
+    } catch (const ErroServidor&) {
+        // A transaction a failure aborted reads nothing until its ROLLBACK, which needs no
+        // schema; a lost connection is reported.
+        if (perdida_) throw;
+        return nullptr;
+    }
+}
+
 Resultado Conexao::executar(const std::string& lote, const std::vector<base::Valor>& parametros,
                             int32_t segundos) {
     Resultado r;
     if (dialeto_ == Dialeto::SqlServer) {
         executarSqlServer(lote, parametros, segundos, r);
     } else {
-        std::vector<tsql::Instrucao> instrucoes = tsql::traduzirLote(lote, identidadeLigada_);
+        std::vector<tsql::Instrucao> instrucoes =
+            tsql::traduzirLote(lote, identidadeLigada_, esquema(segundos));
         if (!parametros.empty() &&
             (instrucoes.size() != 1 || instrucoes[0].acao != tsql::Acao::Servidor)) {
             throw tsql::naoTraduzivel("parâmetros num lote que não é uma só instrução");
@@ -323,8 +348,10 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
         return;
     }
     // A rolled-back transaction takes back a setting made inside it.
-    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK")
+    if (!s.partes.empty() && tsql::maiusculas(s.partes[0].substr(0, 8)) == "ROLLBACK") {
         ajusteDeSessao_.clear();
+        esquema_.reset();
+    }
     if (s.verificarAgrupado &&
         !auxiliar(tsql::sqlTemAgrupado(s.tabela), segundos, s.tipo).empty()) {
         throw ErroServidor(
@@ -336,6 +363,12 @@ void Conexao::executarPostgres(const tsql::Instrucao& s, const std::vector<base:
     ParametrosLigados ligados(h.get(), parametros, [&] { falhar(h.get(), s.tipo); });
     std::basic_string<SQLWCHAR> largo = paraLargo(tsql::textoDe(s, contagem_));
     SQLRETURN rc = SQLExecDirectW(h.get(), largo.data(), static_cast<SQLINTEGER>(largo.size()));
+    // A statement that changes the schema, or one that fails (a name the schema read before
+    // did not know), has the schema read again.
+    const bool dados = s.tipo == TipoInstrucao::Outra || s.tipo == TipoInstrucao::Selecao ||
+                       s.tipo == TipoInstrucao::Insercao || s.tipo == TipoInstrucao::Atualizacao ||
+                       s.tipo == TipoInstrucao::Exclusao;
+    if (!dados || rc == SQL_ERROR) esquema_.reset();
     if (rc == SQL_ERROR) falhar(h.get(), s.tipo);
     SQLSMALLINT colunas = 0;
     SQLNumResultCols(h.get(), &colunas);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,12 +10,9 @@
 #include "platform/engine/odbc/Manipuladores.h"
 #include "platform/engine/odbc/MapaErros.h"
 #include "platform/engine/odbc/Resultado.h"
+#include "platform/engine/odbc/tsql/Traducao.h"
 
 namespace motor::odbc {
-
-namespace tsql {
-struct Instrucao;
-}
 
 class Conexao {
   public:
@@ -56,6 +54,9 @@ class Conexao {
     std::vector<std::vector<base::Valor>> auxiliar(const std::string& sql, int32_t segundos,
                                                    TipoInstrucao tipo);
     bool eRestricaoDeChave(const std::string& mensagem);
+    // PostgreSQL: the schema the translation names tables and keys by, read on first use and
+    // again after a statement that may have changed it; none when it cannot be read.
+    const tsql::EsquemaServidor* esquema(int32_t segundos);
 
     ManipuladorConexao dbc_;
     Dialeto dialeto_ = Dialeto::SqlServer;
@@ -63,6 +64,7 @@ class Conexao {
     std::set<std::string> identidadeLigada_;  // tables with IDENTITY_INSERT ON
     bool perdida_ = false;
     std::string ajusteDeSessao_;  // the last SET SESSION CHARACTERISTICS run on the connection
+    std::optional<tsql::EsquemaServidor> esquema_;
 };
 
 // What a connect string names, for messages: its DSN, else its SERVER, else "ODBC".

@@ -38,13 +38,16 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         for (const sql::PrefixoIndexado& p : it->second.prefixos)
             serve = serve &&
                     sql::faixaDoPrefixo(p, forma.textos[p.texto]).has_value() == (p.parametro != 0);
+        // The shape runs again on columns no index serves: with their private indexes its next
+        // translation reads only the rows of its ranges.
+        if (serve && !it->second.semIndice.empty()) {
+            sessao.criarIndicesPrivados(it->second.semIndice);
+            serve = false;
+        }
         if (serve) g = &it->second;
     }
     if (g == nullptr) {
-        sql::Instrucao instrucao =
-            sql::traduzirComParametros(sql, [&](std::string_view t, std::string_view c) {
-                return sessao.colunaTextoIndexada(t, c);
-            });
+        sql::Instrucao instrucao = sessao.traduzir(sql, true);
         auto* consulta = std::get_if<sql::ConsultaTraduzida>(&instrucao);
         if (consulta == nullptr) return nullptr;
         if (consulta->retornaLinhas && !selecao) throw erroMotor(erro::NaoEConsultaDeAcao);
@@ -58,7 +61,9 @@ AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::Fo
         Guardada nova;
         nova.preparada = std::make_unique<Instrucao>(sessao.db(), consulta->sql);
         nova.prefixos = consulta->prefixos;
+        nova.semIndice = consulta->colunasSemIndice;
         nova.datasDeTexto = consulta->datasDeTexto;
+        nova.colunasDeData = consulta->colunasDeData;
         nova.versao = sessao.versaoCatalogo();
         if (guardadas_.size() >= maximo) guardadas_.clear();
         g = &(guardadas_[forma.chave] = std::move(nova));

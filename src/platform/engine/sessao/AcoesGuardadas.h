@@ -2,7 +2,8 @@
 // translated and prepared, by the shape of their text (text literals become parameters), so that
 // a statement run again with other values costs what its prepared statement costs. An entry
 // serves only the catalog version it was made under, and only values whose prefix conditions
-// get an index range where its own got one (sql::PrefixoIndexado).
+// get an index range where its own got one (sql::PrefixoIndexado). A shape run again with prefix
+// conditions on columns that no index serves gets their private indexes (IndicesPrivados).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,9 @@ class AcoesGuardadas {
   public:
     struct Guardada {
         std::vector<sql::PrefixoIndexado> prefixos;
+        std::vector<sql::ColunaSemIndice> semIndice;
         std::vector<size_t> datasDeTexto;
+        std::vector<std::string> colunasDeData;
         std::unique_ptr<Instrucao> preparada;
         uint64_t versao = 0;
     };

@@ -31,12 +31,14 @@ std::optional<int64_t> FonteLinhas::buscar(std::string_view, const std::vector<b
     throw erroMotor(erro::RecordsetNaoTabela);
 }
 
-LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql) {
+LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql,
+                              const std::vector<std::string>& colunasDeData) {
     Instrucao s(sessao.db(), sql);
-    return lerConsultaLocal(sessao, s);
+    return lerConsultaLocal(sessao, s, colunasDeData);
 }
 
-LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& s) {
+LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& s,
+                              const std::vector<std::string>& colunasDeData) {
     LeituraLocal r;
     int n = s.colunas();
     std::vector<bool> conhecido(static_cast<size_t>(n), false);
@@ -57,6 +59,12 @@ LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& s) {
                     origem = campo->nome;
                 }
             }
+        }
+        for (const std::string& d : colunasDeData) {
+            if (conhecido[static_cast<size_t>(i)] || !base::IguaisSemCaixa(d, f.nome)) continue;
+            f.tipo = static_cast<int16_t>(TipoCampo::Data);
+            f.tamanho = 8;
+            conhecido[static_cast<size_t>(i)] = true;
         }
         r.tabelas.push_back(origem.empty() ? "" : tabela);
         r.origens.push_back(std::move(origem));
@@ -290,12 +298,16 @@ class LinhasDeTabela : public FonteLinhas {
 
 }  // namespace
 
-std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada) {
-    return std::make_unique<LinhasMaterializadas>(lerConsultaLocal(sessao, preparada));
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada,
+                                              const std::vector<std::string>& colunasDeData) {
+    return std::make_unique<LinhasMaterializadas>(
+        lerConsultaLocal(sessao, preparada, colunasDeData));
 }
 
-std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite) {
-    return std::make_unique<LinhasMaterializadas>(lerConsultaLocal(sessao, sqlSqlite));
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite,
+                                              const std::vector<std::string>& colunasDeData) {
+    return std::make_unique<LinhasMaterializadas>(
+        lerConsultaLocal(sessao, sqlSqlite, colunasDeData));
 }
 
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

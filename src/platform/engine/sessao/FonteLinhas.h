@@ -56,14 +56,19 @@ struct LeituraLocal {
     std::vector<std::string> origens;  // per column: that table's field
     std::vector<std::vector<base::Valor>> linhas;
 };
-LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql);
+// `colunasDeData`: the computed columns, by name, that hold dates (serials shown as dates).
+LeituraLocal lerConsultaLocal(Sessao& sessao, const std::string& sql,
+                              const std::vector<std::string>& colunasDeData = {});
 // The same from a statement already prepared and bound (left reset).
-LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& preparada);
+LeituraLocal lerConsultaLocal(Sessao& sessao, Instrucao& preparada,
+                              const std::vector<std::string>& colunasDeData = {});
 
 // The rows of a SQLite query, all read when it opens (no read transaction stays open).
 // `tabelas` gives the fields' types of the columns taken straight from a table.
-std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite);
-std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada);
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, const std::string& sqlSqlite,
+                                              const std::vector<std::string>& colunasDeData = {});
+std::unique_ptr<FonteLinhas> linhasDeConsulta(Sessao& sessao, Instrucao& preparada,
+                                              const std::vector<std::string>& colunasDeData = {});
 
 // The rows of a local table by their keys: table-type (`tipoTabela`) or a dynaset.
 std::unique_ptr<FonteLinhas> linhasDeTabela(std::shared_ptr<Sessao> sessao, DefinicaoTabela tabela,

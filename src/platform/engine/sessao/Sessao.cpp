@@ -64,6 +64,7 @@ Sessao::Sessao(std::shared_ptr<EstadoMotor> estado, std::string caminho, Conexao
         inode_ = st.st_ino;
     }
     sqlite3_busy_handler(conexao_.get(), esperarOcupado, this);
+    privados_ = std::make_unique<IndicesPrivados>(conexao_.get());
     std::lock_guard trava(mutexAbertas);
     abertas().push_back({this, std::this_thread::get_id()});
 }
@@ -93,6 +94,7 @@ void Sessao::fechar() {
     conexaoTabela_.reset();
     observacao_.reset();
     acoes_.esvaziar();
+    privados_.reset();
     versaoDados_.reset();
     if (grupoAberto_) tentarGravarGrupo();
     definirGrupo(false);
@@ -406,7 +408,9 @@ std::optional<std::string> Sessao::conexaoDaTabela(std::string_view nome) {
 }
 
 base::Erro Sessao::erroSomenteLeitura() const {
-    return arquivoAccess_ ? erroSomenteLeituraAccess(caminho_) : erroMotor(erro::SomenteLeitura);
+    if (arquivoAccess_) return erroSomenteLeituraAccess(caminho_);
+    if (pastaSomenteLeitura_) return erroSomenteLeituraPasta(caminho_);
+    return erroMotor(erro::SomenteLeitura);
 }
 
 void Sessao::conferirCatalogoLido() {
@@ -438,16 +442,47 @@ const std::vector<DefinicaoConsulta>& Sessao::consultas() {
     return *consultasLidas_;
 }
 
-bool Sessao::colunaTextoIndexada(std::string_view nomeTabela, std::string_view coluna) {
+sql::IndiceDaColuna Sessao::indiceDaColuna(std::string_view nomeTabela, std::string_view coluna) {
+    using Tipo = sql::IndiceDaColuna::Tipo;
     const auto& def = tabela(nomeTabela);
-    if (!def || !def->conexao.empty()) return false;
+    if (!def || !def->conexao.empty()) return {};
     const DefinicaoCampo* campo = def->campo(coluna);
     if (!campo || (campo->tipo != static_cast<int16_t>(TipoCampo::Texto) &&
                    campo->tipo != static_cast<int16_t>(TipoCampo::Memo)))
-        return false;
+        return {};
     for (const DefinicaoIndice& i : def->indices)
-        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome)) return true;
-    return false;
+        if (!i.campos.empty() && base::IguaisSemCaixa(i.campos[0], campo->nome))
+            return {Tipo::DoArquivo, {}};
+    const IndicesPrivados::Indice* privado =
+        privados_->procurar(def->nome, campo->nome, versaoCatalogo_);
+    if (privado == nullptr) return {Tipo::SemIndice, {}};
+    if (privado->nome.empty()) return {};
+    return {Tipo::Privado, privado->nome};
+}
+
+void Sessao::criarIndicesPrivados(const std::vector<sql::ColunaSemIndice>& colunas) {
+    for (const sql::ColunaSemIndice& c : colunas) {
+        const auto& def = tabela(c.tabela);
+        if (!def) continue;
+        if (const DefinicaoCampo* campo = def->campo(c.coluna))
+            privados_->criar(def->nome, campo->nome, versaoCatalogo_);
+    }
+}
+
+std::optional<TipoCampo> Sessao::tipoDaColuna(std::string_view nomeTabela,
+                                              std::string_view coluna) {
+    const auto& def = tabela(nomeTabela);
+    if (!def) return std::nullopt;
+    const DefinicaoCampo* campo = def->campo(coluna);
+    if (!campo) return std::nullopt;
+    return static_cast<TipoCampo>(campo->tipo);
+}
+
+sql::Instrucao Sessao::traduzir(std::string_view sql, bool parametros) {
+    auto indexada = [&](std::string_view t, std::string_view c) { return indiceDaColuna(t, c); };
+    auto tipo = [&](std::string_view t, std::string_view c) { return tipoDaColuna(t, c); };
+    return parametros ? sql::traduzirComParametros(sql, indexada, tipo)
+                      : sql::traduzir(sql, indexada, tipo);
 }
 
 base::Erro Sessao::registrar(const base::Erro& e) const {

@@ -26,7 +26,9 @@
 #include "platform/engine/odbc/Servidores.h"
 #include "platform/engine/sessao/AcoesGuardadas.h"
 #include "platform/engine/sessao/Catalogo.h"
+#include "platform/engine/sessao/IndicesPrivados.h"
 #include "platform/engine/sessao/Observacao.h"
+#include "platform/engine/sql/Traducao.h"
 
 namespace motor::detalhe {
 
@@ -72,7 +74,10 @@ class Sessao {
     // An Access file: read through its private copy, never written.
     bool arquivoAccess() const { return arquivoAccess_; }
     void marcarAccess() { arquivoAccess_ = true; }
-    // 3027, with the text that says why: an Access file names itself and how to convert it.
+    // Opened read-only because its folder does not let the lock file be made.
+    void marcarPastaSomenteLeitura() { pastaSomenteLeitura_ = true; }
+    // 3027, with the text that says why: an Access file names itself and how to convert it, a
+    // file in a read-only folder names the folder.
     base::Erro erroSomenteLeitura() const;
     EstadoMotor& estado() const { return *estado_; }
     const base::Regional& regional() const { return estado_->regional; }
@@ -130,9 +135,18 @@ class Sessao {
     // name. Read with a statement kept prepared, since every Execute asks.
     std::optional<std::string> conexaoDaTabela(std::string_view nome);
 
-    // True when `coluna` of the local table `tabela` is a text column an index begins with (the
-    // translation then gives its prefix conditions a range the index serves).
-    bool colunaTextoIndexada(std::string_view tabela, std::string_view coluna);
+    // What serves prefix conditions on `coluna` of table `tabela` (sql::IndiceDaColuna): an
+    // index of the file that begins with the text column of a local table, else this
+    // connection's private index of it (IndicesPrivados), else nothing yet.
+    sql::IndiceDaColuna indiceDaColuna(std::string_view tabela, std::string_view coluna);
+    // Makes the private indexes of `colunas` (a statement shape run again on them).
+    void criarIndicesPrivados(const std::vector<sql::ColunaSemIndice>& colunas);
+    // The type of field `coluna` of table `tabela` (a local table or a link); nothing for
+    // another name.
+    std::optional<TipoCampo> tipoDaColuna(std::string_view tabela, std::string_view coluna);
+    // The translation of `sql` with what this database knows of its tables (indexed text
+    // columns, field types); `parametros` as sql::traduzirComParametros.
+    sql::Instrucao traduzir(std::string_view sql, bool parametros = false);
 
     // Database::AntesDeAtualizar: false when `tabela` is no local table of this file.
     bool observar(std::string_view tabela, const std::vector<std::string>& campos,
@@ -171,6 +185,7 @@ class Sessao {
     Segredos segredos_;
     std::unique_ptr<Instrucao> inicio_, marco_, liberacao_, versaoDados_;
     AcoesGuardadas acoes_;
+    std::unique_ptr<IndicesPrivados> privados_;
     uint64_t versaoCatalogo_ = 0;
     int64_t ultimaVersaoDados_ = -1;
     uint64_t versaoLida_ = 0;
@@ -182,6 +197,7 @@ class Sessao {
     bool exclusivo_;
     bool somenteLeitura_;
     bool arquivoAccess_ = false;
+    bool pastaSomenteLeitura_ = false;
     dev_t dispositivo_ = 0;
     ino_t inode_ = 0;
     int32_t esperaMs_;

@@ -24,6 +24,7 @@ ConsultaTraduzida Analisador::insercao() {
         falhar(sintaxe::Insercao, "tabelas de outro banco de dados (IN) não são aceitas", inicio);
     c.sql = "INSERT INTO " + identificador(c.tabelaDestino);
     size_t campos = 0;
+    std::vector<std::string> nomes;
     if (simbolo("(") && !ePalavra(seguinte(), "SELECT")) {
         avancar();
         c.sql += " (";
@@ -33,6 +34,7 @@ ConsultaTraduzida Analisador::insercao() {
             // A field written with its table (T.CAMPO) is the field.
             while (aceitarSimbolo(".")) nome = lerNome(sintaxe::Insercao, "o nome de um campo");
             c.sql += identificador(nome);
+            nomes.push_back(std::move(nome));
         } while (aceitarSimbolo(","));
         if (!aceitarSimbolo(")")) falhar(sintaxe::Insercao, "falta ')'", inicio);
         c.sql += ")";
@@ -42,8 +44,11 @@ ConsultaTraduzida Analisador::insercao() {
         c.sql += " VALUES (";
         size_t valores = 0;
         do {
-            if (valores++ > 0) c.sql += ",";
-            c.sql += comoValor(expressaoDeClausula());
+            if (valores > 0) c.sql += ",";
+            const Expr e = expressaoDeClausula();
+            c.sql += valores < nomes.size() ? valorParaCampo(c.tabelaDestino, nomes[valores], e)
+                                            : comoValor(e);
+            ++valores;
         } while (aceitarSimbolo(","));
         if (!aceitarSimbolo(")")) falhar(sintaxe::Insercao, "falta ')'", inicio);
         c.sql += ")";
@@ -109,6 +114,13 @@ void Analisador::juncaoInterna(std::vector<TabelaDaJuncao>& tabelas,
     }
 }
 
+std::string Analisador::valorParaCampo(const std::string& tabela, const std::string& campo,
+                                       const Expr& e) const {
+    if (!e.data || !tipoDaColuna_) return comoValor(e);
+    const std::optional<TipoCampo> tipo = tipoDaColuna_(tabela, campo);
+    return tipo == TipoCampo::Texto || tipo == TipoCampo::Memo ? comoTexto(e) : comoValor(e);
+}
+
 // UPDATE T SET ..., and Jet's UPDATE A INNER JOIN B ON ... SET A.C = B.D, which SQLite writes
 // UPDATE A SET C = B.D FROM B WHERE (the join's conditions) AND (the WHERE).
 ConsultaTraduzida Analisador::atualizacao() {
@@ -143,7 +155,8 @@ ConsultaTraduzida Analisador::atualizacao() {
         if (!aceitarSimbolo("=")) falhar(sintaxe::Atualizacao, "esperava '='", inicioClausula_);
         if (!primeiro) c.sql += ", ";
         primeiro = false;
-        c.sql += identificador(campo) + " = " + comoValor(expressaoDeClausula());
+        c.sql +=
+            identificador(campo) + " = " + valorParaCampo(alvo.nome, campo, expressaoDeClausula());
     } while (aceitarSimbolo(","));
     for (size_t i = 1; i < tabelas.size(); ++i)
         c.sql += (i == 1 ? " FROM " : ", ") + tabelas[i].sql;

@@ -27,10 +27,12 @@ std::string literalTexto(std::string_view texto) {
     return r;
 }
 
-Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada, bool parametrizar)
+Analisador::Analisador(std::string_view sql, ColunaIndexada colunaIndexada, bool parametrizar,
+                       TipoDaColuna tipoDaColuna)
     : fonte_(sql),
       tokens_(separarTokens(sql)),
       colunaIndexada_(std::move(colunaIndexada)),
+      tipoDaColuna_(std::move(tipoDaColuna)),
       parametrizar_(parametrizar) {
     size_t n = 0;
     for (const Token& t : tokens_) ordemTexto_.push_back(t.tipo == TipoToken::Texto ? ++n : 0);
@@ -94,6 +96,19 @@ void Analisador::exigirFimDaInstrucao() {
                           trechoParaMensagem(fonte_.substr(atual().inicio)) + "'.");
 }
 
+std::optional<TipoCampo> Analisador::tipoDe(const std::vector<std::string>& nomes) const {
+    if (!tipoDaColuna_ || nomes.empty() || nomes.size() > 2) return std::nullopt;
+    if (nomes.size() == 2)
+        if (auto t = tipoDaColuna_(nomes[0], nomes[1])) return t;
+    // The FROM comes after the select list: every name of the statement may be its table.
+    for (const Token& t : tokens_) {
+        if (t.tipo != TipoToken::NomeColchete && (t.tipo != TipoToken::Nome || t.reservada))
+            continue;
+        if (auto tipo = tipoDaColuna_(t.texto, nomes.back())) return tipo;
+    }
+    return std::nullopt;
+}
+
 void Analisador::registrarTabela(const std::string& nome) {
     const std::string chave = maiusculasAscii(nome);
     for (const std::string& t : tabelas_)
@@ -110,12 +125,14 @@ Instrucao Analisador::instrucao() {
                               : palavra("UPDATE") ? atualizacao()
                                                   : exclusao();
         c.prefixos = std::move(prefixos_);
+        c.colunasSemIndice = std::move(colunasSemIndice_);
         c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }
     if (palavra("SELECT")) {
         ConsultaTraduzida c = selecao();
         c.prefixos = std::move(prefixos_);
+        c.colunasSemIndice = std::move(colunasSemIndice_);
         c.datasDeTexto = std::move(datasDeTexto_);
         return c;
     }

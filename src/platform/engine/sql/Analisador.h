@@ -47,7 +47,7 @@ class Analisador {
   public:
     // `parametrizar`: the text literals of a data change become parameters (traduzirComParametros).
     explicit Analisador(std::string_view sql, ColunaIndexada colunaIndexada = {},
-                        bool parametrizar = false);
+                        bool parametrizar = false, TipoDaColuna tipoDaColuna = {});
 
     Instrucao instrucao();
     std::string expressaoIsolada();
@@ -100,6 +100,9 @@ class Analisador {
     Expr chamada(const Token& nome);
     std::vector<Expr> argumentos(const Token& nome);
     Expr referencia();
+    // The type of the column `nomes` names (a field, or table.field): of the table named, else of
+    // the first of the statement's names that is a table with that field.
+    std::optional<TipoCampo> tipoDe(const std::vector<std::string>& nomes) const;
     // " AND col >= 'de' AND col < 'ate'" (parameters when parametrizar_) when `coluna` is an
     // indexed text column of the statement's one table and the text literal `literal` gives its
     // condition (LEFT(col, tamanhoEsquerda) =, or LIKE when 0) a range (faixaDoPrefixo); ""
@@ -125,6 +128,10 @@ class Analisador {
     std::string ordenacao();
     ConsultaTraduzida insercao();
     ConsultaTraduzida atualizacao();
+    // The value `e` written into field `campo` of `tabela`: a date into a text field as its
+    // date text (the desktop engine writes "01/03/2024", not the serial).
+    std::string valorParaCampo(const std::string& tabela, const std::string& campo,
+                               const Expr& e) const;
     ConsultaTraduzida exclusao();
     // The optional WHERE of UPDATE and DELETE joined to `condicoes`, the end of the
     // statement, the tables named.
@@ -165,9 +172,11 @@ class Analisador {
     std::vector<std::string> colunasDeData_;
     std::vector<std::string> tabelas_;
     ColunaIndexada colunaIndexada_;
+    TipoDaColuna tipoDaColuna_;
     bool parametrizar_ = false;
     std::vector<size_t> ordemTexto_;  // per token: its place among the text literals, from 1
     std::vector<PrefixoIndexado> prefixos_;
+    std::vector<ColunaSemIndice> colunasSemIndice_;
     std::vector<size_t> datasDeTexto_;
     int proximoParametro_ = 1;  // the next parameter after the text literals
 };
@@ -181,5 +190,7 @@ std::string identificador(std::string_view nome);
 std::string literalTexto(std::string_view texto);
 // The expression as a value: a truth value becomes the engine's -1 / 0.
 std::string comoValor(const Expr& e);
+// The expression where a text is wanted: a date as its date text, as the desktop engine gives it.
+std::string comoTexto(const Expr& e);
 
 }  // namespace motor::sql

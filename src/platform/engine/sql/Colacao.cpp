@@ -2,6 +2,8 @@
 // their plain letter).
 #include "platform/engine/sql/Colacao.h"
 
+#include <algorithm>
+
 #include "base/Texto.h"
 
 namespace motor::sql {
@@ -33,9 +35,39 @@ char32_t letraDeOrdem(char32_t c) {
     return base::MaiusculaDe(c);
 }
 
+std::string chaveDeOrdem(std::string_view texto) {
+    std::string chave;
+    chave.reserve(texto.size());
+    for (size_t i = 0; i < texto.size();) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            chave += static_cast<char>(maiusculaAscii(c));
+            ++i;
+            continue;
+        }
+        const base::CaractereUtf8 u = base::LerCaractere(texto, i);
+        chave += base::Utf8De(letraDeOrdem(u.codigo));
+        i += u.bytes;
+    }
+    return chave;
+}
+
 int compararTextos(std::string_view a, std::string_view b) {
+    // Plain ASCII first: equal bytes need no mapping, and two texts that are ASCII to the end of
+    // the shorter one are decided by their lengths.
+    const size_t n = std::min(a.size(), b.size());
     size_t i = 0;
-    size_t j = 0;
+    for (; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) >= 0x80) break;
+        if (ca == cb) continue;
+        const char32_t x = maiusculaAscii(ca);
+        const char32_t y = maiusculaAscii(cb);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    size_t j = i;
     int desempate = 0;
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]);

@@ -1,5 +1,7 @@
 // Expressao: Access expressions (operators, literals, names, function calls) read by precedence
 // and written as SQLite expressions over the registered jet_ functions.
+#include <algorithm>
+
 #include "platform/engine/sql/Analisador.h"
 #include "platform/engine/sql/ErrosSintaxe.h"
 #include "platform/engine/sql/Funcoes.h"
@@ -46,6 +48,10 @@ bool devolveData(std::string_view nomeMaiusculo) {
     return false;
 }
 
+bool eNulo(const Expr& e) {
+    return e.sql == "NULL";
+}
+
 std::string chamadaJet(std::string_view nome, const std::vector<Expr>& args) {
     std::string sql = "jet_";
     sql += nome;
@@ -78,6 +84,10 @@ void arvore(const std::vector<std::string>& termos, size_t ini, size_t fim, std:
 
 std::string comoValor(const Expr& e) {
     return e.condicao ? "(-(" + e.sql + "))" : e.sql;
+}
+
+std::string comoTexto(const Expr& e) {
+    return e.data ? "jet_textodata(" + comoValor(e) + ")" : comoValor(e);
 }
 
 void Analisador::aprofundar() {
@@ -252,7 +262,7 @@ Expr Analisador::concatenacao() {
         aprofundar();
         ++passos;
         Expr d = soma();
-        e = valorSimples("jet_concat(" + comoValor(e) + "," + comoValor(d) + ")");
+        e = valorSimples("jet_concat(" + comoTexto(e) + "," + comoTexto(d) + ")");
     }
     profundidade_ -= passos;
     return e;
@@ -330,7 +340,11 @@ Expr Analisador::negacao() {
     aprofundar();
     Expr e = negacao();
     --profundidade_;
-    return menos ? numero("(-" + comoValor(e) + ")") : e;
+    if (!menos) return e;
+    // A number written in the statement is negated as it stands (an index still serves
+    // `col = -5`); anything else by the engine's rule, which overflows past a Long.
+    return numero(e.literal && e.numerico ? "(-" + comoValor(e) + ")"
+                                          : "jet_neg(" + comoValor(e) + ")");
 }
 
 Expr Analisador::potencia() {
@@ -460,6 +474,7 @@ Expr Analisador::referencia() {
     }
     Expr e = valorSimples(sql);
     e.coluna = true;
+    e.data = tipoDe(nomes) == TipoCampo::Data;
     if (nomes.size() <= 2)
         e.referencia = ReferenciaColuna{sql, nomes.back(), nomes.size() == 2 ? nomes[0] : ""};
     return e;
@@ -473,17 +488,37 @@ std::string Analisador::faixaIndexada(const ReferenciaColuna& coluna, const Expr
         if (tabelas_.size() != 1) return {};
         tabela = tabelas_[0];
     }
-    if (!colunaIndexada_(tabela, coluna.nome)) return {};
+    using Tipo = IndiceDaColuna::Tipo;
+    const IndiceDaColuna indice = colunaIndexada_(tabela, coluna.nome);
+    if (indice.tipo == Tipo::Nenhum) return {};
     PrefixoIndexado p{literal.ordemTexto - 1, tamanhoEsquerda, 0};
     const auto faixa = faixaDoPrefixo(p, *literal.texto);
-    if (faixa && parametrizar_) p.parametro = proximoParametro_++;
+    if (indice.tipo == Tipo::SemIndice) {
+        // Only a literal with a range asks for an index ('*word*' never has one).
+        ColunaSemIndice c{tabela, coluna.nome};
+        if (faixa && std::find(colunasSemIndice_.begin(), colunasSemIndice_.end(), c) ==
+                         colunasSemIndice_.end())
+            colunasSemIndice_.push_back(std::move(c));
+        return {};
+    }
+    if (faixa && parametrizar_) {
+        p.parametro = proximoParametro_;
+        proximoParametro_ += 2;
+    }
     prefixos_.push_back(p);
     if (!faixa) return {};
-    if (parametrizar_)
-        return " AND " + coluna.sql + " >= ?" + std::to_string(p.parametro) + " AND " + coluna.sql +
-               " < ?" + std::to_string(p.parametro + 1);
-    return " AND " + coluna.sql + " >= " + literalTexto(faixa->de) + " AND " + coluna.sql + " < " +
-           literalTexto(faixa->ate);
+    const std::string de =
+        parametrizar_ ? "?" + std::to_string(p.parametro) : literalTexto(faixa->de);
+    const std::string ate =
+        parametrizar_ ? "?" + std::to_string(p.parametro + 1) : literalTexto(faixa->ate);
+    if (indice.tipo == Tipo::DoArquivo)
+        return " AND " + coluna.sql + " >= " + de + " AND " + coluna.sql + " < " + ate;
+    const std::string linha =
+        coluna.tabela.empty() ? "rowid" : identificador(coluna.tabela) + ".rowid";
+    // The private index holds the keys of the engine's order (jet_chave), which keep the order
+    // but not every difference: the keys of the range's two ends take in at least its texts.
+    return " AND " + linha + " IN (SELECT r FROM " + indice.tabelaPrivada +
+           " WHERE v >= jet_chave(" + de + ") AND v <= jet_chave(" + ate + "))";
 }
 
 std::vector<Expr> Analisador::argumentos(const Token& nome) {
@@ -517,7 +552,9 @@ Expr Analisador::chamada(const Token& nome) {
         Expr e = valorSimples("(CASE WHEN " + args[0].sql + " THEN " + comoValor(args[1]) +
                               " ELSE " + comoValor(args[2]) + " END)");
         e.numerico = args[1].numerico && args[2].numerico;
-        e.data = args[1].data && args[2].data;
+        // A date on one side and a date or Null on the other: a date (IIF(c, D, NULL)).
+        e.data = (args[1].data || args[2].data) && (args[1].data || eNulo(args[1])) &&
+                 (args[2].data || eNulo(args[2]));
         return e;
     }
     if (n == "ISNULL") {
@@ -546,7 +583,9 @@ Expr Analisador::chamada(const Token& nome) {
     const auto quantos = static_cast<int>(args.size());
     if (quantos < f->minimoArgs || (f->maximoArgs >= 0 && quantos > f->maximoArgs)) numeroErrado();
     if (Expr dobrada; dobrarData(n, args, dobrada)) return dobrada;
-    Expr e = valorSimples(chamadaJet(f->nomeSqlite, args));
+    if (n == "CSTR" && args[0].data) return valorSimples("jet_cstr(" + comoTexto(args[0]) + ")");
+    const bool formatoDeData = n == "FORMAT" && args[0].data;
+    Expr e = valorSimples(chamadaJet(formatoDeData ? "formatdata" : f->nomeSqlite, args));
     if (n == "LEFT" && args[0].referencia && args[1].inteiroLiteral && args[1].sql.size() < 9) {
         e.esquerdaDe = args[0].referencia;
         e.tamanhoEsquerda = std::stoi(args[1].sql);

@@ -230,7 +230,26 @@ void format(Chamada& c) {
     c.resultadoTexto(base::Format(v, padrao, c.regional()));
 }
 
+// A date expression (a serial to SQLite) as the desktop engine's Date: its text where it meets
+// a text (CSTR, &, a text field), and FORMAT of it as of a date.
+void textodata(Chamada& c) {
+    if (c.nuloSeAlgumNulo()) return;
+    c.resultadoTexto(base::Valor(base::DataSerial{c.serial(0)}).texto(c.regional()));
+}
+
+void formatdata(Chamada& c) {
+    if (c.nulo(0)) {
+        c.resultadoNulo();
+        return;
+    }
+    const std::string padrao = c.quantos() == 2 && !c.nulo(1) ? c.texto(1) : std::string();
+    c.resultadoTexto(
+        base::Format(base::Valor(base::DataSerial{c.serial(0)}), padrao, c.regional()));
+}
+
 constexpr FuncaoJet tabela[] = {
+    {"", "textodata", 1, 1, false, true, textodata},
+    {"", "formatdata", 1, 2, false, true, formatdata},
     {"CVDATE", "cvdate", 1, 1, true, true, cvdate},
     {"CDATE", "cdate", 1, 1, true, true, cdate},
     {"DATEVALUE", "datevalue", 1, 1, true, true, datevalue},

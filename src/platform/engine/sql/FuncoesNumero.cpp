@@ -146,12 +146,31 @@ void div(Chamada& c) {
     c.resultado(c.duplo(0) / divisor);
 }
 
+// A Long result of Long operands that leaves the Long's range overflows (6), as the desktop
+// engine's integer arithmetic does: -(-2147483648), -2147483648 \ -1.
+bool longo(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
 void divint(Chamada& c) {
     if (c.nuloSeAlgumNulo()) return;
     const int64_t a = inteiroArredondado(c, 0);
     const int64_t b = inteiroArredondado(c, 1);
     if (b == 0) divisaoPorZero();
+    if (longo(a) && longo(b) && !longo(a / b)) estouro();
     c.resultadoInteiro(a / b);
+}
+
+void neg(Chamada& c) {
+    if (c.nuloSeAlgumNulo()) return;
+    if (sqlite3_value_type(c.bruto(0)) != SQLITE_INTEGER) {
+        c.resultado(-c.duplo(0));
+        return;
+    }
+    const int64_t v = sqlite3_value_int64(c.bruto(0));
+    if (v == std::numeric_limits<int32_t>::min() || v == std::numeric_limits<int64_t>::min())
+        estouro();
+    c.resultadoInteiro(-v);
 }
 
 void mod(Chamada& c) {
@@ -191,6 +210,7 @@ constexpr FuncaoJet tabela[] = {
     {"", "num", 1, 1, true, true, num},
     {"", "div", 2, 2, true, true, div},
     {"", "divint", 2, 2, true, true, divint},
+    {"", "neg", 1, 1, true, true, neg},
     {"", "mod", 2, 2, true, true, mod},
     {"", "pot", 2, 2, true, true, pot},
 };

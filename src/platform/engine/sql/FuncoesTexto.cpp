@@ -5,6 +5,7 @@
 
 #include "base/Erro.h"
 #include "base/Texto.h"
+#include "platform/engine/sql/Colacao.h"
 #include "platform/engine/sql/Funcoes.h"
 
 namespace motor::sql {
@@ -54,6 +55,12 @@ void left(Chamada& c) {
         }
     }
     c.resultadoTexto(base::Left(c.texto(0), n));
+}
+
+// The key of the engine's order (chaveDeOrdem), for the private indexes of a connection.
+void chave(Chamada& c) {
+    if (c.nuloSeAlgumNulo()) return;
+    c.resultadoTexto(chaveDeOrdem(c.texto(0)));
 }
 
 void right(Chamada& c) {
@@ -207,15 +214,15 @@ void soma(Chamada& c) {
 }
 
 constexpr FuncaoJet tabela[] = {
-    {"LEFT", "left", 2, 2, false, true, left},    {"RIGHT", "right", 2, 2, false, true, right},
-    {"MID", "mid", 2, 3, false, true, mid},       {"LEN", "len", 1, 1, true, true, len},
-    {"INSTR", "instr", 2, 4, true, true, instr},  {"UCASE", "ucase", 1, 1, false, true, ucase},
-    {"LCASE", "lcase", 1, 1, false, true, lcase}, {"TRIM", "trim", 1, 1, false, true, trim},
-    {"LTRIM", "ltrim", 1, 1, false, true, ltrim}, {"RTRIM", "rtrim", 1, 1, false, true, rtrim},
-    {"SPACE", "space", 1, 1, false, true, space}, {"STRING", "string", 2, 2, false, true, string},
-    {"CHR", "chr", 1, 1, false, true, chr},       {"ASC", "asc", 1, 1, true, true, asc},
-    {"STR", "str", 1, 1, false, true, str},       {"", "concat", 2, 2, false, true, concat},
-    {"", "soma", 2, 2, false, true, soma},
+    {"", "chave", 1, 1, false, true, chave},         {"LEFT", "left", 2, 2, false, true, left},
+    {"RIGHT", "right", 2, 2, false, true, right},    {"MID", "mid", 2, 3, false, true, mid},
+    {"LEN", "len", 1, 1, true, true, len},           {"INSTR", "instr", 2, 4, true, true, instr},
+    {"UCASE", "ucase", 1, 1, false, true, ucase},    {"LCASE", "lcase", 1, 1, false, true, lcase},
+    {"TRIM", "trim", 1, 1, false, true, trim},       {"LTRIM", "ltrim", 1, 1, false, true, ltrim},
+    {"RTRIM", "rtrim", 1, 1, false, true, rtrim},    {"SPACE", "space", 1, 1, false, true, space},
+    {"STRING", "string", 2, 2, false, true, string}, {"CHR", "chr", 1, 1, false, true, chr},
+    {"ASC", "asc", 1, 1, true, true, asc},           {"STR", "str", 1, 1, false, true, str},
+    {"", "concat", 2, 2, false, true, concat},       {"", "soma", 2, 2, false, true, soma},
 };
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 namespace motor::sql {
 
-Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada) {
-    return Analisador(sqlAccess, colunaIndexada).instrucao();
+Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada,
+                   const TipoDaColuna& tipoDaColuna) {
+    return Analisador(sqlAccess, colunaIndexada, false, tipoDaColuna).instrucao();
 }
 
-Instrucao traduzirComParametros(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada) {
-    return Analisador(sqlAccess, colunaIndexada, true).instrucao();
+Instrucao traduzirComParametros(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada,
+                                const TipoDaColuna& tipoDaColuna) {
+    return Analisador(sqlAccess, colunaIndexada, true, tipoDaColuna).instrucao();
 }
 
 std::optional<FaixaDeIndice> faixaDoPrefixo(const PrefixoIndexado& p, std::string_view valor) {

@@ -54,6 +54,12 @@ struct FaixaDeIndice {
 };
 std::optional<FaixaDeIndice> faixaDoPrefixo(const PrefixoIndexado& p, std::string_view valor);
 
+struct ColunaSemIndice {
+    std::string tabela;
+    std::string coluna;
+    bool operator==(const ColunaSemIndice&) const = default;
+};
+
 // A query or data change, translated to SQLite SQL that runs on a connection prepared by
 // `registrarFuncoes`.
 struct ConsultaTraduzida {
@@ -71,6 +77,9 @@ struct ConsultaTraduzida {
     // The conditions on a prefix of an indexed text column, whose literal's value decides
     // whether they get an index range (see PrefixoIndexado).
     std::vector<PrefixoIndexado> prefixos;
+    // The tables and columns (as written, without repeats) of prefix conditions that no index
+    // serves yet (IndiceDaColuna::Tipo::SemIndice).
+    std::vector<ColunaSemIndice> colunasSemIndice;
     // With parameters: the text literals (their places, from 1) written as CVDATE's argument,
     // whose parameter is bound with the day serial CVDATE gives the text (a date the text is
     // not raises CVDATE's error then).
@@ -155,11 +164,29 @@ struct AlterarTabela {
 using Instrucao = std::variant<ConsultaTraduzida, CriarTabela, ApagarTabela, CriarIndice,
                                ApagarIndice, AlterarTabela>;
 
-// Tells the translation whether `coluna` of table `tabela` is a text column that an index of
-// the table begins with. A condition on a prefix of such a column (LEFT(col, n) = 'text',
-// col LIKE 'text*', the text plain ASCII) then also gets a range on the column, which the
-// index can serve; the condition itself stays, so the result is the same.
-using ColunaIndexada = std::function<bool(std::string_view tabela, std::string_view coluna)>;
+// What serves a condition on a prefix of `coluna` of table `tabela` (LEFT(col, n) = 'text',
+// col LIKE 'text*', the text plain ASCII), as ColunaIndexada tells the translation: nothing
+// (not a text column of a local table); nothing yet (a text column of a local table that no
+// index begins with: the translation lists it in colunasSemIndice); an index of the file that
+// begins with the column (the condition also gets a range on the column); or the connection's
+// private index of the column, the table `tabelaPrivada` (SQL, qualified) of the keys of the
+// column's values in the engine's order `v` (jet_chave) and the rows' `r` (the condition also
+// gets the rows of the range there). The condition
+// itself stays, so the result is the same.
+struct IndiceDaColuna {
+    enum class Tipo { Nenhum, SemIndice, DoArquivo, Privado };
+    Tipo tipo = Tipo::Nenhum;
+    std::string tabelaPrivada;
+};
+using ColunaIndexada =
+    std::function<IndiceDaColuna(std::string_view tabela, std::string_view coluna)>;
+
+// The type of field `coluna` of table `tabela` (a name the statement writes); nothing when
+// `tabela` is no table or has no such field. With it the translation knows which columns hold
+// dates, so a date read from a table keeps its type through MAX, MIN, IIF, &, CSTR and the like
+// (and becomes its date text where it meets a text), as the desktop engine gives it.
+using TipoDaColuna =
+    std::function<std::optional<TipoCampo>(std::string_view tabela, std::string_view coluna)>;
 
 // Reads one Access SQL statement (an optional trailing ";" is accepted) and returns its
 // translation or its schema-change structure.
@@ -174,7 +201,8 @@ using ColunaIndexada = std::function<bool(std::string_view tabela, std::string_v
 // parentheses, sub-queries, unary operators and left-nested operator chains).
 // What the engine does not offer (SELECT ... INTO, IN 'other database',
 // UPDATE over an outer join, DELETE over a join, foreign keys) fails the same way, saying so.
-Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {});
+Instrucao traduzir(std::string_view sqlAccess, const ColunaIndexada& colunaIndexada = {},
+                   const TipoDaColuna& tipoDaColuna = {});
 
 // The shape of a statement, for a cache of translations: its tokens with a marker for each text
 // literal, and the literals' values in order. Fails as `traduzir` does for a text or #date#
@@ -190,7 +218,8 @@ FormaInstrucao formaDe(std::string_view sqlAccess);
 // statement serve every statement of the same shape. Schema changes translate as `traduzir`
 // gives them.
 Instrucao traduzirComParametros(std::string_view sqlAccess,
-                                const ColunaIndexada& colunaIndexada = {});
+                                const ColunaIndexada& colunaIndexada = {},
+                                const TipoDaColuna& tipoDaColuna = {});
 
 // Translates one Access expression alone (a DEFAULT value, a filter) to SQLite SQL.
 // Fails as `traduzir` does, with 3075 / 3085.

@@ -60,7 +60,8 @@ bool semLeitura(std::string_view sqlAccess);
 std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
                                               const std::vector<std::string>& tabelas,
                                               std::string_view sqlAccess,
-                                              const std::string& sqlSqlite, bool dynaset);
+                                              const std::string& sqlSqlite, bool dynaset,
+                                              const std::vector<std::string>& colunasDeData = {});
 
 // While it lives, the server connection of `v` waits for another connection's locks only as
 // long as the engine's busy time-out; a write that waits longer raises 3218.

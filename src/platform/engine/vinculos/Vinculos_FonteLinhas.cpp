@@ -17,12 +17,13 @@ namespace {
 class LinhasDeVinculos : public FonteLinhas {
   public:
     LinhasDeVinculos(std::shared_ptr<Sessao> sessao, const std::vector<std::string>& tabelas,
-                     std::string_view sqlAccess, const std::string& sqlSqlite, bool dynaset)
+                     std::string_view sqlAccess, const std::string& sqlSqlite, bool dynaset,
+                     const std::vector<std::string>& colunasDeData)
         : sessao_(std::move(sessao)) {
         LeituraLocal l;
         {
             CopiasDeVinculos copias(sessao_, tabelas, sqlAccess);
-            l = lerConsultaLocal(*sessao_, sqlSqlite);
+            l = lerConsultaLocal(*sessao_, sqlSqlite, colunasDeData);
             if (dynaset && tabelas.size() == 1 && copias.vinculo(tabelas[0]) != nullptr)
                 vinculo_ = *copias.vinculo(tabelas[0]);
         }
@@ -152,9 +153,10 @@ class LinhasDeVinculos : public FonteLinhas {
 std::unique_ptr<FonteLinhas> linhasDeVinculos(std::shared_ptr<Sessao> sessao,
                                               const std::vector<std::string>& tabelas,
                                               std::string_view sqlAccess,
-                                              const std::string& sqlSqlite, bool dynaset) {
+                                              const std::string& sqlSqlite, bool dynaset,
+                                              const std::vector<std::string>& colunasDeData) {
     return std::make_unique<LinhasDeVinculos>(std::move(sessao), tabelas, sqlAccess, sqlSqlite,
-                                              dynaset);
+                                              dynaset, colunasDeData);
 }
 
 }  // namespace motor::detalhe

@@ -10,9 +10,11 @@
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
 #include "platform/ui/DialogoSalvarArquivo.h"
+#include "platform/ui/DialogoSenha.h"
 #include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/VisorDocumento.h"
 
 namespace ui {
 
@@ -106,12 +108,16 @@ class ItemMenuMemoria : public ItemMenu {
 class MenuSuspensoMemoria : public MenuSuspenso {
   public:
     void mostrarNoPonteiro() override;
+    void mostrarJuntoAoFoco() override;
+    // How often it opened, in all and beside the focus.
     int vezesMostrado() const { return vezes_; }
+    int vezesJuntoAoFoco() const { return vezesFoco_; }
     // What the user does while the menu is open (choose an item, or nothing).
     void aoMostrar(Notificacao n) { escolha_ = std::move(n); }
 
   private:
     int vezes_ = 0;
+    int vezesFoco_ = 0;
     Notificacao escolha_;
 };
 
@@ -163,6 +169,39 @@ class DialogoSalvarArquivoMemoria : public DialogoSalvarArquivo {
     std::vector<Exibicao> exibicoes_;
 };
 
+// The password dialog; `aoPedir` plays the user, given the question's text and returning what
+// was typed or nothing (cancelled). Without it the dialog is cancelled.
+class DialogoSenhaMemoria : public DialogoSenha {
+  public:
+    using Usuario = std::function<std::optional<std::string>(const std::string& texto)>;
+
+    std::optional<std::string> pedirSenha(const std::string& titulo,
+                                          const std::string& texto) override;
+    void aoPedir(Usuario u) { usuario_ = std::move(u); }
+    // The title and text of every question, in order.
+    const std::vector<std::pair<std::string, std::string>>& perguntas() const { return perguntas_; }
+
+  private:
+    Usuario usuario_;
+    std::vector<std::pair<std::string, std::string>> perguntas_;
+};
+
+class VisorDocumentoMemoria : public VisorDocumento {
+  public:
+    struct Exibicao {
+        std::string titulo;
+        std::string markdown;
+    };
+    void mostrar(const std::string& titulo, const std::string& markdown) override {
+        exibicoes_.push_back({titulo, markdown});
+    }
+    const std::vector<Exibicao>& exibicoes() const { return exibicoes_; }
+
+  private:
+    std::vector<Exibicao> exibicoes_;
+};
+
+// Records the pointer, the repaints and the runs; a run's paints are counted.
 class JanelaMemoria : public Janela {
   public:
     void definirPonteiroOcupado(bool sim) override;
@@ -172,10 +211,21 @@ class JanelaMemoria : public Janela {
     // Every pointer state set, in order.
     const std::vector<bool>& historicoPonteiro() const { return historicoPonteiro_; }
 
+    void iniciarExecucao() override;
+    void manterPintura() override { pinturas_ += emExecucao_; }
+    void terminarExecucao() override;
+    bool emExecucao() const { return emExecucao_; }
+    // Runs ended, and manterPintura calls during runs.
+    int execucoes() const { return execucoes_; }
+    int pinturas() const { return pinturas_; }
+
   private:
     bool ocupado_ = false;
     int redesenhos_ = 0;
     std::vector<bool> historicoPonteiro_;
+    bool emExecucao_ = false;
+    int execucoes_ = 0;
+    int pinturas_ = 0;
 };
 
 }  // namespace ui

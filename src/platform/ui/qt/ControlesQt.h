@@ -14,9 +14,12 @@
 #include "platform/ui/Controles.h"
 #include "platform/ui/DialogoAbrirArquivo.h"
 #include "platform/ui/DialogoSalvarArquivo.h"
+#include "platform/ui/DialogoSenha.h"
 #include "platform/ui/FaixaProgresso.h"
 #include "platform/ui/Janela.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/VisorDocumento.h"
+#include "platform/ui/qt/PinturaQt.h"
 
 namespace ui {
 
@@ -42,13 +45,15 @@ class ControleQt : public Base {
 // A label; `autoAjuste` resizes it to its caption, keeping its position.
 class RotuloQt : public Rotulo {
   public:
-    RotuloQt(QLabel* rotulo, bool autoAjuste) : rotulo_(rotulo), autoAjuste_(autoAjuste) {}
+    RotuloQt(QLabel* rotulo, bool autoAjuste, PinturaQt& pintura)
+        : rotulo_(rotulo), autoAjuste_(autoAjuste), pintura_(pintura) {}
     std::string texto() const override { return deQt(rotulo_->text()); }
     void definirTexto(const std::string& texto) override;
 
   private:
     QLabel* rotulo_;
     bool autoAjuste_;
+    PinturaQt& pintura_;
 };
 
 class BotaoQt : public ControleQt<Botao> {
@@ -85,17 +90,21 @@ class CaixaTextoQt : public ControleQt<CaixaTexto> {
 };
 
 // The bar keeps the range the program set; an empty range (minimum = maximum) is drawn as an
-// empty bar rather than Qt's busy animation.
+// empty bar rather than Qt's busy animation. During a run the widget takes the range and value
+// only when the window paints (QProgressBar repaints itself at once on every value).
 class BarraProgressoQt : public FaixaProgresso {
   public:
-    explicit BarraProgressoQt(QProgressBar* barra);
+    BarraProgressoQt(QProgressBar* barra, PinturaQt& pintura);
+    BarraProgressoQt(const BarraProgressoQt&) = delete;  // the window's paint holds this object
 
   protected:
-    void mudou(bool) override { mostrar(); }
+    void mudou(bool) override;
 
   private:
     void mostrar();
     QProgressBar* barra_;
+    PinturaQt& pintura_;
+    bool pendente_ = false;
 };
 
 class ItemMenuQt : public ItemMenu {
@@ -112,6 +121,7 @@ class MenuSuspensoQt : public MenuSuspenso {
   public:
     explicit MenuSuspensoQt(QMenu* menu) : menu_(menu) {}
     void mostrarNoPonteiro() override;
+    void mostrarJuntoAoFoco() override;
 
   private:
     QMenu* menu_;
@@ -146,18 +156,55 @@ class DialogoSalvarArquivoQt : public DialogoSalvarArquivo {
     QWidget* pai_;
 };
 
+// A modal dialog over the window with the question, a masked field ("txtSenha") and OK and
+// Cancelar; the field is emptied before the dialog goes.
+class DialogoSenhaQt : public DialogoSenha {
+  public:
+    explicit DialogoSenhaQt(QWidget* pai) : pai_(pai) {}
+    std::optional<std::string> pedirSenha(const std::string& titulo,
+                                          const std::string& texto) override;
+
+  private:
+    QWidget* pai_;
+};
+
+// A modal dialog over the window ("visorDocumento") with the document in a read-only text
+// browser and a Fechar button.
+class VisorDocumentoQt : public VisorDocumento {
+  public:
+    explicit VisorDocumentoQt(QWidget* pai) : pai_(pai) {}
+    void mostrar(const std::string& titulo, const std::string& markdown) override;
+
+  private:
+    QWidget* pai_;
+};
+
 // Qt's name filters for the runtime's filter text.
 QStringList filtrosQt(const std::string& filtro);
 
+// Holds a request to close the window while a run lasts.
+class FechamentoAdiado : public QObject {
+  public:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool pedido = false;
+};
+
+// The window as a whole; its PinturaQt paints the controls made with pintura().
 class JanelaQt : public Janela {
   public:
     explicit JanelaQt(QWidget* janela) : janela_(janela) {}
     void definirPonteiroOcupado(bool sim) override;
     bool ponteiroOcupado() const override { return ocupado_; }
-    void redesenhar() override { janela_->repaint(); }
+    void redesenhar() override;
+    void iniciarExecucao() override;
+    void manterPintura() override { pintura_.pintarSeDevido(); }
+    void terminarExecucao() override;
+    PinturaQt& pintura() { return pintura_; }
 
   private:
     QWidget* janela_;
+    PinturaQt pintura_;
+    FechamentoAdiado fechamento_;
     bool ocupado_ = false;
 };
 

@@ -25,6 +25,7 @@ namespace {
 
 using ::teste::gravarSenhaJet;
 using ::teste::pastaJet;
+using ::teste::saidaDe;
 
 template <class Caso>
 std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) {
@@ -39,17 +40,6 @@ std::string copiarJet(const PastaTemporaria& pasta, const std::string& arquivo,
     std::string destino = pasta / (nome.empty() ? arquivo : nome);
     std::filesystem::copy_file(pastaJet + "/" + arquivo, destino);
     return destino;
-}
-
-// What a command prints (mdbtools' own programs).
-std::string saidaDe(const std::string& comando) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
-    if (!p) throw std::runtime_error("não foi possível rodar " + comando);
-    std::string r;
-    std::array<char, 4096> bloco{};
-    size_t n = 0;
-    while ((n = fread(bloco.data(), 1, bloco.size(), p.get())) > 0) r.append(bloco.data(), n);
-    return r;
 }
 
 std::string citado(const std::string& caminho) {
@@ -175,6 +165,18 @@ void compararValor(const Field& campo, const CampoExportado& exportado, const st
         case TipoCampo::Data:
             EXPECT_NEAR(v.data(r).dias, serialExportado(exportado.texto), 1.0 / 86400) << onde;
             break;
+        case TipoCampo::Binario:
+        case TipoCampo::ObjetoLongo: {
+            // mdb-export -b hex: two upper-case digits a byte.
+            std::string hex;
+            for (unsigned char b : v.texto(r)) {
+                static const char digitos[] = "0123456789ABCDEF";
+                hex += digitos[b >> 4];
+                hex += digitos[b & 0xF];
+            }
+            EXPECT_EQ(hex, exportado.texto) << onde;
+            break;
+        }
         default: {
             double esperado = std::stod(exportado.texto);
             EXPECT_NEAR(v.duplo(r), esperado, 1e-6 * std::max(1.0, std::fabs(esperado))) << onde;
@@ -189,8 +191,11 @@ std::ostream& operator<<(std::ostream& os, const CasoArquivo& c) {
     return os << c.arquivo;
 }
 
-const CasoArquivo arquivosJet[] = {
-    {"testV1997.mdb"}, {"testV2000.mdb"}, {"indexTestV2000.mdb"}, {"fixedNumericTestV2000.mdb"}};
+const CasoArquivo arquivosJet[] = {{"testV1997.mdb"},
+                                   {"testV2000.mdb"},
+                                   {"indexTestV2000.mdb"},
+                                   {"fixedNumericTestV2000.mdb"},
+                                   {"test2V2000.mdb"}};
 
 class ArquivoJet : public TesteMotor, public ::testing::WithParamInterface<CasoArquivo> {};
 
@@ -226,7 +231,7 @@ TEST_P(ArquivoJet, ConverteComoOMdbtoolsExporta) {
             }
         }
         auto exportado = lerCsvExportado(
-            saidaDe(std::string("mdb-export -0 N -D '") + formatoDataExportada + "' -T '" +
+            saidaDe(std::string("mdb-export -b hex -0 N -D '") + formatoDataExportada + "' -T '" +
                     formatoDataExportada + "' " + citado(origem) + " " + citado(tabela)));
         ASSERT_FALSE(exportado.empty());
         for (size_t i = 0; i < esquema.size(); ++i)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/engine/odbc/Manipuladores.h"
+
 namespace motor::odbc::teste {
 
 std::string senhaDoServidor() {
@@ -78,6 +80,24 @@ std::string EsquemaDeTeste::apagar() {
         return "o esquema " + esquema + " ficou no servidor: " + e.descricao();
     }
     return {};
+}
+
+void EsquemaDeTeste::rodarSemTraducao(const std::string& sql) const {
+    Ambiente ambiente = novoAmbiente();
+    SQLHDBC c = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, ambiente.get(), &c);
+    ManipuladorConexao dbc(c);
+    std::basic_string<SQLWCHAR> texto = paraLargo(conexao.substr(5));
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    const bool ligou =
+        sucesso(SQLDriverConnectW(c, nullptr, texto.data(), static_cast<SQLSMALLINT>(texto.size()),
+                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) &&
+        sucesso(SQLAllocHandle(SQL_HANDLE_STMT, c, &h));
+    if (!ligou) throw base::Erro(3151, "o servidor de teste não aceitou a conexão", "teste");
+    ManipuladorInstrucao instrucao(h);
+    std::basic_string<SQLWCHAR> largo = paraLargo(sql);
+    if (!sucesso(SQLExecDirectW(h, largo.data(), static_cast<SQLINTEGER>(largo.size()))))
+        throw base::Erro(3146, "falhou no servidor: " + sql, "teste");
 }
 
 void ComServidor::SetUp() {

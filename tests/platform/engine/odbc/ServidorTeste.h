@@ -27,6 +27,9 @@ class EsquemaDeTeste {
     std::string criar();
     // Drops its tables and itself; "" on success, else what was left behind.
     std::string apagar();
+    // Runs `sql` on the schema as PostgreSQL's own text, without the translation (as another
+    // program, such as a migration, writes to the server); raises base::Erro when it fails.
+    void rodarSemTraducao(const std::string& sql) const;
 
     std::string base;     // the server's connect string
     std::string conexao;  // the same, for the test's schema

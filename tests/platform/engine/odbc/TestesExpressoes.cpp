@@ -1,5 +1,7 @@
 // The Transact-SQL expressions the data layer writes, run on the PostgreSQL test server: each
 // row is an expression and the text of the value the server answers.
+#include <algorithm>
+
 #include "ServidorTeste.h"
 
 namespace motor::odbc::teste {
@@ -162,24 +164,45 @@ TEST_F(Expressoes, FormasQueOsChamadoresEscrevemRodamNoServidor) {
     EXPECT_EQ(valor("SELECT NOME + CONVERT(VARCHAR, QTD) FROM F"), base::Valor("Ana!4"));
 }
 
-// An UPDATE of a product by a code with letters finds its row through the key's index, not by
-// reading the whole table, and still without regard to case.
-TEST_F(Expressoes, IgualdadeComCodigoDeLetrasUsaOIndiceDaChave) {
-    rodar("CREATE TABLE P (CODIGO NVARCHAR(14) PRIMARY KEY, N INT)");
+// An UPDATE or DELETE by the table's key compared with a text changes exactly the row of that
+// key, found through the key's index, for every code: letters in either case (abc1 beside
+// ABC1, which PostgreSQL's unique index holds apart), more than six letters, accents. A
+// column that is no key still compares without regard to case.
+TEST_F(Expressoes, ChaveComparadaComTextoMudaSoASuaLinhaPeloIndice) {
+    rodar("CREATE TABLE P (CODIGO NVARCHAR(14) PRIMARY KEY, NOME NVARCHAR(20), N INT)");
     std::string valores;
     for (int i = 0; i < 3000; ++i)
-        valores += (i ? ", " : "") + std::string("('") + std::to_string(100000 + i) + "', 0)";
-    rodar("INSERT INTO P (CODIGO, N) VALUES " + valores + ", ('D''0208', 0)");
-    // Inside one transaction the counter of whole-table reads moves by this UPDATE's alone.
+        valores += (i ? ", " : "") + std::string("('") + std::to_string(100000 + i) + "', 'x', 0)";
+    rodar("INSERT INTO P (CODIGO, NOME, N) VALUES " + valores +
+          ", ('D''0208', 'x', 0), ('abc1', 'x', 0), ('ABC1', 'x', 0), ('Abcdefg', 'x', 0), "
+          "('ABCDEFG', 'x', 0), ('pão1', 'x', 0), ('PÃO1', 'x', 0), ('ana', 'Ana', 0)");
+    // Inside one transaction the counter of whole-table reads moves by these statements alone.
     const std::string leituras =
         "SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relname = 'p' AND schemaname = '" +
         esquema + "'";
     rodar("BEGIN TRAN");
     const std::string antes = comoTexto(valor(leituras));
-    EXPECT_EQ(rodar("UPDATE P SET N = 1 WHERE CODIGO = 'd''0208'").registrosAfetados, 1);
+    for (const char* codigo : {"D''0208", "abc1", "Abcdefg", "pão1"}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(rodar(std::string("UPDATE P SET N = 1 WHERE CODIGO = '") + codigo + "'")
+                      .registrosAfetados,
+                  1);
+        EXPECT_EQ(rodar(std::string("UPDATE P SET N = N + 1 WHERE Codigo = '") + codigo + "'")
+                      .registrosAfetados,
+                  1);
+    }
+    EXPECT_EQ(rodar("DELETE FROM P WHERE CODIGO = 'ana'").registrosAfetados, 1);
     EXPECT_EQ(comoTexto(valor(leituras)), antes);
     rodar("COMMIT TRAN");
-    EXPECT_EQ(valor("SELECT N FROM P WHERE CODIGO = 'D''0208'"), base::Valor(int32_t{1}));
+    Resultado r = rodar("SELECT CODIGO, N FROM P WHERE CODIGO > 'A'");
+    ASSERT_NE(r.primeiro(), nullptr);
+    std::vector<std::string> linhas;
+    for (const auto& l : r.primeiro()->linhas)
+        linhas.push_back(comoTexto(l[0]) + "=" + comoTexto(l[1]));
+    std::sort(linhas.begin(), linhas.end());
+    EXPECT_EQ(linhas, (std::vector<std::string>{"ABC1=0", "ABCDEFG=0", "Abcdefg=2", "D'0208=2",
+                                                "PÃO1=0", "abc1=2", "pão1=2"}));
+    EXPECT_EQ(rodar("UPDATE P SET N = 5 WHERE NOME = 'X'").registrosAfetados, 3007);
 }
 
 TEST_F(Expressoes, ColunaAtribuidaDuasVezesDa264) {

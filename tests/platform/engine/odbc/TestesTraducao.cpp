@@ -92,6 +92,57 @@ TEST(Traducao, IgualdadeDeTextoListaAsCaixasOuUsaAColacao) {
     }
 }
 
+// With the server's schema at hand: a key of one column compared with a text is compared
+// exactly (the key's index finds the one row) in an UPDATE and a DELETE of that table (a SELECT
+// keeps the case-blind form: the engine narrows a link's rows with it and compares them itself); a
+// table and columns made with quoted upper-case names are reached by their spelling; names the
+// schema does not hold are only folded.
+TEST(Traducao, EsquemaDoServidorDaAsChavesEAsGrafias) {
+    tsql::EsquemaServidor esquema;
+    for (const char* c : {"codigo", "descricao", "ncm"})
+        tsql::acrescentarAoEsquema(esquema, "tabela_pro", c, std::string(c) == "codigo");
+    for (const char* c : {"CODIGO", "NCM", "Obs"})
+        tsql::acrescentarAoEsquema(esquema, "TABELA_CFG", c, std::string(c) == "CODIGO");
+    // A table in lower case wins over another spelling of the same letters.
+    tsql::acrescentarAoEsquema(esquema, "TABELA_PRO", "CODIGO", false);
+    const std::string ci = " COLLATE pg_temp.motor_ci";
+    struct Caso {
+        std::string lote;
+        std::string esperado;
+    } casos[] = {
+        {"UPDATE TABELA_PRO SET NCM = '1' WHERE Codigo = 'abc1'",
+         "update tabela_pro SET ncm = '1' where codigo = 'abc1'"},
+        {"UPDATE TABELA_PRO SET NCM = '1' WHERE CODIGO = 'abcdefg' AND NCM = 'x'",
+         "update tabela_pro SET ncm = '1' where codigo = 'abcdefg' and ncm IN ('x', 'X')"},
+        {"DELETE FROM dbo.TABELA_PRO WHERE TABELA_PRO.CODIGO = 'pão'",
+         "DELETE FROM tabela_pro where tabela_pro.codigo = 'pão'"},
+        {"SELECT * FROM TABELA_PRO WHERE CODIGO = 'Ab' ORDER BY 1",
+         "select * from tabela_pro where codigo IN ('Ab', 'ab', 'AB', 'aB') order by 1"},
+        {"SELECT * FROM TABELA_PRO WHERE DESCRICAO = 'ção'",
+         "select * from tabela_pro where descricao = 'ção'" + ci},
+        // A sub-query, a comparison that goes on: not a lookup of one key.
+        {"UPDATE TABELA_PRO SET NCM = '1' WHERE CODIGO IN (SELECT CODIGO FROM TABELA_PRO "
+         "WHERE CODIGO = 'abcdefg')",
+         "update tabela_pro SET ncm = '1' where codigo in (select codigo from tabela_pro where "
+         "codigo = 'abcdefg'" +
+             ci + ")"},
+        {"UPDATE TABELA_PRO SET NCM = '1' WHERE CODIGO = 'abcdefg' + NCM",
+         "update tabela_pro SET ncm = '1' where codigo = 'abcdefg'" + ci + " || ncm"},
+        {"UPDATE TABELA_CFG SET OBS = 'a' WHERE CODIGO = 'abcdefg' AND Ncm = 'x'",
+         "update \"TABELA_CFG\" SET \"Obs\" = 'a' where \"CODIGO\" = 'abcdefg' and \"NCM\" IN "
+         "('x', 'X')"},
+        {"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'TABELA_CFG'",
+         "select table_name from information_schema.columns where table_name = 'TABELA_CFG'"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lote);
+        std::vector<std::string> r;
+        for (const tsql::Instrucao& i : tsql::traduzirLote(c.lote, {}, &esquema))
+            r.push_back(tsql::textoDe(i, 7));
+        EXPECT_EQ(r, std::vector<std::string>{c.esperado});
+    }
+}
+
 // Groups, calls and ~ nest without limit in a hostile batch: past 200 levels the batch fails
 // with the translator's message instead of exhausting the stack; a moderate nesting reads.
 TEST(Traducao, AninhamentoProfundoFalhaSemEsgotarAPilha) {

@@ -72,6 +72,7 @@ const CasoPrefixo casos[] = {
     {"V LIKE 'ab`*'", {8}},
     {"V LIKE 'ab#'", {}},
     {"V NOT LIKE 'ab*'", {3, 13, 16, 17, 18}},
+    {"V LIKE 'ac*' OR LEFT(V,2) = 'aa'", {17, 18}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, PrefixoIndexado, ::testing::ValuesIn(casos),

@@ -116,6 +116,32 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"NZ(NULL)", "''"}, Caso{"NZ(5, 0)", "5"}),
     nomeDoCaso);
 
+// Integer negation and division that leave the Long's range overflow (6), as the desktop engine
+// gives them; within the range, and for Doubles, they give the number.
+TEST(InteirosLongos, NegacaoEDivisaoForaDaFaixaDaoEstouro) {
+    BancoDeTeste banco;
+    for (const char* expressao :
+         {"-CLNG(-2147483647 - 1)", "CLNG(-2147483647 - 1) \\ -1", "-(CLNG(-2147483647) - 1)"}) {
+        SCOPED_TRACE(expressao);
+        try {
+            banco.avaliar(expressao);
+            ADD_FAILURE() << "deu um valor";
+        } catch (const base::Erro& e) {
+            EXPECT_EQ(e.numero(), base::erros::Overflow);
+        }
+    }
+    const std::pair<const char*, const char*> casos[] = {
+        {"-CLNG(-2147483647)", "2147483647"},
+        {"-CDBL(-2147483648)", "2147483648.0"},
+        {"-2147483648", "-2147483648"},
+        {"CLNG(-2147483647) \\ -1", "2147483647"},
+        {"-(3 - 5)", "2"},
+        {"-NULL", "Nulo"},
+    };
+    for (const auto& [expressao, esperado] : casos)
+        EXPECT_EQ(banco.avaliar(expressao), esperado) << expressao;
+}
+
 // One connection reads one date text after another, the same one again, a text that is no
 // date between them and the rows of one statement, each as the date it says.
 TEST(DatasLidas, CadaTextoDaASuaData) {

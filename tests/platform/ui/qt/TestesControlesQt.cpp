@@ -3,11 +3,15 @@
 // file filter.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -30,7 +34,7 @@ class ListaQt : public ::testing::Test {
         teste::aplicacaoQt();
         widget = std::make_unique<ui::WidgetListaMarcavel>();
         widget->resize(300, 200);
-        lista = std::make_unique<ui::ListaMarcavelQt>(widget.get());
+        lista = std::make_unique<ui::ListaMarcavelQt>(widget.get(), pintura);
         lista->aoClicar([this] { ++cliques; });
         lista->aoPressionarMouse([this](ui::BotaoMouse b) { botoes.push_back(b); });
         for (const char* t : {"a", "b", "c"}) lista->adicionar(t);
@@ -39,6 +43,7 @@ class ListaQt : public ::testing::Test {
     }
     QPoint centroDaLinha(int linha) { return widget->visualItemRect(widget->item(linha)).center(); }
 
+    ui::PinturaQt pintura;
     std::unique_ptr<ui::WidgetListaMarcavel> widget;
     std::unique_ptr<ui::ListaMarcavelQt> lista;
     int cliques = 0;
@@ -95,6 +100,32 @@ TEST_F(ListaQt, LinhaInexistenteEErro381) {
     } catch (const base::Erro& e) {
         EXPECT_EQ(e.numero(), ui::erros::IndiceInvalido);
     }
+}
+
+// Rows of one size; a row made longer than the list scrolls into view: at once while the list
+// is enabled, once it is enabled again while it is not (a run's list).
+TEST_F(ListaQt, LinhasDeUmTamanhoELinhaLongaAlcancavel) {
+    auto larguraRolavel = [&] {
+        QTest::qWait(20);  // the view's layouts run from the event loop
+        return widget->horizontalScrollBar()->maximum();
+    };
+    EXPECT_EQ(larguraRolavel(), 0);
+    const std::string longa(120, 'x');
+    lista->definirTexto(1, longa);
+    const int rolavel = larguraRolavel();
+    EXPECT_GT(rolavel, 0);
+    for (int linha : {0, 2})
+        EXPECT_EQ(widget->visualItemRect(widget->item(linha)).size(),
+                  widget->visualItemRect(widget->item(1)).size());
+    EXPECT_GE(widget->visualItemRect(widget->item(1)).width(),
+              widget->fontMetrics().horizontalAdvance(QString::fromStdString(longa)));
+
+    lista->habilitar(false);
+    lista->definirTexto(2, longa + longa);
+    EXPECT_EQ(larguraRolavel(), rolavel);
+    lista->habilitar(true);
+    EXPECT_GT(larguraRolavel(), rolavel);
+    EXPECT_EQ(lista->texto(2), longa + longa);
 }
 
 struct CasoCaixa {
@@ -310,7 +341,8 @@ TEST(CaixaQtTitulo, TituloProprioEIconeDeErro) {
 TEST(BarraProgressoQt, LimitesEFaixaVazia) {
     teste::aplicacaoQt();
     QProgressBar widget;
-    ui::BarraProgressoQt barra(&widget);
+    ui::PinturaQt pintura;
+    ui::BarraProgressoQt barra(&widget, pintura);
     barra.definirMaximo(3);
     barra.definirValor(3);
     EXPECT_EQ(widget.value(), 3);
@@ -331,6 +363,80 @@ TEST(JanelaQt, PonteiroOcupadoSobreAJanelaEDepoisONormal) {
     janela.definirPonteiroOcupado(false);
     EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(janela.ponteiroOcupado());
+}
+
+// Counts the paint events a widget receives.
+class ContaPinturas : public QObject {
+  public:
+    explicit ContaPinturas(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* evento) override {
+        vezes += evento->type() == QEvent::Paint;
+        return false;
+    }
+    int vezes = 0;
+};
+
+// During a run the label and the bar are painted together at most every 50 ms and once at the
+// end, with what the program set last; outside a run at once.
+TEST(JanelaQt, ExecucaoPintaNoMaximoACada50ms) {
+    teste::aplicacaoQt();
+    QWidget widget;
+    widget.resize(300, 100);
+    auto* rotulo = new QLabel(&widget);  // owned by the widget
+    auto* progresso = new QProgressBar(&widget);
+    progresso->setGeometry(0, 40, 300, 20);
+    ui::JanelaQt janela(&widget);
+    ui::RotuloQt status(rotulo, true, janela.pintura());
+    ui::BarraProgressoQt barra(progresso, janela.pintura());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QCoreApplication::processEvents();
+    ContaPinturas pinturasRotulo(rotulo), pinturasBarra(progresso);
+    status.definirTexto("fora");
+    EXPECT_EQ(pinturasRotulo.vezes, 1);
+
+    barra.definirMaximo(2000);
+    pinturasBarra.vezes = 0;
+    pinturasRotulo.vezes = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    janela.iniciarExecucao();
+    for (int i = 1; i <= 2000; ++i) {
+        barra.definirValor(i);
+        status.definirTexto("linha " + std::to_string(i));
+        janela.manterPintura();
+    }
+    janela.terminarExecucao();
+    const qint64 pinturasPermitidas = relogio.elapsed() / ui::PinturaQt::IntervaloMs + 2;
+    EXPECT_GE(pinturasBarra.vezes, 1);
+    EXPECT_LE(pinturasBarra.vezes, pinturasPermitidas);
+    EXPECT_LE(pinturasRotulo.vezes, pinturasPermitidas);
+    EXPECT_EQ(progresso->value(), 2000);
+    EXPECT_EQ(rotulo->text(), "linha 2000");
+}
+
+// A close request while a run lasts (here from the window system's queue, answered when the run
+// paints) is held, and answered when the run ends; outside a run it closes at once.
+TEST(JanelaQt, FechamentoDuranteAExecucaoEsperaOFim) {
+    teste::aplicacaoQt();
+    QWidget widget;
+    ui::JanelaQt janela(&widget);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    janela.iniciarExecucao();
+    QCoreApplication::postEvent(widget.windowHandle(), new QCloseEvent);
+    janela.redesenhar();
+    EXPECT_TRUE(widget.isVisible());
+    widget.close();
+    EXPECT_TRUE(widget.isVisible());
+    janela.terminarExecucao();
+    EXPECT_FALSE(widget.isVisible());
+
+    widget.show();
+    janela.terminarExecucao();  // no run: nothing to answer
+    EXPECT_TRUE(widget.isVisible());
+    widget.close();
+    EXPECT_FALSE(widget.isVisible());
 }
 
 // The save dialog proposes the initial name in its folder and gives back the chosen path, or

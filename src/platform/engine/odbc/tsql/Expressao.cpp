@@ -128,9 +128,56 @@ std::string literal(std::string_view texto) {
     return r + "'";
 }
 
+void Tradutor::conhecerTabelas(const EsquemaServidor& esquema, size_t ini, size_t fim) {
+    esquema_ = &esquema;
+    int nivel = 0, selecoes = 0;
+    size_t de = fim;  // the name after the statement's own FROM (or UPDATE / DELETE [FROM])
+    for (size_t i = ini; i < fim; ++i) {
+        const Token& t = t_[i];
+        if (eSimbolo(t, "(")) ++nivel;
+        if (eSimbolo(t, ")")) --nivel;
+        selecoes += e(t, "SELECT") ? 1 : 0;
+        if (nivel == 0 && de == fim && (e(t, "FROM") || e(t, "UPDATE") || e(t, "DELETE")))
+            de = i + 1 < fim && e(t_[i + 1], "FROM") ? i + 2 : i + 1;
+        if (t.tipo != TipoToken::Palavra && t.tipo != TipoToken::NomeEntre) continue;
+        auto tabela = esquema.find(minusculas(t.texto));
+        if (tabela == esquema.end()) continue;
+        for (const auto& [baixo, grafia] : tabela->second.colunas) {
+            auto [onde, novo] = colunas_.emplace(baixo, grafia);
+            if (!novo && grafia == baixo) onde->second = grafia;
+        }
+    }
+    // A SELECT keeps the case-blind comparison: the engine narrows a link's rows with it and
+    // then compares them itself, as SQL Server would have.
+    const bool muda = e(t_[ini], "UPDATE") || e(t_[ini], "DELETE");
+    if (!muda || de >= fim || selecoes > 0) return;
+    if (t_[de].tipo == TipoToken::Palavra || t_[de].tipo == TipoToken::NomeEntre) {
+        size_t n = de;
+        while (n + 2 < fim && eSimbolo(t_[n + 1], ".")) n += 2;
+        alvo_ = minusculas(t_[n].texto);
+    }
+}
+
+std::string Tradutor::grafia(const std::string& baixo) const {
+    if (!esquema_) return baixo;
+    if (auto t = esquema_->find(baixo); t != esquema_->end()) return t->second.nome;
+    if (auto c = colunas_.find(baixo); c != colunas_.end()) return c->second;
+    return baixo;
+}
+
+bool Tradutor::chaveAntes(size_t i) const {
+    if (alvo_.empty() || i < 1) return false;
+    const Token& c = t_[i - 1];
+    if (c.tipo != TipoToken::Palavra && c.tipo != TipoToken::NomeEntre) return false;
+    if (i >= 3 && eSimbolo(t_[i - 2], ".") && minusculas(t_[i - 3].texto) != alvo_) return false;
+    auto t = esquema_->find(alvo_);
+    return t != esquema_->end() && t->second.chaves.count(minusculas(c.texto)) > 0;
+}
+
 std::string Tradutor::nome(const Token& t) {
     std::string baixo = minusculas(t.texto);
     saida_.grafias.emplace(baixo, t.texto);
+    baixo = grafia(baixo);
     bool simples = !baixo.empty() && !(baixo[0] >= '0' && baixo[0] <= '9');
     for (char c : baixo) {
         simples = simples && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
@@ -166,6 +213,7 @@ std::string Tradutor::nomeSimples(size_t& i, size_t fim) {
     while (i < fim && (t_[i].tipo == TipoToken::Palavra || t_[i].tipo == TipoToken::NomeEntre)) {
         r = minusculas(t_[i].texto);
         saida_.grafias.emplace(r, t_[i].texto);
+        r = grafia(r);
         ++i;
         if (i < fim && eSimbolo(t_[i], ".")) {
             ++i;
@@ -293,7 +341,7 @@ size_t Tradutor::textoNoNivel(size_t i, Pecas& p) {
     } else if (catalogo && p.pecas.size() >= 2 && p.pecas.back() == "=") {
         // Names in INFORMATION_SCHEMA are the folded ones, and dbo is public.
         std::string v = minusculas(t.texto);
-        p.por(literal(v == "dbo" ? "public" : v));
+        p.por(literal(v == "dbo" ? "public" : grafia(v)));
     } else {
         p.por(literal(t.texto), pareceNumero(t.texto) ? Especie::TextoNumerico : Especie::Texto);
     }
@@ -391,6 +439,15 @@ size_t Tradutor::comparacaoNoNivel(size_t i, size_t fim, Pecas& p) {
     if (igualdade && !catalogo && p.especies.back() == Especie::Texto &&
         p.pecas.back().front() == '\'' && temLetra(p.pecas.back()))
         p.pecas.back() += " COLLATE pg_temp.motor_ci";
+    // The table's key compared with a text: exactly, by the key's index. PostgreSQL's unique
+    // index tells 'abc1' from 'ABC1' (SQL Server's case-blind one would hold only one of them),
+    // so a key read from the server and sent back reaches its own row and no other.
+    if (t.texto == "=" && !catalogo && i + 1 < fim && t_[i + 1].tipo == TipoToken::Texto &&
+        terminaComparacao(i + 2, fim) && chaveAntes(i)) {
+        p.por("=");
+        p.por(literal(t_[i + 1].texto), Especie::Texto);
+        return i + 2;
+    }
     ++i;
     // x = 'text' with a few ASCII letters: x IN the text's every case, which an index on x
     // serves (the case-blind collation would make the server read the whole table).

@@ -74,16 +74,42 @@ std::vector<Intervalo> separarInstrucoes(const std::vector<Token>& tk) {
 
 }  // namespace
 
-std::vector<Instrucao> traduzirLote(std::string_view lote, std::set<std::string> identidadeLigada) {
+std::vector<Instrucao> traduzirLote(std::string_view lote, std::set<std::string> identidadeLigada,
+                                    const EsquemaServidor* esquema) {
     std::vector<Token> tk = separarTokens(lote);
     std::vector<Instrucao> r;
     for (const Intervalo& i : separarInstrucoes(tk)) {
         Instrucao s;
         Tradutor tr(tk, s);
+        if (esquema) tr.conhecerTabelas(*esquema, i.first, i.second);
         traduzirInstrucao(tr, i.first, i.second, identidadeLigada, s);
         r.push_back(std::move(s));
     }
     return r;
+}
+
+const std::string& sqlEsquemaServidor() {
+    static const std::string sql =
+        "SELECT c.relname, a.attname, CAST(EXISTS (SELECT 1 FROM pg_catalog.pg_index i "
+        "WHERE i.indrelid = c.oid AND i.indisunique AND i.indnkeyatts = 1 AND "
+        "i.indkey[0] = a.attnum AND i.indexprs IS NULL AND i.indpred IS NULL) AS INTEGER) "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND "
+        "NOT a.attisdropped "
+        "WHERE c.relkind IN ('r', 'p', 'v') AND n.nspname = current_schema()";
+    return sql;
+}
+
+void acrescentarAoEsquema(EsquemaServidor& esquema, const std::string& tabela,
+                          const std::string& coluna, bool chave) {
+    // A name spelled in lower case is the one an unquoted name reaches; it wins over another
+    // spelling of the same letters.
+    TabelaServidor& t = esquema[minusculas(tabela)];
+    if (!t.nome.empty() && t.nome != tabela && tabela != minusculas(tabela)) return;
+    if (t.nome != tabela) t = TabelaServidor{tabela, {}, {}};
+    std::string& grafia = t.colunas[minusculas(coluna)];
+    if (grafia.empty() || coluna == minusculas(coluna)) grafia = coluna;
+    if (chave) t.chaves.insert(minusculas(coluna));
 }
 
 std::string textoDe(const Instrucao& instrucao, int32_t contagem) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,14 @@ class Tradutor {
     // the end), so that nothing such as + or COLLATE continues it.
     bool terminaComparacao(size_t i, size_t fim) const;
 
+    // Takes from `esquema` the tables that tokens [ini, fim) name, their columns and keys, and
+    // the table an UPDATE or a DELETE without a sub-query changes (its key compared with a text
+    // is compared exactly).
+    void conhecerTabelas(const EsquemaServidor& esquema, size_t ini, size_t fim);
+    // The lower-case name `baixo` as the server spells it: a table's, else a column's of the
+    // statement's tables, else itself.
+    std::string grafia(const std::string& baixo) const;
+
     bool catalogo = false;  // the statement reads INFORMATION_SCHEMA
 
   private:
@@ -74,10 +83,15 @@ class Tradutor {
     size_t chamadaNoNivel(size_t i, size_t fim, Pecas& p);
     size_t caseNoNivel(size_t i, size_t fim, Pecas& p);
     size_t topNoNivel(size_t i, size_t fim, Pecas& p);
+    // True when the name before the "=" at `i` is a key of the table the statement reads.
+    bool chaveAntes(size_t i) const;
 
     const std::vector<Token>& t_;
     Instrucao& saida_;
     int profundidade_ = 0;  // of trecho's nesting (groups, calls, operators such as ~)
+    const EsquemaServidor* esquema_ = nullptr;
+    std::map<std::string, std::string> colunas_;  // of the statement's tables, by lower case
+    std::string alvo_;                            // lower case; "" for none
 };
 
 // The LIKE pattern `padrao` as a PostgreSQL regular expression (% _ [..] [^..]), anchored at
