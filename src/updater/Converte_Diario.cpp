@@ -183,9 +183,12 @@ void Converte::mnu_Desfazer_Atualizacao_Click() {
             if (!diarios.empty())
                 texto =
                     "Nenhuma atualização desta base de dados feita nesta estação foi registrada "
-                    "no diário. A última atualização da pasta do diário é de outra base de dados "
-                    "ou de outra estação (diário " +
-                    nomeDoArquivo(diarios.back().caminho) + ") e não é desfeita por aqui.";
+                    "no diário. A última atualização da pasta do diário " +
+                    std::string(diarios.back().origem
+                                    ? "é de outra base de dados ou de outra estação"
+                                    : "não diz de que base de dados é") +
+                    " (diário " + nomeDoArquivo(diarios.back().caminho) +
+                    ") e não é desfeita por aqui.";
             c_.caixa.mostrar({texto + "\r\n\r\nPasta do diário: " + pasta, ui::Icone::Aviso,
                               ui::Botoes::OK, 1, ""});
             return;

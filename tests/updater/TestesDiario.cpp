@@ -397,6 +397,35 @@ TEST_F(Diario, DesfazSoAUltimaDesteBancoNestaEstacaoEAvisaDaMaisRecente) {
     EXPECT_EQ(estado(), antes);
 }
 
+// A journal made before journals said whose run they are is still read, but the window does not
+// apply it to this database: it cannot tell that it is this database's.
+TEST_F(Diario, DiarioAntigoLidoMasNaoDesfeitoPelaJanela) {
+    criarProdutos();
+    iniciar();
+    std::filesystem::create_directories(pastaDiario());
+    const std::string antigo = pastaDiario() + "/cclasstrib-20261218-170000-01.csv";
+    std::ofstream(antigo, std::ios::binary)
+        << "\xEF\xBB\xBF"
+           "CODIGO;NCM;CCLASSTRIB_ANTERIOR;DATA_ATUALIZADO_ANTERIOR;DATA_QVR_ANTERIOR;"
+           "DATA_WEB_ANTERIOR;CCLASSTRIB_NOVO;REGRA\r\n"
+           "A2;02011000;;;;;200003;02011000 -> 200003\r\n";
+    const auto linhas = atualizador::lerDiario(antigo, sistema.regional());
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].codigo, "A2");
+    EXPECT_TRUE(linhas[0].dataNova.eVazio());
+    EXPECT_FALSE(atualizador::lerOrigem(antigo, sistema.regional()).has_value());
+    const Estado antes = estado();
+    desfazer(Resposta::Sim);
+    ASSERT_EQ(h.caixa.mostradas().size(), 1u);
+    EXPECT_EQ(h.caixa.mostradas()[0].texto,
+              "Nenhuma atualização desta base de dados feita nesta estação foi registrada no "
+              "diário. A última atualização da pasta do diário não diz de que base de dados é "
+              "(diário cclasstrib-20261218-170000-01.csv) e não é desfeita por aqui.\r\n\r\n"
+              "Pasta do diário: " +
+                  pastaDiario());
+    EXPECT_EQ(estado(), antes);
+}
+
 // A run made while the clock ran far ahead names its journal after that date: the last run is
 // still the one the journals' order says, not the latest name.
 TEST_F(Diario, UltimaAtualizacaoPelaOrdemDosDiariosNaoPeloRelogio) {

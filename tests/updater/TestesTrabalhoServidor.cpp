@@ -320,6 +320,32 @@ TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
     EXPECT_EQ(produtosNoServidor()[2], "B1;200003;18/12/2026;18/12/2026;18/12/2026;");
 }
 
+// The server's connection lost during an undo: its error box, and the undo repeated in the same
+// window connects again and finishes, no field/value pairs of the failed UPDATE left pending.
+TEST_F(TrabalhoServidor, DesfazerCortadoPelaConexaoERepetidoNaMesmaJanelaTermina) {
+    instalar(kPoucos);
+    const auto antes = produtosNoServidor();
+    Sessao s(loja(), perfil());
+    s.janela->Form_Activate();
+    s.atualizar();
+    ASSERT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
+    auto rs = dados::CamadaDados()->CONSULTA_Carregar("SELECT pg_backend_pid() AS PID");
+    const std::string pid = textoDe(rs->Fields("PID").Value());
+    rs.reset();
+    servidor.servidores.executar(servidor.base, "SELECT pg_terminate_backend(" + pid + ")", 30);
+    s.h.caixa.responder(ui::Resposta::Sim);
+    s.h.mnu_Desfazer_Atualizacao.escolher();
+    EXPECT_EQ(s.ultima().texto.rfind("Ocorreu o erro ", 0), 0u) << s.ultima().texto;
+    EXPECT_NE(s.ultima().texto.find("Converte.mnu_Desfazer_Atualizacao_Click"), std::string::npos);
+
+    s.h.caixa.responder(ui::Resposta::Sim);
+    s.h.mnu_Desfazer_Atualizacao.escolher();
+    EXPECT_EQ(s.ultima().texto,
+              "Atualização desfeita.\r\n\r\n3 produto(s) restaurado(s).\r\n0 produto(s) "
+              "mantido(s) porque foram alterados depois da atualização.");
+    EXPECT_EQ(produtosNoServidor(), antes);
+}
+
 // A row held by another connection: the UPDATE waits its time-out, the run stops with nothing
 // of that row written; once the row is free the next run changes every product.
 TEST_F(TrabalhoServidor, LinhaPresaAteOTempoEsgotarEASeguinteConclui) {

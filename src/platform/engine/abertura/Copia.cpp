@@ -48,7 +48,8 @@ void lerPorBlocos(sqlite3* c, const std::string& caminho, F&& bloco) {
         if (rc == SQLITE_OK) bloco(dados.data(), static_cast<size_t>(n));
         posicao += n;
     }
-    if (rc != SQLITE_OK) throw erroMotor(erro::ErroDisco, caminho + ": " + sqlite3_errstr(rc));
+    if (rc != SQLITE_OK)
+        throw erroMotor(erro::ErroDisco, caminho + ": erro de entrada e saída no disco.");
 }
 
 // The bytes of the main file of `c` into the new file `novo`, synced to the disk.

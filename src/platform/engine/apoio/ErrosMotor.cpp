@@ -9,6 +9,7 @@
 
 #include "platform/engine/apoio/Erros.h"
 #include "platform/engine/sql/Traducao.h"
+#include "platform/os/ErroArquivo.h"
 
 namespace motor::detalhe {
 
@@ -152,6 +153,25 @@ base::Erro erroSomenteLeituraPasta(const std::string& caminho) {
                       "motor");
 }
 
+namespace {
+
+// What the system said of a failed read, write or opening, in Portuguese (SQLite's own texts are
+// in English).
+std::string causaDoSistema(sqlite3* conexao, int codigo) {
+    const int sistema = conexao != nullptr ? sqlite3_system_errno(conexao) : 0;
+    if (sistema != 0) return os::textoErroSistema(sistema) + ".";
+    switch (codigo & 0xff) {
+        case SQLITE_CANTOPEN:
+            return "não foi possível abrir o arquivo.";
+        case SQLITE_PROTOCOL:
+            return "falha no bloqueio do arquivo.";
+        default:
+            return "erro de entrada e saída no disco.";
+    }
+}
+
+}  // namespace
+
 base::Erro erroSqlite(sqlite3* conexao, int codigo) {
     std::string mensagem = conexao != nullptr ? sqlite3_errmsg(conexao) : sqlite3_errstr(codigo);
     if (auto proprio = sql::erroDeFuncao(mensagem)) return *proprio;
@@ -190,7 +210,7 @@ base::Erro erroSqlite(sqlite3* conexao, int codigo) {
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
-            return erroMotor(erro::ErroDisco, mensagem);
+            return erroMotor(erro::ErroDisco, causaDoSistema(conexao, codigo));
         case SQLITE_CORRUPT:
             return erroMotor(erro::ArquivoDanificado, sqlite3_db_filename(conexao, "main"));
         case SQLITE_NOTADB:

@@ -90,6 +90,10 @@ using ErroDeDisco = TesteMotor;
 TEST_F(ErroDeDisco, LeituraQueFalhaDa3043) {
     EXPECT_EQ(numeroDoErro([&] { motor.OpenDatabase(arquivoIlegivel); }), 3043);
     EXPECT_EQ(motor.Errors()(0).Number(), 3043);
+    // The system's reason in Portuguese, not its English text.
+    EXPECT_NE(motor.Errors()(0).Description().find("erro de entrada e saída no disco"),
+              std::string::npos)
+        << motor.Errors()(0).Description();
 }
 
 TEST_P(Abertura, FalhaComSeuNumero) {
