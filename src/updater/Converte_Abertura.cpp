@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "data/CamadaDados.h"
-#include "platform/engine/Erros.h"
+#include "platform/engine/apoio/Erros.h"
 #include "platform/engine/odbc/TextoConexao.h"
 #include "platform/os/PastaEstado.h"
 #include "updater/Converte.h"
