@@ -325,7 +325,7 @@ TEST_F(TrabalhoServidor, ConexaoDerrubadaNoMeioDaAtualizacaoEASeguinteConclui) {
 TEST_F(TrabalhoServidor, DesfazerCortadoPelaConexaoERepetidoNaMesmaJanelaTermina) {
     instalar(kPoucos);
     const auto antes = produtosNoServidor();
-    Sessao s(loja(), perfil());
+    Sessao s(loja(), perfil(), kSenha);
     s.janela->Form_Activate();
     s.atualizar();
     ASSERT_EQ(s.ultima().texto, "Operação finalizada.\r\n\r\n3 produtos foram alterados.");
