@@ -74,8 +74,8 @@ std::string Converte::pLocalDaBase() {
 void Converte::pAbrirBase(std::string& local) {
     auto camada = dados::CamadaDados();
     const bool definida = sistema_.variavelAmbiente("TALVO_SENHA").has_value();
-    const std::string pergunta = "Digite a senha da base de dados do Talvo.\r\n\r\nArquivo: " +
-                                 sPastaSistema_ + "/" + local;
+    const std::string pergunta =
+        "Digite a senha da base de dados do Talvo.\r\n\r\nArquivo: " + sPastaSistema_ + "/" + local;
     std::string texto = (definida ? "A senha da base de dados não confere. " : "") + pergunta;
     while (true) {
         try {

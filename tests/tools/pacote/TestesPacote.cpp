@@ -140,7 +140,9 @@ TEST_F(Pacote, AtalhoDaAreaDeTrabalhoEmPortugues) {
     }
     EXPECT_EQ(chaves["Type"], "Application");
     EXPECT_EQ(chaves["Name"], "Alterar cClassTrib");
-    EXPECT_EQ(chaves["Comment"], "Atualiza o cClassTrib dos produtos do Talvo a partir do NCM");
+    EXPECT_EQ(chaves["Comment"],
+              "Atualiza o cClassTrib dos produtos do Talvo a partir do NCM; pede o arquivo "
+              "Talvo.mdb e a senha quando não os encontra");
     EXPECT_EQ(chaves["Exec"], "alterar-cclasstrib");
     // The window's class (X11) and application id (Wayland) name the entry.
     EXPECT_EQ(chaves["StartupWMClass"], "alterar-cclasstrib");

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -514,7 +515,9 @@ TEST(VisorDocumentoQt, MostraOMarkdownEFechaComFechar) {
         ASSERT_NE(navegador, nullptr);
         texto = navegador->toPlainText();
         botoes = teste::legendasDosBotoes(modal).join(",");
-        QTest::keyClick(modal, Qt::Key_F, Qt::AltModifier);
+        // A mnemonic needs an active window, which the test's platform does not give.
+        for (auto* botao : modal->findChildren<QPushButton*>())
+            if (botao->text() == "&Fechar") botao->click();
     });
     visor.mostrar("Manual", "# Título\n\n| A | B |\n|---|---|\n| 1 | 2 |\n");
     EXPECT_EQ(titulo, "Manual");
