@@ -449,13 +449,14 @@ TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
     // The program lowers its limit as it starts, some time after the exec: the limit is read
     // until it reads 0 (the program then waits for its statements on the open pipe) or 5 s pass.
     std::string limite;
-    auto suaveLido = [&] {
+    // Both of its values, the soft and the hard one, read 0.
+    auto zerado = [&] {
         std::istringstream campos(limite.substr(std::min(limite.size(), size_t{18})));
-        std::string valor;
-        campos >> valor;
-        return valor;
+        std::string suave, rigido;
+        campos >> suave >> rigido;
+        return suave == "0" && rigido == "0";
     };
-    for (int i = 0; i < 500 && suaveLido() != "0"; ++i) {
+    for (int i = 0; i < 500 && !zerado(); ++i) {
         std::ifstream cmd(proc + "/cmdline");
         std::string linha((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
         if (linha.find("sql") != std::string::npos) {
@@ -463,7 +464,7 @@ TEST_F(Console, ProgramaNaoDeixaDespejoDeMemoria) {
             while (std::getline(limites, linha))
                 if (linha.rfind("Max core file size", 0) == 0) limite = linha;
         }
-        if (suaveLido() != "0") ::usleep(10000);
+        if (!zerado()) ::usleep(10000);
     }
     ::close(canal[1]);
     int situacao = 0;
