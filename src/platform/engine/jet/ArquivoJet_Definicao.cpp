@@ -156,8 +156,9 @@ std::vector<DefinicaoIndice> indices(ArquivoJet& a, const std::vector<unsigned c
         x.ignoraNulos = (fisicos[real].flags & indiceIgnoraNulos) != 0;
         x.obrigatorio = (fisicos[real].flags & indiceObrigatorio) != 0;
         for (const auto& [numero, descendente] : fisicos[real].chave) {
+            // A structured binding is not captured by clang 14's lambdas: a copy is.
             auto c = std::find_if(colunas.begin(), colunas.end(),
-                                  [&](const ColunaJet& k) { return k.numero == numero; });
+                                  [n = numero](const ColunaJet& k) { return k.numero == n; });
             if (c == colunas.end()) a.danificado();
             x.campos.push_back(c->nome);
             x.descendente.push_back(descendente);
