@@ -32,8 +32,13 @@ double serialDoTexto(const std::string& texto, const base::Regional& regional) {
 AcoesGuardadas::Guardada* AcoesGuardadas::preparar(Sessao& sessao, const sql::FormaInstrucao& forma,
                                                    const std::string& sql, bool selecao) {
     Guardada* g = nullptr;
-    if (auto it = guardadas_.find(forma.chave);
-        it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
+    auto it = guardadas_.find(forma.chave);
+    // A private index serves only the catalog version it was made under: the other openings of
+    // this process commit their pending changes first, so that the version it is checked against
+    // (and a new translation's) already counts them.
+    if (it == guardadas_.end() || !it->second.prefixos.empty() || !it->second.semIndice.empty())
+        sessao.antesDeLer();
+    if (it != guardadas_.end() && it->second.versao == sessao.versaoCatalogo()) {
         bool serve = true;
         for (const sql::PrefixoIndexado& p : it->second.prefixos)
             serve = serve &&
